@@ -1,0 +1,83 @@
+#include "common/Helpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "common/Errors.h"
+
+namespace wimmelo {
+
+std::string IntListToStr(const std::vector<int32_t>& list) {
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ',';
+    out += std::to_string(list[i]);
+  }
+  return out;
+}
+
+int32_t StrToInt(const std::string& text) {
+  const std::string msg = "'" + text + "' ist kein gültiger Integerwert";
+  if (text.empty()) throw EConvertError(msg);
+  std::size_t i = 0;
+  if (text[0] == '+' || text[0] == '-') i = 1;
+  if (i == text.size()) throw EConvertError(msg);
+  for (std::size_t k = i; k < text.size(); ++k)
+    if (text[k] < '0' || text[k] > '9') throw EConvertError(msg);
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) throw EConvertError(msg);
+  return static_cast<int32_t>(v);
+}
+
+void StrToIntList(const std::string& text, std::vector<int32_t>& out) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    if (comma == std::string::npos) {
+      if (start < text.size()) out.push_back(StrToInt(text.substr(start)));
+      return;
+    }
+    out.push_back(StrToInt(text.substr(start, comma - start)));
+    start = comma + 1;
+  }
+}
+
+std::vector<int32_t> StrToIntList(const std::string& text) {
+  std::vector<int32_t> out;
+  StrToIntList(text, out);
+  return out;
+}
+
+std::string PositionName(int32_t position) {
+  switch (position) {
+    case 1: return "Anlaut";
+    case 2: return "Inlaut";
+    case 3: return "Auslaut";
+    default: return "";
+  }
+}
+
+std::string GetTempFolder() {
+  QString path = QDir::tempPath().trimmed();
+  if (path.isEmpty()) return "";
+  if (!path.endsWith('/')) path += '/';
+  return QDir::toNativeSeparators(path).toStdString();
+}
+
+std::string ProgramFolder() {
+  QString dir;
+  if (QCoreApplication::instance()) {
+    dir = QCoreApplication::applicationDirPath();
+  } else {
+    dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    dir = QFileInfo(dir).absolutePath();
+  }
+  return dir.toStdString();
+}
+
+}  // namespace wimmelo

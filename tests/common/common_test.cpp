@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "common/Clock.h"
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/Helpers.h"
+#include "common/Settings.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempHome.h"
+
+using namespace wimmelo;
+
+TEST(Cp1252, RoundTripsEveryDefinedByte) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(one)), one) << b;
+  }
+  EXPECT_EQ(Cp1252ToUtf8("\xE4\xF6\xFC\xDF\x80"), "äöüß€");
+  EXPECT_EQ(Utf8ToCp1252("Käse ☃"), "K\xE4se ?");
+  EXPECT_EQ(Utf8ToCp1252("\xC3"), "?");  // truncated sequence
+}
+
+TEST(Cp1252, AnsiCaseFoldsUmlauts) {
+  EXPECT_EQ(AnsiLowerCase("\xC4PFEL \x8A"), "\xE4pfel \x9A");
+  EXPECT_EQ(AnsiUpperCase("\xE4pfel \xDF \xFF"), "\xC4PFEL \xDF \x9F");
+  EXPECT_EQ(AnsiLowerCase("\xD7"), "\xD7");
+  EXPECT_EQ(TrimAnsi("\t  a b \x01\n"), "a b");
+}
+
+TEST(IntList, WritesAndParses) {
+  EXPECT_EQ(IntListToStr({}), "");
+  EXPECT_EQ(IntListToStr({12}), "12");
+  EXPECT_EQ(IntListToStr({12, 7, 40}), "12,7,40");
+  EXPECT_EQ(StrToIntList(""), std::vector<int32_t>{});
+  EXPECT_EQ(StrToIntList("12,7,40"), (std::vector<int32_t>{12, 7, 40}));
+  EXPECT_EQ(StrToIntList("3,4,"), (std::vector<int32_t>{3, 4}));
+  std::vector<int32_t> partial;
+  EXPECT_THROW(StrToIntList("1,,2", partial), EConvertError);
+  EXPECT_EQ(partial, std::vector<int32_t>{1});
+  EXPECT_THROW(StrToIntList("1,x"), EConvertError);
+}
+
+TEST(Helpers, PositionNames) {
+  EXPECT_EQ(PositionName(0), "");
+  EXPECT_EQ(PositionName(1), "Anlaut");
+  EXPECT_EQ(PositionName(2), "Inlaut");
+  EXPECT_EQ(PositionName(3), "Auslaut");
+  EXPECT_EQ(PositionName(4), "");
+}
+
+TEST(Errors, RoutineTextNamesTheClass) {
+  EXPECT_EQ(RoutineErrorText("Foo", EConvertError("bad")), "Fehler in Foo: EConvertError/bad");
+  EXPECT_EQ(RoutineErrorText("Foo", std::runtime_error("x")), "Fehler in Foo: Exception/x");
+}
+
+TEST(Clock, DayNumbers) {
+  EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+  EXPECT_DOUBLE_EQ(DateTimeToDayNumber(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
+  const QDateTime t(QDate(2026, 12, 20), QTime(19, 45, 1, 250));
+  EXPECT_EQ(DayNumberToDateTime(DateTimeToDayNumber(t)), t);
+  EXPECT_EQ(FormatCompactTimestamp(DateTimeToDayNumber(t)), "20261220194501250");
+  EXPECT_NEAR(static_cast<double>(MillisecondsBetween(1.0, 1.0 + 1500.0 / 86400000.0)), 1500.0, 1.0);
+  EXPECT_EQ(MillisecondsBetween(2.0, 1.0), 86400000);
+}
+
+TEST(Settings, ReadWriteInPrivateHome) {
+  test::TempHome home;
+  EXPECT_EQ(ReadSetting("schonmalgestartet"), "");
+  WriteSetting("schonmalgestartet", "ja");
+  EXPECT_EQ(ReadSetting("schonmalgestartet"), "ja");
+  WriteRegString("Software\\Ravelt-Software\\Bildecks\\Tiere\\Daten", "pfad", "/x/tiere.set");
+  EXPECT_EQ(ReadRegString("Software\\Ravelt-Software\\Bildecks\\Tiere\\Daten", "pfad"), "/x/tiere.set");
+  EXPECT_EQ(RegSubKeys("Software\\Ravelt-Software\\Bildecks"), std::vector<std::string>{"Tiere"});
+}
+
+TEST(ScriptedPrompt, AnswersInOrderThenRefuses) {
+  test::ScriptedPrompt p;
+  p.Answer(2);
+  EXPECT_EQ(CurrentPrompt().ShowDialog("q", {"a", "b", "c"}), 2);
+  EXPECT_EQ(CurrentPrompt().ShowDialog("q2", {"OK"}), -1);
+  CurrentPrompt().ShowMessage("m");
+  EXPECT_EQ(p.Messages(), std::vector<std::string>{"m"});
+  EXPECT_EQ(p.Dialogs(), (std::vector<std::string>{"q", "q2"}));
+}

@@ -1,0 +1,36 @@
+#include "support/ScriptedPrompt.h"
+
+namespace wimmelo::test {
+
+ScriptedPrompt::ScriptedPrompt() : previous_(&CurrentPrompt()) { BindPrompt(this); }
+
+ScriptedPrompt::~ScriptedPrompt() {
+  // StderrPrompt is the unbound default; restore "unbound" rather than binding it.
+  BindPrompt(dynamic_cast<StderrPrompt*>(previous_) ? nullptr : previous_);
+}
+
+int ScriptedPrompt::ShowDialog(const std::string& text, const std::vector<std::string>& captions) {
+  calls_.push_back({true, text, captions});
+  if (answers_.empty()) return -1;
+  const int a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+void ScriptedPrompt::ShowMessage(const std::string& text) { calls_.push_back({false, text, {}}); }
+
+std::vector<std::string> ScriptedPrompt::Messages() const {
+  std::vector<std::string> out;
+  for (const auto& c : calls_)
+    if (!c.dialog) out.push_back(c.text);
+  return out;
+}
+
+std::vector<std::string> ScriptedPrompt::Dialogs() const {
+  std::vector<std::string> out;
+  for (const auto& c : calls_)
+    if (c.dialog) out.push_back(c.text);
+  return out;
+}
+
+}  // namespace wimmelo::test

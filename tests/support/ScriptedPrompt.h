@@ -1,0 +1,40 @@
+#pragma once
+// A prompt that answers from a script and records every call, so that tests
+// never block on a dialog. While alive it is the process's bound prompt.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/Prompt.h"
+
+namespace wimmelo::test {
+
+class ScriptedPrompt : public IPrompt {
+ public:
+  struct Call {
+    bool dialog;  // ShowDialog (true) or ShowMessage (false)
+    std::string text;
+    std::vector<std::string> captions;
+  };
+
+  ScriptedPrompt();
+  ~ScriptedPrompt() override;
+
+  // Answers for the next ShowDialog calls, in order; -1 once they are used up.
+  void Answer(int index) { answers_.push_back(index); }
+
+  int ShowDialog(const std::string& text, const std::vector<std::string>& captions) override;
+  void ShowMessage(const std::string& text) override;
+
+  const std::vector<Call>& Calls() const { return calls_; }
+  std::vector<std::string> Messages() const;  // texts of ShowMessage calls
+  std::vector<std::string> Dialogs() const;   // texts of ShowDialog calls
+  void Clear() { calls_.clear(); }
+
+ private:
+  std::deque<int> answers_;
+  std::vector<Call> calls_;
+  IPrompt* previous_;
+};
+
+}  // namespace wimmelo::test

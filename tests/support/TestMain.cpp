@@ -1,0 +1,11 @@
+// Tests that need a Qt application (widgets, media, timers) create their own;
+// the rest run without one.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
