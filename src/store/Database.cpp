@@ -1,0 +1,470 @@
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unordered_set>
+
+#include "common/Clock.h"
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/Helpers.h"
+#include "common/Prompt.h"
+#include "common/Random.h"
+#include "store/SqlText.h"
+
+namespace wimmelo {
+namespace {
+
+// The schema of a new file; existing files were made with exactly these.
+const char* const kCreateTables[] = {
+    " CREATE TABLE [SPIELER] ( [SPIELER_NR] INTEGER  PRIMARY KEY NOT NULL, [VORNAME] VARCHAR(64)  NOT NULL, "
+    "[NACHNAME] VARCHAR(64)  NOT NULL, [STRASSE] VARCHAR(64)  NOT NULL, [PLZ] VARCHAR(10)  NOT NULL, [ORT] "
+    "VARCHAR(64)  NOT NULL, [SCHATZKISTE] INTEGER NOT NULL default(0) ) ",
+    " CREATE TABLE [SPIELE] (  [SPIELE_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELER_NR] INTEGER NOT NULL,  "
+    "[EINSTELLUNGEN] VARCHAR(200)  NOT NULL,  [SPIELSTART] FLOAT NOT NULL,  [VERSUCHE] INTEGER NOT NULL "
+    "default(0),  [DURCHGESPIELT] INTEGER NOT NULL default(0) ) ",
+    " CREATE TABLE [SPIELZUG] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELE_NR] INTEGER NOT NULL,  "
+    "[ZEITPUNKT] FLOAT NOT NULL,  [AUSGANG] INTEGER NOT NULL,  [SOLLBEGRIFF] INTEGER NOT NULL,  [ISTBEGRIFF] "
+    "INTEGER NOT NULL,  [BENOETIGTE_ZEIT] INTEGER NOT NULL  ) ",
+    " CREATE TABLE [BILDECKS] (  [BILDECKS_NR] INTEGER  NOT NULL PRIMARY KEY,  [DATEINAME] VARCHAR(256)  NOT "
+    "NULL,  [IS_SYSTEM] INTEGER NOT NULL DEFAULT(0) ) ",
+    " CREATE TABLE [BEGRIFFE] ( [BEGRIFFE_NR] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL, [BEGRIFF] "
+    "VARCHAR(64)  NOT NULL, [BILDECKS_NR] INTEGER  NOT NULL, [ORDNER] VARCHAR(64)  NOT NULL )",
+    " CREATE TABLE [LAUTE] (   [LAUTE_NR] INTEGER  NOT NULL PRIMARY KEY AUTOINCREMENT,   [TYP] INTEGER  NOT "
+    "NULL DEFAULT(0),   [LAUT] VARCHAR(60)  NOT NULL,   [POSITION] INTEGER  NOT NULL DEFAULT(0)  ) ",
+    " CREATE TABLE [XBEGRIFFELAUTE] (   [XBEGRIFFELAUTE_NR] INTEGER  NOT NULL PRIMARY KEY AUTOINCREMENT,   "
+    "[BEGRIFFE_NR] INTEGER NOT NULL,   [LAUTE_NR] INTEGER NOT NULL  ) ",
+    " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
+    "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
+};
+
+const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";
+
+// Rethrows a failure of an index query under the operation's name.
+[[noreturn]] void RaiseAs(const char* operation, const std::exception& e) {
+  throw EWimmeloError(std::string(operation) + ": Fehler: " + ExceptionClassName(e) + "/" + e.what());
+}
+
+}  // namespace
+
+std::string DefaultDatabasePath() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (docs.isEmpty()) docs = QDir::homePath();
+  const QString folder = QDir(docs).filePath(QStringLiteral("Wimmelo"));
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QStringLiteral("db.db")).toStdString();
+}
+
+std::string BoolToPrefStr(bool value) { return value ? "true" : "false"; }
+
+bool PrefStrToBool(const std::string& text) {
+  const std::string t = AnsiLowerCase(text);
+  return t == "true" || t == "ja" || t == "yes" || t == "1";
+}
+
+// ---------------------------------------------------------------- setup
+
+void TDatenbank::OpenDatabase() { OpenDatabase(DefaultDatabasePath()); }
+
+void TDatenbank::OpenDatabase(const std::string& path) {
+  const QFileInfo file(QString::fromStdString(path));
+  // A folder that cannot be created shows up as the errors of the statements below.
+  if (!file.absoluteDir().exists()) QDir().mkpath(file.absolutePath());
+  const bool existed = file.exists();
+  if (database_.Open(path) != 0) return;
+  if (!existed)
+    for (const char* sql : kCreateTables) database_.Exec(sql);
+}
+
+int TDatenbank::BeginTransaction() { return database_.Exec("BEGIN TRANSACTION;"); }
+int TDatenbank::CommitTransaction() { return database_.Exec("COMMIT TRANSACTION;"); }
+
+int32_t TDatenbank::LastInsertId(int insertStatus) {
+  // After a failed insert the library still reports the previous row's number,
+  // which would pass for the new one.
+  if (insertStatus != 0) return 0;
+  database_.Query(kLastInsertId);
+  if (database_.RowCount() < 1) return 0;
+  return StrToInt(database_.FieldByName(1, "ID"));
+}
+
+// ---------------------------------------------------------------- pack registry
+
+int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
+  database_.Query("select * from BILDECKS where DATEINAME=" + SqlQuote(dateiname) + ";");
+  if (database_.RowCount() < 1) return 0;
+  return StrToInt(database_.FieldByName(1, "BILDECKS_NR"));
+}
+
+int32_t TDatenbank::InsertBildeck(const std::string& dateiname, bool isSystem) {
+  const int status = database_.Exec("insert into BILDECKS(DATEINAME,IS_SYSTEM) values(" + SqlQuote(dateiname) +
+                                    "," + (isSystem ? "1" : "0") + ");");
+  return LastInsertId(status);
+}
+
+TDBBildeck TDatenbank::GetBildeck(int32_t nr) {
+  TDBBildeck b;
+  database_.Query("select * from BILDECKS where BILDECKS_NR=" + SqlNum(nr) + ";");
+  if (database_.RowCount() >= 1) {
+    b.Nr = StrToInt(database_.FieldByName(1, "BILDECKS_NR"));
+    b.Dateiname = database_.FieldByName(1, "DATEINAME");
+  }
+  return b;
+}
+
+void TDatenbank::GetBildecks(TDBBildeckArray& out) {
+  out.clear();
+  try {
+    database_.Query("select * from BILDECKS;");
+    const int n = database_.RowCount();
+    for (int r = 1; r <= n; ++r) {
+      TDBBildeck b;
+      b.Nr = StrToInt(database_.FieldByName(r, "BILDECKS_NR"));
+      b.Dateiname = database_.FieldByName(r, "DATEINAME");
+      b.IsSystem = database_.FieldByName(r, "IS_SYSTEM") == "1";
+      out.push_back(std::move(b));
+    }
+  } catch (const std::exception& e) {
+    CurrentPrompt().ShowMessage("Fehler in GetBildecks: " + Cp1252ToUtf8(e.what()));
+  }
+}
+
+int32_t TDatenbank::GetSystemBildeckNr() {
+  TDBBildeckArray all;
+  GetBildecks(all);
+  for (const auto& b : all)
+    if (b.IsSystem) return b.Nr;
+  return 0;
+}
+
+// ---------------------------------------------------------------- term and sound index
+
+int TDatenbank::ClearBegriffeLaute() { return database_.Exec("delete from XBEGRIFFELAUTE;"); }
+
+int32_t TDatenbank::GetBegriffNr(const std::string& begriff, int32_t bildeckNr, const std::string& ordner) {
+  database_.Query("select BEGRIFFE_NR from BEGRIFFE where BEGRIFF=" + SqlQuote(begriff) +
+                  " and BILDECKS_NR=" + SqlNum(bildeckNr) + " and ORDNER=" + SqlQuote(ordner) + ";");
+  if (database_.RowCount() >= 1) return StrToInt(database_.FieldByName(1, "BEGRIFFE_NR"));
+  const int status = database_.Exec("insert into BEGRIFFE(BEGRIFF,BILDECKS_NR,ORDNER) values(" + SqlQuote(begriff) +
+                                    "," + SqlNum(bildeckNr) + "," + SqlQuote(ordner) + ");");
+  return LastInsertId(status);
+}
+
+TDBLaute TDatenbank::FindLaut(const std::string& laut, int32_t position, int32_t typ) {
+  TDBLaute l;
+  l.Nr = -1;
+  database_.Query("select * from LAUTE where LAUT=" + SqlQuote(laut) + " and POSITION=" + SqlNum(position) +
+                  " and TYP=" + SqlNum(typ) + ";");
+  if (database_.RowCount() >= 1) {
+    l.Nr = StrToInt(database_.FieldByName(1, "LAUTE_NR"));
+    l.Laut = database_.FieldByName(1, "LAUT");
+    l.Position = StrToInt(database_.FieldByName(1, "POSITION"));
+    l.Typ = StrToInt(database_.FieldByName(1, "TYP"));
+  }
+  return l;
+}
+
+int32_t TDatenbank::InsertLaut(const std::string& laut, int32_t position, int32_t typ) {
+  const int status = database_.Exec("insert into LAUTE(LAUT,POSITION,TYP) values(" + SqlQuote(laut) + "," +
+                                    SqlNum(position) + "," + SqlNum(typ) + ");");
+  return LastInsertId(status);
+}
+
+int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
+  const int status = database_.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) +
+                                    "," + SqlNum(lautNr) + ");");
+  return LastInsertId(status);
+}
+
+void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
+  out.clear();
+  try {
+    database_.Query(
+        "select XBL.LAUTE_NR LAUTENR, L.LAUT DERLAUT,L.POSITION POSI,L.TYP DERTYP,count(*) ANZ from XBEGRIFFELAUTE "
+        "XBL left join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
+        "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ");
+    const int n = database_.RowCount();
+    for (int r = 1; r <= n; ++r) {
+      TLautAuswahl a;
+      a.LautNr = StrToInt(database_.FieldByName(r, "LAUTENR"));
+      a.Laut = database_.FieldByName(r, "DERLAUT");
+      a.Position = StrToInt(database_.FieldByName(r, "POSI"));
+      a.Typ = StrToInt(database_.FieldByName(r, "DERTYP"));
+      a.Anzahl = StrToInt(database_.FieldByName(r, "ANZ"));
+      out.push_back(std::move(a));
+    }
+  } catch (const std::exception& e) {
+    RaiseAs("GetLautMoeglichkeiten", e);
+  }
+}
+
+void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
+  out.clear();
+  try {
+    database_.Query(
+        "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X left join "
+        "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
+        "order by ANZ desc; ");
+    const int n = database_.RowCount();
+    for (int r = 1; r <= n; ++r) {
+      const std::string nr = database_.FieldByName(r, "LAUTENR");
+      if (nr == "-NULL-") continue;  // links to a sound entry that does not exist
+      TLautAuswahl a;
+      a.LautNr = StrToInt(nr);
+      a.Laut = database_.FieldByName(r, "DERLAUT");
+      a.Anzahl = StrToInt(database_.FieldByName(r, "ANZ"));
+      a.Typ = StrToInt(database_.FieldByName(r, "DERTYP"));
+      out.push_back(std::move(a));
+    }
+  } catch (const std::exception& e) {
+    RaiseAs("GetLautAuswahlSummen", e);
+  }
+}
+
+void TDatenbank::GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out) {
+  out.clear();
+  database_.Query(
+      "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X left join BEGRIFFE B on "
+      "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=" +
+      SqlNum(lautNr) + " group by B.BEGRIFF order by B.BEGRIFF;");
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TDBBegriff b;
+    b.Nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
+    b.Begriff = database_.FieldByName(r, "BEGRIFF");
+    b.BildeckNr = StrToInt(database_.FieldByName(r, "BILDECKS_NR"));
+    out.push_back(std::move(b));
+  }
+}
+
+void TDatenbank::GetMoeglicheBegriffe(const aoi& laute, const aoi& begriffe, aoi& out) {
+  out.clear();
+  database_.Query("select BEGRIFFE_NR from XBEGRIFFELAUTE where LAUTE_NR in (" + SqlNumList(laute) +
+                  ") group by BEGRIFFE_NR;");
+  std::unordered_set<int32_t> seen;
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    const int32_t nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
+    if (seen.insert(nr).second) out.push_back(nr);
+  }
+  for (int32_t nr : begriffe)
+    if (seen.insert(nr).second) out.push_back(nr);
+}
+
+int32_t TDatenbank::CountMoeglicheBegriffe(const aoi& laute, const aoi& begriffe) {
+  aoi all;
+  GetMoeglicheBegriffe(laute, begriffe, all);
+  return static_cast<int32_t>(all.size());
+}
+
+void TDatenbank::GetZufallsBegriffe(const aoi& laute, const aoi& begriffe, int32_t count, TDBBegriffeArray& out) {
+  out.clear();
+  aoi candidates;
+  GetMoeglicheBegriffe(laute, begriffe, candidates);
+  aoi drawn;
+  // Asked for more than there are, it draws them all and stops.
+  for (int32_t i = 0; i < count && !candidates.empty(); ++i) {
+    int32_t k = CurrentRandom().Random(static_cast<int32_t>(candidates.size()));
+    if (k < 0 || k >= static_cast<int32_t>(candidates.size())) k = 0;
+    drawn.push_back(candidates[static_cast<std::size_t>(k)]);
+    candidates.erase(candidates.begin() + k);
+  }
+  database_.Query("select * from BEGRIFFE where BEGRIFFE_NR in (" + SqlNumList(drawn) + ");");
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TDBBegriff b;
+    b.Nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
+    b.Begriff = database_.FieldByName(r, "BEGRIFF");
+    b.BildeckNr = StrToInt(database_.FieldByName(r, "BILDECKS_NR"));
+    out.push_back(std::move(b));
+  }
+}
+
+TDBBegriff TDatenbank::GetBegriff(const std::string& begriff) {
+  TDBBegriff b;
+  try {
+    database_.Query("select * from BEGRIFFE where BEGRIFF=" + SqlQuote(begriff) + ";");
+    if (database_.RowCount() >= 1) {
+      b.Nr = StrToInt(database_.FieldByName(1, "BEGRIFFE_NR"));
+      b.Begriff = TrimAnsi(database_.FieldByName(1, "BEGRIFF"));
+      b.BildeckNr = StrToInt(database_.FieldByName(1, "BILDECKS_NR"));
+      b.Ordner = TrimAnsi(database_.FieldByName(1, "ORDNER"));
+    }
+  } catch (const std::exception& e) {
+    RaiseAs("GetBegriff", e);
+  }
+  return b;
+}
+
+void TDatenbank::GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out) {
+  out.clear();
+  try {
+    database_.Query("select * from BEGRIFFE where BILDECKS_NR=" + SqlNum(bildeckNr) + " order by lower(BEGRIFF);");
+    const int n = database_.RowCount();
+    for (int r = 1; r <= n; ++r) {
+      TDBBegriff b;
+      b.Nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
+      b.Begriff = TrimAnsi(database_.FieldByName(r, "BEGRIFF"));
+      b.BildeckNr = StrToInt(database_.FieldByName(r, "BILDECKS_NR"));
+      b.Ordner = TrimAnsi(database_.FieldByName(r, "ORDNER"));
+      out.push_back(std::move(b));
+    }
+  } catch (const std::exception& e) {
+    RaiseAs("GetBegriffeInSet", e);
+  }
+}
+
+// ---------------------------------------------------------------- players
+
+int32_t TDatenbank::InsertSpieler(const std::string& vorname, const std::string& nachname,
+                                  const std::string& strasse, const std::string& plz, const std::string& ort) {
+  const int status = database_.Exec("insert into SPIELER(VORNAME,NACHNAME,STRASSE,PLZ,ORT) values(" +
+                                    SqlQuote(vorname) + "," + SqlQuote(nachname) + "," + SqlQuote(strasse) + "," +
+                                    SqlQuote(plz) + "," + SqlQuote(ort) + ");");
+  return LastInsertId(status);
+}
+
+int32_t TDatenbank::GetSpielerNr(const std::string& vorname) {
+  database_.Query("select SPIELER_NR from SPIELER where VORNAME=" + SqlQuote(vorname) + ";");
+  if (database_.RowCount() < 1) return 0;
+  return StrToInt(database_.FieldByName(1, "SPIELER_NR"));
+}
+
+std::string TDatenbank::GetSpielerName(int32_t spielerNr) {
+  database_.Query("select VORNAME from SPIELER where SPIELER_NR=" + SqlNum(spielerNr) + ";");
+  if (database_.RowCount() < 1) return "";
+  return database_.FieldByName(1, "VORNAME");
+}
+
+void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
+  out.clear();
+  database_.Query(
+      "select S.SCHATZKISTE,S.SPIELER_NR,S.VORNAME,count(SP.SPIELER_NR=S.SPIELER_NR) ANZ from SPIELER S left join "
+      "SPIELE SP on S.SPIELER_NR=SP.SPIELER_NR and SP.DURCHGESPIELT=1 group by S.SPIELER_NR order by S.VORNAME "
+      "desc;");
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TDBSpieler s;
+    s.Nr = StrToInt(database_.FieldByName(r, "SPIELER_NR"));
+    s.Vorname = database_.FieldByName(r, "VORNAME");
+    s.Anzahl = StrToInt(database_.FieldByName(r, "ANZ"));
+    s.Schatzkiste = StrToInt(database_.FieldByName(r, "SCHATZKISTE"));
+    out.push_back(std::move(s));
+  }
+}
+
+void TDatenbank::DeleteSpieler(int32_t spielerNr) {
+  const std::string nr = SqlNum(spielerNr);
+  database_.Exec(
+      "delete from SPIELZUG where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
+      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=" +
+      nr + " );");
+  database_.Exec("delete from SPIELE where SPIELER_NR=" + nr + ";");
+  database_.Exec("delete from PREFS where SPIELER_NR=" + nr + ";");
+  database_.Exec("delete from SPIELER where SPIELER_NR=" + nr + ";");
+}
+
+// ---------------------------------------------------------------- games and moves
+
+int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellungen) {
+  const double now = CurrentClock().Now();
+  const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(" +
+                                    SqlNum(spielerNr) + "," + SqlQuote(einstellungen) + "," + SqlDayNumber(now) +
+                                    ");");
+  return LastInsertId(status);
+}
+
+void TDatenbank::UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche) {
+  database_.Exec(std::string("update SPIELE set DURCHGESPIELT=") + (durchgespielt ? "1" : "0") +
+                 ",VERSUCHE=" + SqlNum(versuche) + " where SPIELE_NR=" + SqlNum(spieleNr));
+}
+
+void TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+                                int32_t istBegriff, int32_t benoetigteZeit) {
+  database_.Exec("insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) values (" +
+                 SqlNum(spieleNr) + "," + SqlDayNumber(zeitpunkt) + "," + SqlNum(ausgang) + "," +
+                 SqlNum(sollBegriff) + "," + SqlNum(istBegriff) + "," + SqlNum(benoetigteZeit) + ");");
+}
+
+void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {
+  out.clear();
+  database_.Query("select * from SPIELE where SPIELER_NR=" + SqlNum(spielerNr) + " order by SPIELSTART;");
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TSpiele s;
+    s.Nr = StrToInt(database_.FieldByName(r, "SPIELE_NR"));
+    s.Versuche = StrToInt(database_.FieldByName(r, "VERSUCHE"));
+    s.Durchgespielt = StrToInt(database_.FieldByName(r, "DURCHGESPIELT"));
+    s.Spielstart = CellTextToFloat(database_.FieldByName(r, "SPIELSTART"));
+    s.Einstellungen = database_.FieldByName(r, "EINSTELLUNGEN");
+    out.push_back(std::move(s));
+  }
+}
+
+void TDatenbank::GetSpielzuege(int32_t spieleNr, aosz& out) {
+  out.clear();
+  database_.Query(
+      "select SZ.SPIELZUG_NR,SZ.ZEITPUNKT,SZ.AUSGANG,SZ.BENOETIGTE_ZEIT,SZ.SOLLBEGRIFF,B1.BEGRIFF BEGRIFF1 "
+      ",SZ.ISTBEGRIFF,B2.BEGRIFF BEGRIFF2 from SPIELZUG SZ left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
+      "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF where SZ.SPIELE_NR=" +
+      SqlNum(spieleNr) + " order by SZ.ZEITPUNKT asc;");
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TSpielZug z;
+    z.Nr = StrToInt(database_.FieldByName(r, "SPIELZUG_NR"));
+    z.Zeitpunkt = CellTextToFloat(database_.FieldByName(r, "ZEITPUNKT"));
+    z.Ausgang = StrToInt(database_.FieldByName(r, "AUSGANG"));
+    z.BenoetigteZeit = StrToInt(database_.FieldByName(r, "BENOETIGTE_ZEIT"));
+    z.SollBegriff = StrToInt(database_.FieldByName(r, "SOLLBEGRIFF"));
+    z.SollText = database_.FieldByName(r, "BEGRIFF1");
+    z.IstBegriff = StrToInt(database_.FieldByName(r, "ISTBEGRIFF"));
+    z.IstText = database_.FieldByName(r, "BEGRIFF2");
+    out.push_back(std::move(z));
+  }
+}
+
+// ---------------------------------------------------------------- preferences
+
+namespace {
+std::string PrefSelection(int32_t spielerNr, const std::string& key) {
+  return " where SPIELER_NR=" + SqlNum(spielerNr) + " and KEY_=" + SqlQuote(key);
+}
+}  // namespace
+
+void TDatenbank::SetPref(int32_t spielerNr, const std::string& key, const std::string& value) {
+  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  if (database_.RowCount() < 1)
+    database_.Exec("insert into PREFS(SPIELER_NR,KEY_,VALUE_) values(" + SqlNum(spielerNr) + "," + SqlQuote(key) +
+                   "," + SqlQuote(value) + ");");
+  else
+    database_.Exec("update PREFS set VALUE_=" + SqlQuote(value) + PrefSelection(spielerNr, key) + ";");
+}
+
+void TDatenbank::SetPrefInt(int32_t spielerNr, const std::string& key, int32_t value) {
+  SetPref(spielerNr, key, std::to_string(value));
+}
+
+void TDatenbank::SetPrefBool(int32_t spielerNr, const std::string& key, bool value) {
+  SetPref(spielerNr, key, BoolToPrefStr(value));
+}
+
+std::string TDatenbank::GetPref(int32_t spielerNr, const std::string& key, const std::string& deflt) {
+  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  if (database_.RowCount() < 1) return deflt;
+  return database_.FieldByName(1, "VALUE_");
+}
+
+int32_t TDatenbank::GetPrefInt(int32_t spielerNr, const std::string& key, int32_t deflt) {
+  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  if (database_.RowCount() < 1) return deflt;
+  return StrToInt(database_.FieldByName(1, "VALUE_"));
+}
+
+bool TDatenbank::GetPrefBool(int32_t spielerNr, const std::string& key, bool deflt) {
+  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  if (database_.RowCount() < 1) return deflt;
+  return PrefStrToBool(database_.FieldByName(1, "VALUE_"));
+}
+
+}  // namespace wimmelo

@@ -1,0 +1,111 @@
+#pragma once
+// The database module: the one SQLite file of the program with its eight tables,
+// the registry of packs, the index of terms and sounds, and the players, games,
+// moves and per-player preferences.
+//
+// Every operation builds its statement as text (numbers in decimal, every text
+// through SqlQuote) and runs it through the wrapper, which shows any library
+// error itself. A missing result row gives 0, -1 (FindLaut), an empty text, an
+// empty record or the given default. A number column that does not convert
+// throws EConvertError to the caller, except where noted.
+// Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.
+#include <cstdint>
+#include <string>
+
+#include "store/DbRecords.h"
+#include "store/RvSQLite.h"
+
+namespace wimmelo {
+
+// Documents/Wimmelo/db.db (UTF-8); the folder "Wimmelo" is created when missing.
+std::string DefaultDatabasePath();
+
+// Preference texts of booleans: "true"/"false"; "true", "ja", "yes", "1" in any
+// letter case read as true, everything else as false.
+std::string BoolToPrefStr(bool value);
+bool PrefStrToBool(const std::string& text);
+
+class TDatenbank {
+ public:
+  TDatenbank() = default;
+  TDatenbank(const TDatenbank&) = delete;
+  TDatenbank& operator=(const TDatenbank&) = delete;
+
+  // Opens the file at `path` (UTF-8), creating its folder with all missing parents;
+  // a file that did not exist gets the eight tables. An existing file is not checked.
+  void OpenDatabase(const std::string& path);
+  // The same at DefaultDatabasePath().
+  void OpenDatabase();
+
+  // The wrapper; valid for the life of this object.
+  TRvSQLite& Database() { return database_; }
+
+  // The start-up index rebuild runs between these two (status 0 = success).
+  int BeginTransaction();
+  int CommitTransaction();
+
+  // Pack registry.
+  int32_t GetBildeckNr(const std::string& dateiname);  // 0 when unknown
+  int32_t InsertBildeck(const std::string& dateiname, bool isSystem);  // 0 on failure
+  TDBBildeck GetBildeck(int32_t nr);  // fills Nr and Dateiname only
+  // Shows "Fehler in GetBildecks: ..." instead of throwing; keeps the records read.
+  void GetBildecks(TDBBildeckArray& out);
+  int32_t GetSystemBildeckNr();  // 0 when there is none
+
+  // Term and sound index.
+  int ClearBegriffeLaute();
+  // Finds the term by text, pack and folder text, or inserts it; 0 on failure.
+  int32_t GetBegriffNr(const std::string& begriff, int32_t bildeckNr, const std::string& ordner);
+  TDBLaute FindLaut(const std::string& laut, int32_t position, int32_t typ);  // Nr -1 when none
+  int32_t InsertLaut(const std::string& laut, int32_t position, int32_t typ);  // 0 on failure
+  int32_t InsertBegriffLaut(int32_t begriffNr, int32_t lautNr);  // 0 on failure
+
+  // Queries over the index. GetLautMoeglichkeiten and GetLautAuswahlSummen throw
+  // EWimmeloError "<name>: Fehler: <class>/<message>" on a conversion failure,
+  // keeping the lines read before it.
+  void GetLautMoeglichkeiten(ALautAuswahl& out);
+  void GetLautAuswahlSummen(ALautAuswahl& out);
+  void GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out);
+  // Terms linked to any of the sounds, then the given terms; each once, in that order.
+  void GetMoeglicheBegriffe(const aoi& laute, const aoi& begriffe, aoi& out);
+  int32_t CountMoeglicheBegriffe(const aoi& laute, const aoi& begriffe);
+  // `count` distinct random candidates (CurrentRandom()); all of them when there are
+  // fewer. Records come in the database's order, not in drawing order.
+  void GetZufallsBegriffe(const aoi& laute, const aoi& begriffe, int32_t count, TDBBegriffeArray& out);
+  // Throws EWimmeloError "GetBegriff: Fehler: ..." / "GetBegriffeInSet: Fehler: ...".
+  TDBBegriff GetBegriff(const std::string& begriff);
+  void GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out);
+
+  // Players.
+  int32_t InsertSpieler(const std::string& vorname, const std::string& nachname, const std::string& strasse,
+                        const std::string& plz, const std::string& ort);  // 0 on failure
+  int32_t GetSpielerNr(const std::string& vorname);  // exact match; 0 when none
+  std::string GetSpielerName(int32_t spielerNr);
+  void GetSpielerListe(TDBSpielerArray& out);  // names in descending byte order
+  // Moves, games, preferences, then the player; each statement on its own.
+  void DeleteSpieler(int32_t spielerNr);
+
+  // Games and moves. Every move is one statement of its own, committed at once.
+  int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen);  // now (CurrentClock()); 0 on failure
+  void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
+  void InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+                      int32_t istBegriff, int32_t benoetigteZeit);
+  void GetSpiele(int32_t spielerNr, aos& out);  // oldest first
+  void GetSpielzuege(int32_t spieleNr, aosz& out);  // in time order
+
+  // Preferences, one value per player and key.
+  void SetPref(int32_t spielerNr, const std::string& key, const std::string& value);
+  void SetPrefInt(int32_t spielerNr, const std::string& key, int32_t value);
+  void SetPrefBool(int32_t spielerNr, const std::string& key, bool value);
+  std::string GetPref(int32_t spielerNr, const std::string& key, const std::string& deflt);
+  int32_t GetPrefInt(int32_t spielerNr, const std::string& key, int32_t deflt);  // throws EConvertError
+  bool GetPrefBool(int32_t spielerNr, const std::string& key, bool deflt);
+
+ private:
+  // "SELECT last_insert_rowid() ID;" after a successful insert; 0 when the insert failed.
+  int32_t LastInsertId(int insertStatus);
+
+  TRvSQLite database_;
+};
+
+}  // namespace wimmelo

@@ -1,0 +1,64 @@
+#pragma once
+// The program's only road to its SQLite database: one connection, statements that
+// return nothing, and queries whose complete result is copied at once into a table
+// of texts. Errors never leave as exceptions: each one is shown through
+// CurrentPrompt().ShowMessage and the call carries on.
+// Statement texts and cell texts are the caller's bytes, passed to and from the
+// library unchanged (Windows-1252 in this program, so that existing files stay readable).
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace wimmelo {
+
+class TRvSQLite {
+ public:
+  TRvSQLite();
+  ~TRvSQLite();  // closes the connection
+  TRvSQLite(const TRvSQLite&) = delete;
+  TRvSQLite& operator=(const TRvSQLite&) = delete;
+
+  // -1 when a connection is already open (the first one stays), otherwise 0.
+  // `path` is a file-system path in UTF-8; the library creates a missing file.
+  // A file that cannot be opened is not reported here but by every statement run on it.
+  int Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return open_; }
+
+  // Runs one or more statements that return nothing; returns the library's status
+  // (0 = success) after showing its error text and "Fehler bei .exec: <status>".
+  int Exec(const std::string& sql);
+
+  // Runs one statement and replaces the result table with its complete result.
+  // On a failed preparation the table is emptied (never left holding the previous
+  // result); on a failed step the rows read before it stay.
+  void Query(const std::string& sql);
+
+  // Data rows of the last query; 0 when the table is empty.
+  int RowCount() const;
+  // Cells of the name row; -1 when the table is empty.
+  int ColumnCount() const;
+  // Name of column `column` (from 1); "" when there is none.
+  std::string ColumnName(int column) const;
+  // Cell of data row `row` (1 .. RowCount) in the first column whose name equals
+  // `name` after ANSI lower-casing; "" when there is no such row or column. Never throws.
+  std::string FieldByName(int row, const std::string& name) const;
+
+  // How long a statement waits for a lock held by another connection before the
+  // wait is reported as an error (milliseconds). Applies to Exec and Query.
+  void SetBusyTimeout(int ms);
+  int BusyTimeout() const { return busyTimeoutMs_; }
+
+ private:
+  bool Usable(int& status) const;
+
+  sqlite3* db_ = nullptr;
+  bool open_ = false;
+  int openStatus_ = 0;
+  int busyTimeoutMs_ = 3000;
+  // Row 0: column names (only when there is at least one data row); rows 1..n: data.
+  std::vector<std::vector<std::string>> rows_;
+};
+
+}  // namespace wimmelo
