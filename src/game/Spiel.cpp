@@ -1,0 +1,145 @@
+// Game state and round logic.
+#include "game/Spiel.h"
+
+#include <utility>
+
+#include "common/Clock.h"
+#include "common/Random.h"
+
+namespace wimmelo {
+
+TSpiel::TSpiel(TDatenbank& db, IMediaPlayer& player, std::string programmOrdner)
+    : db_(db), player_(player), programmOrdner_(std::move(programmOrdner)) {}
+
+TSpiel::~TSpiel() = default;
+
+void TSpiel::SetStatus(const std::string& text) {
+  status_ = text;
+  if (OnStatus) OnStatus(status_);
+}
+
+int32_t TSpiel::RueckseiteIndex() const {
+  for (size_t i = 0; i < Karten.size(); ++i)
+    if (Karten[i].Rueckseite) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
+  TSpielOptionen& o = SpielOptionen;
+  Zielkarte = -1;
+  o.Ergebnisse.clear();
+  o.KarteA = -1;
+  o.KarteB = -1;
+  o.Versuche = 0;
+  o.Spielername = auswahl.Spielername;
+  o.Laeuft = true;
+  o.SpielerNr = auswahl.SpielerNr;
+  o.Kartenzahl = auswahl.Kartenzahl;
+  o.Runden = auswahl.Runden;
+  o.Vorsprechen = auswahl.Vorsprechen;
+  o.BildZeigen = auswahl.BildZeigen;
+  o.WoerterZeigen = auswahl.WoerterZeigen;
+  o.Quittieren = auswahl.Quittieren;
+  o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
+                                                std::to_string(o.Runden) + " Runden");
+  AusgewaehlteLaute = auswahl.Laute;
+  AusgewaehlteBegriffe = auswahl.Begriffe;
+  Spielfeld.clear();
+  zustand_ = Zustand::NeueRunde;
+  DrawGame();
+}
+
+bool TSpiel::NeueRunde() {
+  TSpielOptionen& o = SpielOptionen;
+  if (static_cast<int32_t>(o.Ergebnisse.size()) >= o.Runden) {
+    SpielBeenden();
+    return false;
+  }
+  db_.GetZufallsBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, o.Kartenzahl, GezogeneBegriffe);
+
+  Spielfeld.clear();
+  for (const TDBBegriff& b : GezogeneBegriffe) {
+    for (size_t k = 0; k < Karten.size(); ++k) {
+      const TKarte& p = Karten[k];
+      if (p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr) {
+        TKarte c;
+        c.Aufgedeckt = 1;
+        c.Sichtbar = 1;
+        c.Markiert = 0;
+        c.KartenIndex = static_cast<int32_t>(k);
+        c.BegriffNr = b.Nr;
+        c.Begriff = b.Begriff;
+        Spielfeld.push_back(std::move(c));
+        break;
+      }
+    }
+  }
+
+  const int32_t n = static_cast<int32_t>(Spielfeld.size());
+  if (n == 0) {
+    // Nothing to ask for: the game cannot go on. It is not played through.
+    o.Laeuft = false;
+    Zielkarte = -1;
+    zustand_ = Zustand::SpielVorbei;
+    SetStatus("F\xC3\xBCr diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
+    DrawGame();
+    return false;
+  }
+  if (n >= 2) {
+    for (int swaps = 0; swaps < 101;) {
+      const int32_t a = CurrentRandom().Random(n);
+      const int32_t b = CurrentRandom().Random(n);
+      if (a == b) continue;
+      std::swap(Spielfeld[a], Spielfeld[b]);
+      ++swaps;
+    }
+  }
+  Zielkarte = Spielfeld[CurrentRandom().Random(n)].KartenIndex;
+  o.KarteA = -1;
+  return true;
+}
+
+void TSpiel::StartZeitmessung() {
+  if (ZeitmessungOffen) {
+    SpielOptionen.FrageZeit = CurrentClock().Now();
+    ZeitmessungOffen = false;
+  }
+}
+
+void TSpiel::KarteAnklicken(int32_t i) {
+  if (i < 0 || i >= static_cast<int32_t>(Spielfeld.size())) return;
+  TKarte& c = Spielfeld[i];
+  c.Aufgedeckt = 1;
+  c.Markiert = 1;
+  SpielOptionen.SollBegriffNr = c.BegriffNr;
+  SpielOptionen.SollText = c.Begriff;
+  SpielOptionen.KarteA = i;
+  DrawGame();
+  zustand_ = Zustand::KarteGeklickt;
+}
+
+bool TSpiel::KlickAuswerten() {
+  TSpielOptionen& o = SpielOptionen;
+  const int32_t ziel =
+      (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
+  const bool richtig = o.SollBegriffNr == ziel;
+  const double jetzt = CurrentClock().Now();
+  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
+                     static_cast<int32_t>(MillisecondsBetween(o.FrageZeit, jetzt)));
+  SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
+  o.Ergebnisse.push_back(richtig ? 1 : 2);
+  DrawGame();
+  return richtig;
+}
+
+void TSpiel::SpielBeenden() {
+  SpielOptionen.Laeuft = false;
+  db_.UpdateSpiel(SpielOptionen.SpieleNr, true, 0);
+  zustand_ = Zustand::SpielVorbei;
+  SetStatus("Das Spiel ist beendet.");
+  DrawGame();
+  PlaySystemBegriff("tuschfertig");
+  if (OnSpielBeendet) OnSpielBeendet();
+}
+
+}  // namespace wimmelo

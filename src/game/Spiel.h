@@ -1,0 +1,156 @@
+#pragma once
+// The game of the main window without the window: game state and rounds, start-up,
+// the drawing of the game area into a back buffer, the timed state machine and the
+// recordings. The window owns one instance, forwards its timer ticks, clicks, size
+// changes and paints to it, and shows what the callbacks hand out. Everything runs on
+// the user-interface thread. Questions and messages go through CurrentPrompt(),
+// time through CurrentClock(), chance through CurrentRandom().
+#include <QColor>
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/Karte.h"
+#include "game/MediaPlayer.h"
+#include "game/Progress.h"
+#include "game/Zustand.h"
+#include "store/Database.h"
+#include "svd/SVGObject.h"
+
+namespace wimmelo {
+
+class TBildeck;
+
+class TSpiel {
+ public:
+  // `db` and `player` must outlive the game. The packs are looked for in
+  // `programmOrdner` + "/bildecks" (UTF-8).
+  TSpiel(TDatenbank& db, IMediaPlayer& player, std::string programmOrdner);
+  ~TSpiel();
+  TSpiel(const TSpiel&) = delete;
+  TSpiel& operator=(const TSpiel&) = delete;
+
+  // --- What the window connects ---------------------------------------------
+  // The status text changed (UTF-8).
+  std::function<void(const std::string&)> OnStatus;
+  // The back buffer was redrawn; the window copies it to the screen.
+  std::function<void(const QImage&)> OnPaint;
+  // The new-game dialog's check box "Wörter geschrieben", read whenever the
+  // question screen is drawn; false when unset.
+  std::function<bool()> WoerterGeschrieben;
+  // Shows the game-end window modally (after the last round).
+  std::function<void()> OnSpielBeendet;
+  // Opens a help page of the folder "hilfe" (greeting's "Hilfe lesen").
+  std::function<void(const std::string&)> OnHilfeSeite;
+  // Progress of start-up; NoProgress when unset. Must outlive Karteninitialisieren.
+  void SetProgress(IProgress* progress) { progress_ = progress; }
+
+  // --- Start-up -------------------------------------------------------------
+  // First show of the window: status "Programmstart", empty lists, the database at
+  // `dbPfad` (UTF-8; DefaultDatabasePath() when empty), a back buffer of w × h, state 1.
+  void FormShow(const std::string& dbPfad, int width, int height);
+  // The start timer's single tick: start-up, the first-start greeting, the welcome status.
+  void StartTimerTimer();
+  // Finds, checks and indexes the packs and fills the pool (see the .cpp).
+  void Karteninitialisieren();
+  void AddWarnung(const std::string& text);  // UTF-8
+  std::vector<std::string>& Warnungen() { return warnungen_; }
+
+  // --- Rounds ---------------------------------------------------------------
+  void SpielStarten(const TSpielAuswahl& auswahl);
+  // Draws and lays out a new round; false when the game ended instead (all rounds
+  // played, or no card for the round: then the game is abandoned with a status).
+  bool NeueRunde();
+  void KarteAnklicken(int32_t i);
+  bool KlickAuswerten();  // true: right
+  void SpielBeenden();
+  void StartZeitmessung();
+  void SetStatus(const std::string& text);  // UTF-8
+  const std::string& Status() const { return status_; }
+  // Loads pool entry i's picture from its pack; on any failure it stays without one.
+  void LoadKartenBild(int32_t i);
+
+  // --- Drawing --------------------------------------------------------------
+  void DrawGame();
+  // The paint box got a new size: the back buffer follows and is redrawn
+  // (nothing is drawn before FormShow).
+  void FormResize(int width, int height);
+  // Board index of the visible card at (x, y), edges included; -1 if none.
+  int32_t GetKarteAt(int x, int y) const;
+  const QImage& BackBuffer() const { return backBuffer_; }
+
+  // --- State machine --------------------------------------------------------
+  void StateTimerTimer();   // 30 ms
+  void mediaTimerTimer();   // 30 ms
+  void ablaufTimerTimer();  // 100 ms
+  void PaintBox1MouseDown(TMausTaste taste, int x, int y);
+  Zustand GetZustand() const { return zustand_; }
+  void SetZustand(Zustand z) { zustand_ = z; }
+
+  // --- Recordings -----------------------------------------------------------
+  // Paths (UTF-8) of new temporary MP3 files, or "" (messages on errors).
+  std::string GetBegriffAsMP3(const std::string& begriff);
+  std::string GetSystemBegriffAsMP3(const std::string& name);
+  bool PlayBegriff(const std::string& begriff);  // Windows-1252 term
+  bool PlaySystemBegriff(const std::string& name);
+  // Every 1000 ms: removes recordings older than 119 whole seconds, or all of
+  // them once the window was asked to close.
+  void Timer1Timer();
+  // The window was asked to close (stays set when the closing is refused).
+  void SetSchliessen() { schliessen_ = true; }
+  const std::vector<TMP3>& TempMP3s() const { return mp3s_; }
+  bool WiedergabeAnstehend() const { return wiedergabeAnstehend_; }
+
+  // --- Game state (read by the window and the other windows) -----------------
+  std::vector<TKarte> Karten;  // the pool; nothing is ever removed
+  TSpielOptionen SpielOptionen;
+  std::vector<int32_t> AusgewaehlteLaute;
+  std::vector<int32_t> AusgewaehlteBegriffe;
+  TDBBegriffeArray GezogeneBegriffe;
+  std::vector<TKarte> Spielfeld;
+  int32_t Zielkarte = -1;
+  bool ZeitmessungOffen = false;
+  TAussprache Aussprache = TAussprache::Unset;
+  int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
+  int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
+
+  // The fixed pictures of the system pack (none until start-up loaded them).
+  std::shared_ptr<TSVGObject> SternGrau, SternGruen, SternRot, Willkommen, Frage, Wiederholen;
+  // The card-back entry of the pool, or -1.
+  int32_t RueckseiteIndex() const;
+
+ private:
+  void LeseSystemBildeck(const std::string& pfad);
+  void IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname);
+  void DrawWelcome();
+  void DrawQuestion();
+  void DrawBoard();
+  // What happens when the question has ended (or could not be played).
+  void FrageBeendet();
+  void WarteAufKlick();
+  bool Abspielen(const std::string& pfad);
+
+  TDatenbank& db_;
+  IMediaPlayer& player_;
+  std::string programmOrdner_;
+  IProgress* progress_ = nullptr;
+
+  Zustand zustand_ = Zustand::Programmstart;
+  std::string status_;
+  std::vector<std::string> warnungen_;
+  std::vector<TMP3> mp3s_;
+  bool schliessen_ = false;
+  bool wiedergabeAnstehend_ = false;
+  bool aufgabensoundFehlt_ = false;
+  bool timer1Laeuft_ = false;
+
+  bool shown_ = false;
+  QImage backBuffer_;
+  // The repeat button: the placed rectangle of the repeat picture's last paint.
+  bool wiederholenGemalt_ = false;
+  double wiederholenL_ = 0, wiederholenT_ = 0, wiederholenW_ = 0, wiederholenH_ = 0;
+};
+
+}  // namespace wimmelo

@@ -1,0 +1,105 @@
+// Recordings: extracted from their packs into temporary MP3 files and played by
+// the media player; the state machine polls for their end.
+#include <QFile>
+
+#include "common/Clock.h"
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/Helpers.h"
+#include "common/Prompt.h"
+#include "game/PackZugriff.h"
+#include "game/Spiel.h"
+#include "game/TempRecording.h"
+#include "packs/Bildeck.h"
+
+namespace wimmelo {
+
+namespace {
+
+// Writes the recording to a new temporary file and notes it for removal.
+std::string Schreibe(std::vector<TMP3>& liste, const std::string& daten) {
+  const double jetzt = CurrentClock().Now();
+  const std::string pfad = WriteTempRecording(GetTempFolder(), jetzt, daten);
+  liste.push_back({pfad, jetzt});
+  return pfad;
+}
+
+}  // namespace
+
+std::string TSpiel::GetBegriffAsMP3(const std::string& begriff) {
+  try {
+    const TDBBegriff row = db_.GetBegriff(begriff);
+    if (row.Nr == 0)
+      throw EWimmeloError("GetBegriffAsMP3: Begriff \"" + Cp1252ToUtf8(begriff) + "\" nicht gefunden");
+    if (row.BildeckNr == 0)
+      throw EWimmeloError("GetBegriffAsMP3: Bildeck f\xC3\xBCr Begriff \"" + Cp1252ToUtf8(begriff) +
+                          "\" nicht gefunden");
+    const TDBBildeck pack = db_.GetBildeck(row.BildeckNr);
+    TBildeck bildeck;
+    bildeck.LoadFromFile(Cp1252ToUtf8(pack.Dateiname));
+    const int32_t d = bildeck.GetDirIndex(begriff, -1);
+    const std::string v = Variante == 1 ? "1" : "2";
+    const std::string stimme = Aussprache == TAussprache::Weiblich ? " w" : " m";
+    const auto daten = LeseDatei(bildeck, d, AnsiLowerCase(begriff + stimme + v + ".mp3"));
+    if (!daten) return "";
+    return Schreibe(mp3s_, *daten);
+  } catch (const std::exception& e) {
+    CurrentPrompt().ShowMessage("Fehler in GetBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
+    return "";
+  }
+}
+
+std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
+  try {
+    const int32_t nr = db_.GetSystemBildeckNr();
+    if (nr == 0) return "";
+    const TDBBildeck pack = db_.GetBildeck(nr);
+    TBildeck bildeck;
+    bildeck.LoadFromFile(Cp1252ToUtf8(pack.Dateiname));
+    const auto daten = LeseDatei(bildeck, bildeck.GetDirIndex("Kartenpaare", -1), name + ".mp3");
+    if (!daten) return "";
+    return Schreibe(mp3s_, *daten);
+  } catch (const std::exception& e) {
+    CurrentPrompt().ShowMessage("Fehler in GetSystemBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
+    return "";
+  }
+}
+
+bool TSpiel::Abspielen(const std::string& pfad) {
+  if (pfad.empty()) return false;
+  player_.Close();
+  if (!player_.Open(pfad) || !player_.Play()) return false;
+  wiedergabeAnstehend_ = true;
+  return true;
+}
+
+bool TSpiel::PlaySystemBegriff(const std::string& name) {
+  std::string n = name;
+  const char* suffix = Aussprache == TAussprache::Weiblich ? "_w" : "_m";
+  if (n == "woverstecktsichdasbild" || n == "woverstecktsichdiesesbild") n += suffix;
+  return Abspielen(GetSystemBegriffAsMP3(n));
+}
+
+bool TSpiel::PlayBegriff(const std::string& begriff) { return Abspielen(GetBegriffAsMP3(begriff)); }
+
+void TSpiel::Timer1Timer() {
+  if (timer1Laeuft_) return;
+  timer1Laeuft_ = true;
+  try {
+    const double jetzt = CurrentClock().Now();
+    for (size_t i = 0; i < mp3s_.size();) {
+      const bool alt = MillisecondsBetween(jetzt, mp3s_[i].Zeit) / 1000 > 119;
+      if (schliessen_ || alt) {
+        QFile::remove(QString::fromStdString(mp3s_[i].Pfad));  // a failed deletion is ignored
+        mp3s_.erase(mp3s_.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  } catch (...) {
+    // ends this tick's walk
+  }
+  timer1Laeuft_ = false;
+}
+
+}  // namespace wimmelo

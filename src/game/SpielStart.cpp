@@ -1,0 +1,266 @@
+// Start-up: the first show of the window, the packs and the index of terms and
+// sounds, the picture pool and the fixed pictures of the system pack.
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/Helpers.h"
+#include "common/Prompt.h"
+#include "common/Random.h"
+#include "common/Settings.h"
+#include "game/PackZugriff.h"
+#include "game/Spiel.h"
+#include "packs/Bildeck.h"
+#include "packs/PackHash.h"
+
+namespace wimmelo {
+
+namespace {
+
+const char* const kBildecksKey = "Software\\Ravelt-Software\\Bildecks";
+
+// Decimal integer of a header, 0 when missing or not a number.
+int32_t HeaderInt(const TBildeck& b, const char* name, int32_t dir) {
+  try {
+    return StrToInt(TrimAnsi(b.GetHeaderValue(name, dir)));
+  } catch (const EConvertError&) {
+    return 0;
+  }
+}
+
+std::string FileNameOf(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+}  // namespace
+
+void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
+  Randomize();
+  SetStatus("Programmstart");
+  schliessen_ = false;
+  mp3s_.clear();
+  SpielOptionen.Laeuft = false;
+  wiedergabeAnstehend_ = false;
+  warnungen_.clear();
+  if (dbPfad.empty()) db_.OpenDatabase();
+  else db_.OpenDatabase(dbPfad);
+  shown_ = true;
+  zustand_ = Zustand::Programmstart;
+  FormResize(width, height);
+}
+
+void TSpiel::AddWarnung(const std::string& text) { warnungen_.push_back(text); }
+
+void TSpiel::StartTimerTimer() {
+  Karteninitialisieren();
+  if (ReadSetting("schonmalgestartet") != "ja") {
+    WriteSetting("schonmalgestartet", "ja");
+    const int antwort = CurrentPrompt().ShowDialog(
+        "Hallo, ich bin der kleine Kobold, der sich hier im Spiel versteckt. Du hast das Spiel zum ersten Mal "
+        "heute gestartet. Ich melde mich, wenn es ein Problem gibt.\r\n\r\nAnsonsten viel Spa\xC3\x9F!",
+        {"Weiter", "Hilfe lesen"});
+    if (antwort == 1 && OnHilfeSeite) OnHilfeSeite("index.html");
+  }
+  SetStatus("Herzlich Willkommen zu Wimmelo!");
+}
+
+void TSpiel::Karteninitialisieren() {
+  NoProgress ohne;
+  IProgress& progress = progress_ ? *progress_ : ohne;
+  Karten.clear();
+  db_.ClearBegriffeLaute();
+  progress.Anzeigen("Karts\xC3\xA4tze laden...", "");
+  db_.BeginTransaction();
+  try {
+    std::vector<std::string> liste;
+    // First source: the folder "bildecks" beside the program.
+    const QDir ordner(QString::fromStdString(programmOrdner_) + "/bildecks");
+    if (ordner.exists()) {
+      const QStringList namen =
+          ordner.entryList({"*.set"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+      for (const QString& n : namen) liste.push_back(ordner.filePath(n).toStdString());
+    }
+    // Second source: the registered packs.
+    for (const std::string& name : RegSubKeys(kBildecksKey)) {
+      if (name.empty() || name == "Daten") continue;
+      const std::string pfad = ReadRegString(std::string(kBildecksKey) + "\\" + name + "\\Daten", "pfad");
+      if (!TrimAnsi(pfad).empty()) {
+        liste.push_back(pfad);
+      } else {
+        AddWarnung("Der Dateipfad des registrierten Bildecks \"" + name + "\" wurde nicht gefunden!");
+      }
+    }
+
+    const size_t n = liste.size();
+    for (size_t i = 0; i < n; ++i) {
+      const std::string& pfad = liste[i];
+      progress.Fortschritt("Datei: " + pfad, static_cast<double>(i + 1) / static_cast<double>(n));
+      if (!QFileInfo(QString::fromStdString(pfad)).isFile()) {
+        AddWarnung("Das Bildeck " + pfad + " konnte nicht gefunden werden!");
+        continue;
+      }
+      const std::string dateiname = FileNameOf(pfad);
+      if (QString::fromStdString(dateiname).toLower() == "system.set") {
+        LeseSystemBildeck(pfad);
+        continue;
+      }
+      const std::string dbPfad = Utf8ToCp1252(pfad);
+      int32_t nr = db_.GetBildeckNr(dbPfad);
+      if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
+      TBildeck bildeck;
+      bildeck.LoadFromFile(pfad);
+      if (CheckPackHash(bildeck, pfad) == TPackCheck::Accepted) IndexiereBildeck(bildeck, nr, dateiname);
+    }
+  } catch (const std::exception& e) {
+    // The remaining packs are not read; what was indexed so far is kept.
+    CurrentPrompt().ShowMessage(RoutineErrorText("Karteninitialisieren", e));
+  }
+  progress.Schliessen();
+  db_.CommitTransaction();
+}
+
+void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
+  for (const std::string& T : bildeck.GetDirNames(-1)) {
+    const int32_t d = bildeck.GetDirIndex(T, -1);
+    const std::string begriff = bildeck.GetHeaderValue("begriff", d);
+    if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(T));
+    const int32_t begriffNr = db_.GetBegriffNr(begriff, bildeckNr, "");
+    const int32_t f = bildeck.GetFileIndex(begriff + ".svd", d);
+    if (f == -1) {
+      CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(begriff) + " nicht gefunden");
+    } else {
+      TKarte k;
+      k.Begriff = begriff;
+      k.BegriffNr = begriffNr;
+      k.Rueckseite = 0;
+      k.BildeckNr = bildeckNr;
+      k.System = 0;
+      k.Dateiname = dateiname;
+      Karten.push_back(std::move(k));
+    }
+    for (const std::string& U : bildeck.GetDirNames(d)) {
+      const int32_t u = bildeck.GetDirIndex(U, d);
+      const std::string laut = bildeck.GetHeaderValue("laut", u);
+      if (laut.empty()) continue;
+      const int32_t position = HeaderInt(bildeck, "position", u);
+      const int32_t typ = HeaderInt(bildeck, "typ", u);
+      try {
+        int32_t lautNr = db_.FindLaut(laut, position, typ).Nr;
+        if (lautNr == -1) lautNr = db_.InsertLaut(laut, position, typ);
+        db_.InsertBegriffLaut(begriffNr, lautNr);
+      } catch (const std::exception&) {
+        CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(laut) + " " +
+                                    std::to_string(position));
+      }
+    }
+  }
+}
+
+void TSpiel::LeseSystemBildeck(const std::string& pfad) {
+  const std::string dbPfad = Utf8ToCp1252(pfad);
+  int32_t nr = db_.GetBildeckNr(dbPfad);
+  if (nr == 0) nr = db_.InsertBildeck(dbPfad, true);
+  TBildeck bildeck;
+  bildeck.LoadFromFile(pfad);
+  const int32_t kp = bildeck.GetDirIndex("Kartenpaare", -1);
+  const std::string dateiname = FileNameOf(pfad);
+
+  // A missing picture is not read: it stays empty after its message.
+  auto Lade = [&](int32_t dir, const std::string& datei, const std::string& meldung) -> std::shared_ptr<TSVGObject> {
+    auto bild = LadeBild(bildeck, dir, datei);
+    if (!bild) CurrentPrompt().ShowMessage(meldung);
+    return bild;
+  };
+
+  TKarte rueck;
+  rueck.Bild = Lade(kp, "logopairs.svd", "Kartenr\xC3\xBC" "ckseite wurde nicht gefunden");
+  rueck.BildVersucht = true;
+  rueck.Rueckseite = 1;
+  rueck.System = 1;
+  rueck.BildeckNr = nr;
+  rueck.Dateiname = dateiname;
+  Karten.push_back(std::move(rueck));
+
+  struct Fest {
+    std::shared_ptr<TSVGObject>* ziel;
+    const char* datei;
+    const char* meldung;
+    const char* begriff;
+  };
+  const std::array<Fest, 6> feste{{
+      {&SternGrau, "star_grau.svd", "Grauer Stern wurde nicht gefunden", "willkommen"},
+      {&SternGruen, "star_gruen.svd", "Gr\xC3\xBCner Stern wurde nicht gefunden", "willkommen"},
+      {&SternRot, "star_rot.svd", "Roter Stern wurde nicht gefunden", "willkommen"},
+      {&Willkommen, "herzlichwillkommen.svd", "Willkommensbild wurde nicht gefunden", "willkommen"},
+      {&Frage, "woverstecktsich.svd", "Fragebild wurde nicht gefunden", "woverstecktsich"},
+      {&Wiederholen, "wiederholen.svd", "Wiederholen-Bild wurde nicht gefunden", "wiederholen"},
+  }};
+  for (const Fest& f : feste) {
+    *f.ziel = Lade(kp, f.datei, f.meldung);
+    TKarte platz;
+    platz.BildVersucht = true;
+    platz.System = 1;
+    platz.BildeckNr = nr;
+    platz.Begriff = f.begriff;
+    platz.Dateiname = dateiname;
+    Karten.push_back(std::move(platz));
+  }
+
+  const int32_t systemNr = db_.GetSystemBildeckNr();
+  auto Belohnung = [&](int32_t dir, const std::string& begriff, const std::string& meldung) {
+    auto bild = Lade(dir, begriff + ".svd", meldung + " wurde nicht gefunden");
+    if (!bild) return;
+    TKarte k;
+    k.Bild = std::move(bild);
+    k.BildVersucht = true;
+    k.System = 1;
+    k.BildeckNr = systemNr;
+    k.Begriff = begriff;
+    k.Dateiname = dateiname;
+    Karten.push_back(std::move(k));
+  };
+  Belohnung(bildeck.GetDirIndex("urkunde", -1), "urkunde", "Urkunde");
+  // Names in Windows-1252 (as in the pack), messages in UTF-8.
+  const std::array<std::pair<const char*, const char*>, 13> tiere{{
+      {"krone", "Krone"},
+      {"halskette", "Halskette"},
+      {"belohnung", "Belohnung"},
+      {"k\xE4nguru", "K\xC3\xA4nguru"},
+      {"kakadu", "Kakadu"},
+      {"katze", "Katze"},
+      {"spatz", "Spatz"},
+      {"zebra", "Zebra"},
+      {"kalb", "Kalb"},
+      {"cham\xE4leon", "Cham\xC3\xA4leon"},
+      {"fasan", "Fasan"},
+      {"dachs", "Dachs"},
+      {"schwert", "Schwert"},
+  }};
+  // Order: the three rewards, the nine animals, their "vb" pictures, the sword.
+  for (size_t t = 0; t < 12; ++t) Belohnung(kp, tiere[t].first, tiere[t].second);
+  for (size_t t = 3; t < 12; ++t) Belohnung(kp, std::string("vb") + tiere[t].first, tiere[t].second);
+  Belohnung(kp, tiere[12].first, tiere[12].second);
+  DrawGame();
+}
+
+void TSpiel::LoadKartenBild(int32_t i) {
+  if (i < 0 || i >= static_cast<int32_t>(Karten.size())) return;
+  TKarte& k = Karten[i];
+  if (k.Bild || k.BildVersucht) return;
+  k.BildVersucht = true;
+  try {
+    const TDBBildeck row = db_.GetBildeck(k.BildeckNr);
+    if (row.Nr == 0) return;
+    TBildeck bildeck;
+    bildeck.LoadFromFile(Cp1252ToUtf8(row.Dateiname));
+    const int32_t d = bildeck.GetDirIndex(k.Begriff, -1);
+    k.Bild = LadeBild(bildeck, d, k.Begriff + ".svd");
+  } catch (const std::exception&) {
+    // The pack changed after start-up: the entry keeps no picture and is drawn empty.
+    k.Bild.reset();
+  }
+}
+
+}  // namespace wimmelo

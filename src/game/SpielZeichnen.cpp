@@ -1,0 +1,257 @@
+// The game area: welcome screen, question screen, or the board with its stars,
+// cards and repeat button, drawn from scratch into the back buffer.
+#include <QPainter>
+#include <algorithm>
+
+#include "game/Spiel.h"
+#include "setup/GradientFill.h"
+
+namespace wimmelo {
+
+namespace {
+
+struct Verlauf {
+  QColor oben, mitte, unten;
+};
+const Verlauf kHintergrund{{100, 160, 180}, {140, 160, 220}, {100, 180, 240}};
+const Verlauf kStreifen{{100, 80, 100}, {80, 80, 140}, {100, 100, 155}};
+const Verlauf kKarte{{250, 250, 250}, {150, 150, 250}, {250, 250, 250}};
+const Verlauf kMarkiert{{150, 250, 150}, {50, 150, 50}, {150, 250, 150}};
+
+void Fill(QImage& img, int l, int t, int r, int b, const Verlauf& v) {
+  GradientFill(img, l, t, r, b, v.oben, v.mitte, v.unten, 128);
+}
+
+struct Raster {
+  int spalten, zeilen;
+};
+Raster KartenRaster(int32_t karten) {
+  switch (karten) {
+    case 4: return {2, 2};
+    case 6: return {3, 2};
+    case 9: return {3, 3};
+    case 15: return {5, 3};
+    default: {
+      // Not a board size the dialog offers; keep every card on the board.
+      int c = 1;
+      while (c * c < karten) ++c;
+      return {c, std::max(1, (karten + c - 1) / c)};
+    }
+  }
+}
+Raster SternRaster(int32_t runden) {
+  switch (runden) {
+    case 3: return {1, 3};
+    case 5: return {1, 5};
+    case 10: return {2, 5};
+    case 20: return {2, 10};
+    default: return {1, 1};
+  }
+}
+
+int Trunc(double v) { return static_cast<int>(v); }
+
+// Filled rectangle l..r-1 × t..b-1, clipped.
+void FillRect(QImage& img, int l, int t, int r, int b, QRgb colour) {
+  l = std::max(l, 0);
+  t = std::max(t, 0);
+  r = std::min(r, img.width());
+  b = std::min(b, img.height());
+  for (int y = t; y < b; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    std::fill(line + l, line + r, colour);
+  }
+}
+
+// Copies src to (x, y) of dst, clipped.
+void Blit(QImage& dst, const QImage& src, int x, int y) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + src.width(), dst.width()), y1 = std::min(y + src.height(), dst.height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int row = y0; row < y1; ++row) {
+    const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(row - y)) + (x0 - x);
+    auto* d = reinterpret_cast<QRgb*>(dst.scanLine(row)) + x0;
+    std::copy(s, s + (x1 - x0), d);
+  }
+}
+
+}  // namespace
+
+void TSpiel::FormResize(int width, int height) {
+  if (!shown_) return;
+  backBuffer_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+  backBuffer_.fill(Qt::white);
+  DrawGame();
+}
+
+void TSpiel::DrawGame() {
+  if (backBuffer_.isNull()) return;
+  const int W = backBuffer_.width(), H = backBuffer_.height();
+  Fill(backBuffer_, 0, 0, W, H, kHintergrund);
+  switch (zustand_) {
+    case Zustand::Programmstart:
+    case Zustand::SpielVorbei:
+      DrawWelcome();
+      break;
+    case Zustand::FrageLaeuft:
+    case Zustand::ZielwortLaeuft:
+    case Zustand::NeueRunde:
+    case Zustand::AufgabensoundGestartet:
+    case Zustand::AufgabensoundLaeuft:
+    case Zustand::FrageStellen:
+      DrawQuestion();
+      break;
+    default:
+      DrawBoard();
+      break;
+  }
+  if (OnPaint) OnPaint(backBuffer_);
+}
+
+void TSpiel::DrawWelcome() {
+  const int W = backBuffer_.width(), H = backBuffer_.height();
+  if (Willkommen) Willkommen->PaintSVG_to_bitmap(W / 5, H / 5, (3 * W) / 5, (3 * H) / 5, backBuffer_);
+}
+
+void TSpiel::DrawQuestion() {
+  const int W = backBuffer_.width(), H = backBuffer_.height();
+  if (!Frage) return;  // without the question picture there is no frame to put the target in
+  Frage->PaintSVG_to_bitmap(W / 7, H / 7, (5 * W) / 7, (5 * H) / 7, backBuffer_);
+  const TRectF& f = Frage->PlacedRect();
+  const double X0 = f.Left + 0.22 * f.Width, Y0 = f.Top + 0.15 * f.Height, S = 0.3 * f.Width;
+  if (Zielkarte < 0 || Zielkarte >= static_cast<int32_t>(Karten.size())) return;
+  if (!Karten[Zielkarte].Bild) LoadKartenBild(Zielkarte);
+  const TKarte& ziel = Karten[Zielkarte];
+  const bool geschrieben = WoerterGeschrieben ? WoerterGeschrieben() : false;
+  if (SpielOptionen.BildZeigen) {
+    if (geschrieben) {
+      if (ziel.Bild) ziel.Bild->PaintSVG_to_bitmap(Trunc(X0), Trunc(Y0), Trunc(S), Trunc(0.85 * S), backBuffer_);
+      Frage->Text_To_Existing_Bitmap(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.95 * S),
+                                     Trunc(1.8 * S), Trunc(3.6 * S));
+    } else if (ziel.Bild) {
+      ziel.Bild->PaintSVG_to_bitmap(Trunc(X0), Trunc(Y0), Trunc(S), Trunc(S), backBuffer_);
+    }
+  } else if (geschrieben) {
+    Frage->Text_To_Existing_Bitmap(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.5 * S),
+                                   Trunc(2.8 * S), Trunc(5.6 * S));
+  }
+}
+
+void TSpiel::DrawBoard() {
+  const int W = backBuffer_.width(), H = backBuffer_.height();
+  Fill(backBuffer_, 0, 0, Trunc(0.1 * W), H, kStreifen);
+
+  // Stars, one per round, in the left strip.
+  {
+    const Raster r = SternRaster(SpielOptionen.Runden);
+    const int c = r.spalten, z = r.zeilen;
+    const int a = Trunc(0.1 * W / (12 * c + c + 1) * 12);
+    const int b = Trunc(static_cast<double>(H) / (12 * z + z + 1) * 12);
+    const int s = std::min(a, b);
+    const int BW = Trunc(s / 12.0 * (c - 1) + c * s);
+    const int BH = Trunc(s / 12.0 * (z - 1) + z * s);
+    double y = H / 2 - BH / 2;
+    size_t k = 0;
+    for (int row = 0; row < z; ++row) {
+      double x = Trunc(0.1 * W) / 2 - BW / 2;
+      for (int col = 0; col < c; ++col, ++k) {
+        const auto& erg = SpielOptionen.Ergebnisse;
+        TSVGObject* stern = SternGrau.get();
+        if (k < erg.size() && erg[k] == 1) stern = SternGruen.get();
+        else if (k < erg.size() && erg[k] == 2) stern = SternRot.get();
+        if (stern && s > 0) stern->PaintSVG_to_bitmap(Trunc(x), Trunc(y), s, s, backBuffer_);
+        x = x + s + s / 12.0;
+      }
+      y = y + s + s / 12.0;
+    }
+  }
+
+  const Raster r = KartenRaster(SpielOptionen.Kartenzahl);
+  const int c = r.spalten, z = r.zeilen;
+  const int a = Trunc(0.9 * W / (12 * c + c + 1) * 12);
+  const int b = Trunc(0.85 * H / (12 * z + z + 1) * 12);
+  const int s = std::max(0, std::min(a, b));
+  const int BW = Trunc(s / 12.0 * (c - 1) + c * s);
+  const int BH = Trunc(s / 12.0 * (z - 1) + z * s);
+
+  // Repeat button.
+  wiederholenGemalt_ = false;
+  if (Wiederholen) {
+    Wiederholen->PaintSVG_to_bitmap(Trunc(0.1 * W), Trunc(0.85 * H), Trunc(0.9 * W), Trunc(0.15 * H), backBuffer_);
+    const TRectF& p = Wiederholen->PlacedRect();
+    if (p.Width > 0 && p.Height > 0) {
+      wiederholenGemalt_ = true;
+      wiederholenL_ = p.Left;
+      wiederholenT_ = p.Top;
+      wiederholenW_ = p.Width;
+      wiederholenH_ = p.Height;
+    }
+  }
+  if (s <= 0) return;
+
+  // The card back is needed only for a card lying face down; every card is dealt face up.
+  QImage rueckseite;
+  auto Rueckseite = [&]() -> const QImage& {
+    if (rueckseite.isNull()) {
+      rueckseite = QImage(s, s, QImage::Format_RGB32);
+      rueckseite.fill(Qt::white);
+      const int32_t ri = RueckseiteIndex();
+      if (ri >= 0 && Karten[ri].Bild) Karten[ri].Bild->PaintSVG_to_bitmap(s, s, rueckseite);
+    }
+    return rueckseite;
+  };
+
+  QImage face(s, s, QImage::Format_RGB32);
+  double y = Trunc(0.85 * H) / 2 - BH / 2;
+  size_t k = 0;
+  for (int row = 0; row < z; ++row) {
+    double x = 0.1 * W + Trunc(0.9 * W) / 2 - BW / 2;
+    for (int col = 0; col < c; ++col, ++k) {
+      if (k < Spielfeld.size()) {
+        TKarte& card = Spielfeld[k];
+        const bool offen = card.Aufgedeckt && card.Sichtbar;
+        if (offen) {
+          face.fill(Qt::white);
+          const Verlauf& v = card.Markiert ? kMarkiert : kKarte;
+          int32_t pi = card.KartenIndex;
+          const bool hatBild = pi >= 0 && pi < static_cast<int32_t>(Karten.size());
+          if (hatBild && !Karten[pi].Bild) LoadKartenBild(pi);
+          TSVGObject* bild = hatBild ? Karten[pi].Bild.get() : nullptr;
+          if (SpielOptionen.WoerterZeigen) {
+            Fill(face, 0, 0, s, s - s / 6, v);
+            if (bild) bild->PaintSVG_to_bitmap(5, 5, s - 10, s - s / 6 - 10, face);
+          } else {
+            Fill(face, 0, 0, s, s, v);
+            if (bild) bild->PaintSVG_to_bitmap(5, 5, s - 10, s - 10, face);
+          }
+        }
+        const int tx = Trunc(x), ty = Trunc(y);
+        if (card.Sichtbar) {
+          FillRect(backBuffer_, tx + 3, ty + 3, Trunc(x + s) + 3, Trunc(y + s) + 3, qRgb(0, 0, 0));
+          Blit(backBuffer_, card.Aufgedeckt ? face : Rueckseite(), tx, ty);
+          if (card.Aufgedeckt && SpielOptionen.WoerterZeigen) {
+            TSVGObject text;
+            text.Text_To_Existing_Bitmap(card.Begriff, backBuffer_, Trunc(x + s / 2.0),
+                                         Trunc(y + s - (s / 6) / 2), Trunc(1.8 * s), Trunc(3.6 * s));
+          }
+        }
+        card.Links = tx;
+        card.Oben = ty;
+        card.Rechts = tx + s;
+        card.Unten = ty + s;
+      }
+      x = x + s + s / 12.0;
+    }
+    y = y + s + s / 12.0;
+  }
+}
+
+int32_t TSpiel::GetKarteAt(int x, int y) const {
+  for (size_t i = 0; i < Spielfeld.size(); ++i) {
+    const TKarte& c = Spielfeld[i];
+    if (c.Sichtbar && c.Links <= x && x <= c.Rechts && c.Oben <= y && y <= c.Unten) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace wimmelo

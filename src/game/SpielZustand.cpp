@@ -1,0 +1,143 @@
+// The timed state machine that sequences a round: task sound, question, target word,
+// wait, clicked word, evaluation, feedback sound or pause.
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
+#include "game/Spiel.h"
+
+namespace wimmelo {
+
+namespace {
+const char* const kWoIst = "Wo ist der gesuchte Begriff?";
+}
+
+void TSpiel::WarteAufKlick() {
+  SetStatus(kWoIst);
+  zustand_ = Zustand::WarteAufKlick;
+  StartZeitmessung();
+}
+
+// The end of the question (or a question that could not be played).
+void TSpiel::FrageBeendet() {
+  zustand_ = Zustand::ZielwortLaeuft;
+  Variante = 1;
+  bool wartet = false;
+  if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
+    wartet = PlayBegriff(Karten[Zielkarte].Begriff);
+  if (!wartet) WarteAufKlick();
+  DrawGame();
+}
+
+void TSpiel::StateTimerTimer() {
+  switch (zustand_) {
+    case Zustand::NeueRunde: {
+      if (!NeueRunde()) return;
+      aufgabensoundFehlt_ = !PlaySystemBegriff("aufgabensound");
+      zustand_ = Zustand::AufgabensoundGestartet;
+      DrawGame();
+      break;
+    }
+    case Zustand::AufgabensoundGestartet:
+      SetStatus("Aufgabenstellung");
+      ZeitmessungOffen = true;
+      // Without a task sound nothing would end state 31: ask at once.
+      zustand_ = aufgabensoundFehlt_ ? Zustand::FrageStellen : Zustand::AufgabensoundLaeuft;
+      break;
+    case Zustand::FrageStellen: {
+      SetStatus("Aufgabenstellung");
+      zustand_ = Zustand::FrageLaeuft;
+      DrawGame();
+      const bool gestartet =
+          PlaySystemBegriff(SpielOptionen.Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild");
+      if (!gestartet) FrageBeendet();
+      break;
+    }
+    case Zustand::KarteGeklickt: {
+      if (Aussprache == TAussprache::Keine) {
+        zustand_ = Zustand::KlickAuswerten;
+        break;
+      }
+      Variante = 2;
+      if (PlayBegriff(SpielOptionen.SollText)) {
+        zustand_ = Zustand::KlickwortLaeuft;
+        break;
+      }
+      // The evaluation may run while the question is still shown.
+      zustand_ = Zustand::KlickAuswerten;
+      const std::string wort = Cp1252ToUtf8(SpielOptionen.SollText);
+      const int antwort = CurrentPrompt().ShowDialog(
+          "Der Klang zu dem Begriff \"" + wort +
+              "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?",
+          {"Ja", "Nein"});
+      if (antwort == 0) Aussprache = TAussprache::Keine;
+      break;
+    }
+    case Zustand::KlickAuswerten: {
+      const bool richtig = KlickAuswerten();
+      if (SpielOptionen.Quittieren) {
+        zustand_ = Zustand::QuittungLaeuft;
+        if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) zustand_ = Zustand::NeueRunde;
+      } else {
+        Pausenzaehler = 0;
+        zustand_ = Zustand::Pause;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TSpiel::mediaTimerTimer() {
+  if (!wiedergabeAnstehend_ || !player_.IsStopped()) return;
+  wiedergabeAnstehend_ = false;
+  switch (zustand_) {
+    case Zustand::KlickwortLaeuft:
+      zustand_ = Zustand::KlickAuswerten;
+      break;
+    case Zustand::FrageLaeuft:
+      FrageBeendet();
+      break;
+    case Zustand::ZielwortLaeuft:
+      WarteAufKlick();
+      DrawGame();
+      break;
+    case Zustand::QuittungLaeuft:
+      zustand_ = Zustand::NeueRunde;
+      break;
+    case Zustand::AufgabensoundLaeuft:
+      zustand_ = Zustand::FrageStellen;
+      break;
+    case Zustand::WortAufWunsch:
+      WarteAufKlick();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSpiel::ablaufTimerTimer() {
+  ++Pausenzaehler;
+  if (zustand_ == Zustand::Pause && Pausenzaehler > 5) zustand_ = Zustand::NeueRunde;
+}
+
+void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
+  if (zustand_ == Zustand::Programmstart) return;
+  if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= wiederholenL_ &&
+      x <= wiederholenL_ + wiederholenW_ && y >= wiederholenT_ && y <= wiederholenT_ + wiederholenH_) {
+    zustand_ = Zustand::FrageStellen;
+    DrawGame();
+    return;
+  }
+  const int32_t i = GetKarteAt(x, y);
+  if (i < 0 || zustand_ != Zustand::WarteAufKlick) return;
+  if (taste == TMausTaste::Rechts) {
+    zustand_ = Zustand::WortAufWunsch;
+    SetStatus("Begriff wird ausgesprochen");
+    if (!PlayBegriff(Spielfeld[i].Begriff)) WarteAufKlick();
+  } else {
+    KarteAnklicken(i);
+  }
+  DrawGame();
+}
+
+}  // namespace wimmelo
