@@ -1,0 +1,160 @@
+#include "packs/BildeckWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "common/Cp1252.h"
+#include "packs/Bildeck.h"
+#include "packs/GzipMember.h"
+#include "packs/PackCipher.h"
+
+namespace wimmelo {
+namespace {
+
+void PutInt64(std::string& out, int64_t v) {
+  auto u = static_cast<uint64_t>(v);
+  for (int i = 0; i < 8; ++i) {
+    out += static_cast<char>(u & 0xFF);
+    u >>= 8;
+  }
+}
+
+void PutStr(std::string& out, const std::string& s) {
+  PutInt64(out, static_cast<int64_t>(s.size()));
+  out += s;
+}
+
+}  // namespace
+
+void TBildeckWriter::AddHeaderField(std::string name, std::string value, int32_t dirIndex) {
+  headers_.push_back({std::move(name), std::move(value), dirIndex});
+}
+
+int32_t TBildeckWriter::AddDirectory(std::string name, int32_t parentIndex) {
+  dirs_.push_back({std::move(name), parentIndex});
+  return static_cast<int32_t>(dirs_.size() - 1);
+}
+
+void TBildeckWriter::AddFile(std::string name, int32_t dirIndex, std::string data, TPacking packing) {
+  File f{std::move(name), dirIndex, static_cast<int64_t>(data.size()), 0, {}, {}};
+  if (packing != TPacking::Stored) {
+    std::string packed = TGzipMember::Pack(data);
+    if (packing == TPacking::Packed || packed.size() < data.size()) {
+      f.packedFlag = 1;
+      f.stored = std::move(packed);
+    }
+  }
+  if (f.packedFlag == 0) f.stored = data;
+  f.plain = std::move(data);
+  files_.push_back(std::move(f));
+}
+
+void TBildeckWriter::AddRawFile(std::string name, int32_t dirIndex, int64_t size, int64_t packedFlag,
+                                std::string stored) {
+  std::string plain = stored;
+  files_.push_back({std::move(name), dirIndex, size, packedFlag, std::move(stored), std::move(plain)});
+}
+
+void TBildeckWriter::RemovePackHeader(const std::string& name) {
+  const std::string folded = AnsiLowerCase(name);
+  headers_.erase(std::remove_if(headers_.begin(), headers_.end(),
+                                [&](const Header& h) { return h.dir == -1 && AnsiLowerCase(h.name) == folded; }),
+                 headers_.end());
+}
+
+std::string TBildeckWriter::ContentHash() const {
+  TBildeck pack;
+  for (const Header& h : headers_) pack.AddHeaderField(h.name, h.value, h.dir);
+  for (const Dir& d : dirs_) pack.AddDirectory(d.name, d.parent);
+  return pack.GetContentHash();
+}
+
+std::string TBildeckWriter::PackHeaderValue(const std::string& name) const {
+  const std::string folded = AnsiLowerCase(name);
+  for (const Header& h : headers_)
+    if (h.dir == -1 && AnsiLowerCase(h.name) == folded) return h.value;
+  return {};
+}
+
+std::string TBildeckWriter::Write(bool enciphered) const {
+  std::size_t total = 64;
+  for (const Header& h : headers_) total += 24 + h.name.size() + h.value.size();
+  for (const Dir& d : dirs_) total += 16 + d.name.size();
+  for (const File& f : files_) total += 40 + f.name.size() + (enciphered ? f.stored.size() : f.plain.size());
+
+  std::string out;
+  out.reserve(total);
+  if (enciphered) {
+    out.append("RVBIDE");
+    PutInt64(out, version_);
+  }
+  const std::size_t body = out.size();
+  PutInt64(out, static_cast<int64_t>(headers_.size()));
+  for (const Header& h : headers_) {
+    PutStr(out, h.name);
+    PutStr(out, h.value);
+    PutInt64(out, h.dir);
+  }
+  PutInt64(out, static_cast<int64_t>(dirs_.size()));
+  for (const Dir& d : dirs_) {
+    PutStr(out, d.name);
+    PutInt64(out, d.parent);
+  }
+  PutInt64(out, static_cast<int64_t>(files_.size()));
+  for (const File& f : files_) {
+    PutStr(out, f.name);
+    PutInt64(out, f.dir);
+    if (!enciphered) {
+      PutInt64(out, f.size);
+      out += f.plain;
+      continue;
+    }
+    PutInt64(out, f.size);
+    PutInt64(out, f.packedFlag);
+    if (f.packedFlag == 1) PutInt64(out, static_cast<int64_t>(f.stored.size()));
+    out += f.stored;
+  }
+  if (enciphered)
+    TPackCipher::Apply(cipherKey_ ? *cipherKey_ : TPackCipher::CurrentKey(),
+                       reinterpret_cast<uint8_t*>(out.data() + body), out.size() - body);
+  return out;
+}
+
+void TBildeckWriter::SaveToFile(const std::string& path, bool enciphered) const {
+  const std::string bytes = Write(enciphered);
+  const std::filesystem::path target(path);
+  std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+                     ("." + target.filename().string() + ".XXXXXX");
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) throw std::runtime_error("cannot create a file beside " + path + ": " + std::strerror(errno));
+  const std::string tmp = tmpl;
+  std::size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && ::fchmod(fd, 0644) != 0) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+  }
+}
+
+}  // namespace wimmelo

@@ -1,0 +1,41 @@
+#pragma once
+// The authenticity check of a pack: its pack-level "hash" header is a signature of
+// "name|digest|"; read with the trusted public key it must give the pack's own
+// "name" header and GetContentHash.
+#include <string>
+
+namespace wimmelo {
+
+class TBildeck;
+
+enum class TPackCheck { Accepted, Mismatch, Defective };
+
+// The public key packs are checked with: decimal modulus and exponent.
+struct TPublicKey {
+  std::string Modulus;
+  std::string Exponent;
+};
+
+// Program settings that replace the built-in public key (each one on its own).
+inline constexpr const char* kTrustedModulusSetting = "pruefmodul";
+inline constexpr const char* kTrustedExponentSetting = "pruefexponent";
+
+// The built-in key (the public half of the key this build signs with).
+TPublicKey BuiltInPublicKey();
+// The built-in key with the settings applied.
+TPublicKey TrustedPublicKey();
+
+// The plain text of a signed header. A text that does not start with "--" or has no
+// closing "--" shows "Fehler beim Entschlüsseln des Passworts" and goes on (without a
+// closing marker the signature is empty).
+std::string DecryptPackHash(const std::string& signedText, const TPublicKey& key);
+std::string DecryptPackHash(const std::string& signedText);
+
+// Checks a loaded pack; `filePath` only names it in the messages. A mismatch of the
+// name is shown as a plain message, a changed digest in the message dialog ("OK").
+TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key);
+TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath);
+
+const char* PackCheckName(TPackCheck result);  // "accepted", "mismatch", "defective"
+
+}  // namespace wimmelo
