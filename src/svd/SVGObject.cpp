@@ -1,0 +1,527 @@
+#include "svd/SVGObject.h"
+
+#include <QIODevice>
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <iterator>
+#include <memory>
+
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
+
+namespace wimmelo {
+namespace {
+
+// ---- reading -------------------------------------------------------------
+
+// Reads the little-endian fields of an SVD picture. Every count is checked
+// against the bytes that remain before anything is sized by it, so that a
+// damaged picture is refused instead of exhausting memory. The field names for
+// the messages are only put together when something is wrong.
+class SvdReader {
+ public:
+  explicit SvdReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::size_t Position() const { return pos_; }
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+  template <class What>
+  std::uint8_t Byte(const What& what) {
+    if (Remaining() < 1) Truncated(what());
+    return static_cast<std::uint8_t>(bytes_[pos_++]);
+  }
+
+  template <class What>
+  std::int32_t Int32(const What& what) {
+    if (Remaining() < 4) Truncated(what());
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
+    pos_ += 4;
+    return static_cast<std::int32_t>(v);
+  }
+
+  // Reads a count whose entries take at least bytesEach bytes each.
+  template <class What>
+  std::size_t Count(const What& what, std::size_t bytesEach) {
+    const std::int32_t n = Int32(what);
+    if (n < 0)
+      throw ESVGObjectException("Fehler in LoadFromStream: " + what() + " ist negativ (" +
+                                std::to_string(n) + ").");
+    const std::size_t need = static_cast<std::size_t>(n) * bytesEach;
+    if (need > Remaining())
+      throw ESVGObjectException("Fehler in LoadFromStream: " + what() + " (" + std::to_string(n) +
+                                ") braucht mindestens " + std::to_string(need) +
+                                " Bytes, die Bilddatei hat danach nur noch " + std::to_string(Remaining()) +
+                                ".");
+    return static_cast<std::size_t>(n);
+  }
+
+  template <class What>
+  intarray Numbers(const What& what) {
+    const std::size_t n = Count(what, 8);
+    intarray values(n);
+    for (double& d : values) {
+      std::uint64_t v = 0;
+      for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes_[pos_ + i]);
+      pos_ += 8;
+      std::memcpy(&d, &v, sizeof d);
+    }
+    return values;
+  }
+
+ private:
+  [[noreturn]] void Truncated(const std::string& what) const {
+    throw ESVGObjectException("Fehler in LoadFromStream: Die Bilddatei endet nach " +
+                              std::to_string(bytes_.size()) + " Bytes, es fehlt " + what + ".");
+  }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+std::string Num(std::size_t i) { return std::to_string(i); }
+
+// ---- cairo handles ------------------------------------------------------
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+struct FontFaceDeleter {
+  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+using FontFacePtr = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
+
+// A cairo image surface over the pixels of the bitmap: one unit per pixel,
+// drawing lands directly in the QImage.
+SurfacePtr SurfaceOn(QImage& bitmap) {
+  if (bitmap.format() != QImage::Format_RGB32) bitmap.convertTo(QImage::Format_RGB32);
+  SurfacePtr surface;
+  if (bitmap.isNull())
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 0, 0));
+  else
+    surface.reset(cairo_image_surface_create_for_data(bitmap.bits(), CAIRO_FORMAT_RGB24, bitmap.width(),
+                                                      bitmap.height(),
+                                                      static_cast<int>(bitmap.bytesPerLine())));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw ESVGObjectException(std::string("Zeichenfläche: ") +
+                              cairo_status_to_string(cairo_surface_status(surface.get())));
+  return surface;
+}
+
+// cairo leaves the unused top byte of RGB24 pixels as it likes; QImage's RGB32
+// promises 0xFF there, and Qt's blits copy it into the target.
+void MakeOpaque(QImage& bitmap) {
+  if (bitmap.isNull()) return;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(bitmap.scanLine(y));
+    for (int x = 0; x < bitmap.width(); ++x) line[x] |= 0xFF000000u;
+  }
+}
+
+void SetColour(cairo_t* cr, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  cairo_set_source_rgb(cr, (v & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, ((v >> 16) & 0xFF) / 255.0);
+}
+
+// The typeface of the text line, found once through fontconfig.
+FontFacePtr VerdanaFace() {
+  static cairo_font_face_t* const face = [] {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Verdana"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    return f;
+  }();
+  return FontFacePtr(cairo_font_face_reference(face));
+}
+
+void CheckStatus(cairo_t* cr) {
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) throw ESVGObjectException(cairo_status_to_string(cairo_status(cr)));
+}
+
+}  // namespace
+
+// ---- loading ------------------------------------------------------------
+
+TSVGObject::~TSVGObject() {
+  paths_.clear();
+  styles_.clear();
+}
+
+std::size_t TSVGObject::LoadFromStream(std::string_view bytes) {
+  SvdReader in(bytes);
+  const std::int32_t version = in.Int32([] { return std::string("die Version"); });
+  if (version != 1)
+    throw ESVGObjectException("Version " + std::to_string(version) + " von SVG/SVD kann nicht gelesen werden.");
+
+  // Smallest possible sizes: a style 4 bytes, a property 5, a path 13, an element 5.
+  std::vector<TStyle> styles(in.Count([] { return std::string("die Anzahl der Stile"); }, 4));
+  for (std::size_t s = 0; s < styles.size(); ++s) {
+    const auto where = [s](const char* what) { return std::string(what) + " von Stil " + Num(s); };
+    styles[s].Properties.resize(in.Count([&] { return where("die Anzahl der Eigenschaften"); }, 5));
+    for (TStyleProperty& p : styles[s].Properties) {
+      p.Key = in.Byte([&] { return where("eine Eigenschaft"); });
+      p.Value = in.Int32([&] { return where("eine Eigenschaft"); });
+    }
+  }
+
+  std::vector<TPath> paths(in.Count([] { return std::string("die Anzahl der Pfade"); }, 13));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    TPath& path = paths[i];
+    const auto where = [i](const char* what) { return std::string(what) + " von Pfad " + Num(i); };
+    path.Kind = in.Byte([&] { return where("die Art"); });
+    path.StyleIndexes.resize(in.Count([&] { return where("die Anzahl der Stilindizes"); }, 4));
+    for (std::int32_t& s : path.StyleIndexes) s = in.Int32([&] { return where("ein Stilindex"); });
+    path.Points = in.Numbers([&] { return where("die Anzahl der Punktzahlen"); });
+    path.SubPaths.resize(in.Count([&] { return where("die Anzahl der Elemente"); }, 5));
+    for (std::size_t e = 0; e < path.SubPaths.size(); ++e) {
+      const auto element = [i, e](const char* what) {
+        return std::string(what) + " von Element " + Num(e) + " in Pfad " + Num(i);
+      };
+      path.SubPaths[e].Command = in.Byte([&] { return element("der Befehl"); });
+      path.SubPaths[e].Values = in.Numbers([&] { return element("die Anzahl der Zahlen"); });
+    }
+  }
+
+  styles_ = std::move(styles);
+  paths_ = std::move(paths);
+  return in.Position();
+}
+
+void TSVGObject::LoadFromStream(std::istream& in) {
+  const std::istream::pos_type start = in.tellg();
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t used = bytes.size();
+  try {
+    used = LoadFromStream(std::string_view(bytes));
+  } catch (...) {
+    used = 0;
+    if (start != std::istream::pos_type(-1)) {
+      in.clear();
+      in.seekg(start);
+    }
+    throw;
+  }
+  if (start != std::istream::pos_type(-1) && used < bytes.size()) {
+    in.clear();
+    in.seekg(start + static_cast<std::streamoff>(used));
+  }
+}
+
+void TSVGObject::LoadFromStream(QIODevice& in) {
+  const qint64 start = in.isSequential() ? -1 : in.pos();
+  const QByteArray bytes = in.readAll();
+  std::size_t used = 0;
+  try {
+    used = LoadFromStream(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  } catch (...) {
+    if (start >= 0) in.seek(start);
+    throw;
+  }
+  if (start >= 0) in.seek(start + static_cast<qint64>(used));
+}
+
+void TSVGObject::DoDebug(const std::string& text) const {
+  if (OnDebug) OnDebug(text);
+}
+
+// ---- geometry -----------------------------------------------------------
+
+void TSVGObject::ResetExtents() { extents_ = {99999.0, 99999.0, -99999.0, -99999.0}; }
+
+void TSVGObject::UpdateExtents() {
+  if (cur_.X < extents_.MinX) extents_.MinX = cur_.X;
+  if (cur_.X > extents_.MaxX) extents_.MaxX = cur_.X;
+  if (cur_.Y < extents_.MinY) extents_.MinY = cur_.Y;
+  if (cur_.Y > extents_.MaxY) extents_.MaxY = cur_.Y;
+}
+
+void TSVGObject::DoPathCommand(int pathIndex, int command, bool draw, cairo_t* cr, const intarray& values) {
+  (void)pathIndex;  // the command does not depend on its path; kept for the call's shape
+  try {
+    RunPathCommand(command, draw && cr != nullptr, cr, values);
+  } catch (const std::exception& e) {
+    DoDebug("*** Exception: " + ExceptionClassName(e) + "/" + e.what());
+  }
+}
+
+void TSVGObject::RunPathCommand(int command, bool draw, cairo_t* cr, const intarray& v) {
+  // Only whole groups count: a pair for moves and lines, six numbers for curves.
+  const std::size_t pairs = v.size() / 2;
+  switch (command) {
+    case kMoveAbs:
+      if (v.size() < 2)
+        throw ESVGObjectException("Absolute Bewegung mit " + Num(v.size()) + " statt 2 Zahlen");
+      cur_ = {v[0], v[1]};
+      start_ = cur_;
+      UpdateExtents();
+      if (draw) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, TX(cur_.X), TY(cur_.Y));
+      }
+      break;
+    case kMoveRel:
+      for (std::size_t i = 0; i < pairs; ++i) {
+        cur_.X += v[2 * i];
+        cur_.Y += v[2 * i + 1];
+        UpdateExtents();
+        if (draw) {
+          cairo_new_sub_path(cr);
+          cairo_move_to(cr, TX(cur_.X), TY(cur_.Y));
+        }
+      }
+      if (pairs > 0) start_ = cur_;
+      break;
+    case kCurveRel:
+      for (std::size_t i = 0; i + 6 <= v.size(); i += 6) {
+        const double x1 = cur_.X + v[i], y1 = cur_.Y + v[i + 1];
+        const double x2 = cur_.X + v[i + 2], y2 = cur_.Y + v[i + 3];
+        cur_.X += v[i + 4];
+        cur_.Y += v[i + 5];
+        UpdateExtents();
+        if (draw) cairo_curve_to(cr, TX(x1), TY(y1), TX(x2), TY(y2), TX(cur_.X), TY(cur_.Y));
+      }
+      break;
+    case kClose:
+      cur_ = start_;
+      UpdateExtents();
+      if (draw) cairo_new_sub_path(cr);
+      break;
+    case kLineRel:
+      for (std::size_t i = 0; i < pairs; ++i) {
+        cur_.X += v[2 * i];
+        cur_.Y += v[2 * i + 1];
+        UpdateExtents();
+        if (draw) cairo_line_to(cr, TX(cur_.X), TY(cur_.Y));
+      }
+      break;
+    case kPointListCommand:
+      if (draw)
+        for (std::size_t i = 0; i < pairs; ++i) {
+          if (i == 0)
+            cairo_move_to(cr, TX(v[0]), TY(v[1]));
+          else
+            cairo_line_to(cr, TX(v[2 * i]), TY(v[2 * i + 1]));
+        }
+      break;
+    default:
+      break;  // 0 and codes above 5 carry no meaning
+  }
+}
+
+TExtents TSVGObject::getExtents() {
+  ResetExtents();
+  // Every walk starts from the origin, so that measuring and drawing agree even
+  // for a picture whose first path does not begin with an absolute move.
+  cur_ = start_ = TPointF{};
+  try {
+    for (std::size_t i = 0; i < paths_.size(); ++i) {
+      if (OnDebug) DoDebug("NUMMER: " + Num(i));
+      const TPath& path = paths_[i];
+      if (path.Kind != kElementPath) continue;
+      for (const TSubPath& e : path.SubPaths)
+        DoPathCommand(static_cast<int>(i), e.Command, false, nullptr, e.Values);
+    }
+  } catch (const std::exception& e) {
+    const std::string text = "*** Exception in getExtents: " + ExceptionClassName(e) + "/" + e.what();
+    DoDebug(text);
+    CurrentPrompt().ShowMessage(text);
+  }
+  return extents_;
+}
+
+void TSVGObject::CalcToFitBox(double left, double top, double width, double height) {
+  try {
+    const TExtents ext = getExtents();
+    const double w = ext.MaxX - ext.MinX;
+    const double h = ext.MaxY - ext.MinY;
+    // Dividing by a zero extent has no sensible scale; nor have overflowing extents.
+    if (w == 0.0 || h == 0.0 || !std::isfinite(w) || !std::isfinite(h))
+      throw ESVGObjectException("Das Bild hat die Breite " + std::to_string(w) + " und die Höhe " +
+                                std::to_string(h) + " und kann nicht eingepasst werden");
+    const double scale = std::min(width / w, height / h);
+    const double W = w * scale;
+    const double H = h * scale;
+    transform_.ScaleX = transform_.ScaleY = scale;
+    transform_.OffsetX = left - ext.MinX * scale + (width - W) / 2;
+    transform_.OffsetY = top - ext.MinY * scale + (height - H) / 2;
+    placed_ = {left + (width - W) / 2, top + (height - H) / 2, W, H};
+  } catch (const std::exception& e) {
+    CurrentPrompt().ShowMessage("*** Exception in CalcToFitBox: " + ExceptionClassName(e) + "/" + e.what());
+  }
+}
+
+// ---- drawing ------------------------------------------------------------
+
+void TSVGObject::PaintPath(cairo_t* cr, int index) {
+  const TPath& path = paths_[static_cast<std::size_t>(index)];
+  if (OnDebug) DoDebug("NUMMER: " + Num(static_cast<std::size_t>(index)));
+  cairo_set_line_width(cr, 3.0);
+
+  if (path.Kind == kPointList) {
+    DoPathCommand(index, kPointListCommand, true, cr, path.Points);
+    DoPathCommand(index, kClose, true, cr, {});
+  } else if (path.Kind == kElementPath) {
+    for (const TSubPath& e : path.SubPaths) {
+      if (OnDebug) DoDebug("TYP: " + Num(e.Command));
+      DoPathCommand(index, e.Command, true, cr, e.Values);
+    }
+    DoPathCommand(index, kClose, true, cr, {});
+  }
+
+  const auto styleAt = [&](std::int32_t s) -> const TStyle& {
+    if (s < 0 || static_cast<std::size_t>(s) >= styles_.size())
+      throw ESVGObjectException("Pfad " + Num(static_cast<std::size_t>(index)) + " nennt den Stil " +
+                                std::to_string(s) + ", die Stiltabelle hat " + Num(styles_.size()) +
+                                " Einträge");
+    return styles_[static_cast<std::size_t>(s)];
+  };
+
+  bool fill = true;
+  for (std::int32_t s : path.StyleIndexes)
+    for (const TStyleProperty& p : styleAt(s).Properties) {
+      if (p.Key == 1) {
+        SetColour(cr, p.Value);
+        if (p.Value == -1) fill = false;
+      } else if (p.Key == 6) {
+        // No gradient table is ever read from SVD data.
+        throw ESVGObjectException("Pfad " + Num(static_cast<std::size_t>(index)) + " nennt den Verlauf " +
+                                  std::to_string(p.Value) + ", das Bild hat keine Verläufe");
+      }
+    }
+  // A path without elements draws nothing of its own; filling would paint the
+  // geometry that an earlier closed path left behind.
+  const bool hasGeometry = path.Kind == kPointList || !path.SubPaths.empty();
+  if (fill && hasGeometry) cairo_fill_preserve(cr);
+
+  for (std::int32_t s : path.StyleIndexes)
+    for (const TStyleProperty& p : styleAt(s).Properties) {
+      if (p.Key == 3)
+        cairo_set_line_width(cr, p.Value / 5.0);
+      else if (p.Key == 2)
+        SetColour(cr, p.Value);
+    }
+
+  // Closed paths are never stroked and keep their geometry for the next path.
+  if (!path.SubPaths.empty() && path.SubPaths.back().Command != kClose) {
+    cairo_stroke(cr);
+    cairo_fill(cr);
+  }
+}
+
+void TSVGObject::PaintSVG(cairo_t* cr) {
+  try {
+    ResetExtents();
+    cur_ = start_ = TPointF{};
+    for (std::size_t i = 0; i < paths_.size(); ++i) PaintPath(cr, static_cast<int>(i));
+  } catch (const std::exception& e) {
+    throw ESVGObjectException(RoutineErrorText("PaintSVG", e));
+  }
+}
+
+void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bitmap) {
+  try {
+    SurfacePtr surface = SurfaceOn(bitmap);
+    ContextPtr cr(cairo_create(surface.get()));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    CalcToFitBox(left, top, width, height);
+    try {
+      PaintSVG(cr.get());
+    } catch (...) {
+      cr.reset();
+      cairo_surface_flush(surface.get());
+      MakeOpaque(bitmap);
+      throw;
+    }
+    cr.reset();
+    cairo_surface_flush(surface.get());
+    MakeOpaque(bitmap);
+  } catch (const std::exception& e) {
+    DoDebug("*** Exception in PaintSVG_to_bitmap: " + ExceptionClassName(e) + "/" + e.what());
+  }
+}
+
+void TSVGObject::PaintSVG_to_bitmap(int width, int height, QImage& bitmap) {
+  PaintInto(0, 0, width, height, bitmap);
+}
+
+void TSVGObject::PaintSVG_to_bitmap(int left, int top, int width, int height, QImage& bitmap) {
+  PaintInto(left, top, width, height, bitmap);
+}
+
+// ---- text ---------------------------------------------------------------
+
+void TSVGObject::Text_To_Existing_Bitmap(std::string_view text, QImage& bitmap, int centreX, int centreY,
+                                         int fontWidth, int fontHeight) {
+  (void)fontWidth;  // the typeface's own proportions decide the width
+  int position = 0;
+  try {
+    position = 1;
+    position = 2;
+    SurfacePtr surface = SurfaceOn(bitmap);
+    position = 3;
+    ContextPtr cr(cairo_create(surface.get()));
+    position = 4;
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    position = 5;
+    cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+    position = 8;
+    // A Windows font description of this height was realised at 1/32 of it.
+    const double glyphSize = std::abs(static_cast<double>(fontHeight)) / 32.0;
+    position = 11;
+    FontFacePtr face = VerdanaFace();
+    position = 12;
+    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS)
+      throw ESVGObjectException(std::string("Schrift Verdana: ") +
+                                cairo_status_to_string(cairo_font_face_status(face.get())));
+    position = 13;
+    cairo_set_font_face(cr.get(), face.get());
+    cairo_set_font_size(cr.get(), glyphSize);
+    position = 14;
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    position = 16;
+    const std::string utf8 = Cp1252ToUtf8(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr.get(), utf8.c_str(), &extents);
+    CheckStatus(cr.get());
+    position = 17;
+    cairo_move_to(cr.get(), centreX - extents.width / 2, centreY + extents.height / 2);
+    position = 18;
+    cairo_text_path(cr.get(), utf8.c_str());
+    position = 19;
+    cairo_clip(cr.get());
+    position = 20;
+    cairo_stroke(cr.get());
+    position = 21;
+    cairo_paint_with_alpha(cr.get(), 1.0);
+    CheckStatus(cr.get());
+    position = 22;
+    face.reset();
+    position = 23;
+    cr.reset();
+    position = 24;
+    cairo_surface_flush(surface.get());
+    surface.reset();
+    MakeOpaque(bitmap);
+  } catch (const std::exception& e) {
+    DoDebug("*** Exception in Text_To_Existing_Bitmap: " + ExceptionClassName(e) + "/" + e.what());
+    CurrentPrompt().ShowMessage("Fehler in Text_To_Existing_Bitmap: " + std::string(e.what()) +
+                                " - position: " + std::to_string(position));
+  }
+}
+
+}  // namespace wimmelo
