@@ -87,7 +87,11 @@ bool TGzipMember::Unpack(const char* in, std::size_t inSize, char* out, std::siz
   head.name_max = sizeof name;
   if (inflateGetHeader(z.get(), &head) != Z_OK) return false;
 
-  char scratch[1];  // only to get the header of an empty entry read
+  // Content past outSize is inflated into scratch to check the trailer, up to a bound
+  // so that a member that unpacks to far more than declared costs no more than a sound one.
+  char scratch[4096];
+  const std::size_t extraLimit = std::max<std::size_t>(outSize, 1u << 20);
+  std::size_t extra = 0;
   const char* inPos = in;
   std::size_t inLeft = inSize;
   std::size_t written = 0;
@@ -105,8 +109,8 @@ bool TGzipMember::Unpack(const char* in, std::size_t inSize, char* out, std::siz
       const std::size_t room = std::min<std::size_t>(outSize - written, kChunk);
       z.get()->next_out = reinterpret_cast<Bytef*>(out + written);
       z.get()->avail_out = static_cast<uInt>(room);
-    } else if (head.done == 1) {
-      break;  // outSize bytes delivered; the rest of the content is not needed
+    } else if (extra > extraLimit) {
+      break;  // outSize bytes delivered; the unchecked rest is not delivered anyway
     } else {
       z.get()->next_out = reinterpret_cast<Bytef*>(scratch);
       z.get()->avail_out = sizeof scratch;
@@ -114,6 +118,7 @@ bool TGzipMember::Unpack(const char* in, std::size_t inSize, char* out, std::siz
     const uInt before = z.get()->avail_out;
     const int rc = inflate(z.get(), Z_NO_FLUSH);
     if (toOut) written += before - z.get()->avail_out;
+    else extra += before - z.get()->avail_out;
     if (rc == Z_STREAM_END) {
       ended = true;
       break;
@@ -124,7 +129,7 @@ bool TGzipMember::Unpack(const char* in, std::size_t inSize, char* out, std::siz
   }
   const bool named = head.done == 1 && head.name != Z_NULL && std::memchr(name, 0, sizeof name) != nullptr &&
                      AnsiLowerCase(reinterpret_cast<const char*>(name)) == kMemberName;
-  if (named && (ended || written == outSize)) return true;
+  if (named && (ended || extra > extraLimit)) return true;
   if (outSize > 0) std::memset(out, 0, outSize);
   return false;
 }

@@ -16,6 +16,8 @@ class TGzipMember {
   static std::string Pack(std::string_view data);
 
   // Extracts the member into out[0..outSize): the first outSize bytes of its content.
+  // The member is read to its end (checksum included) unless its content runs more than
+  // max(outSize, 1 MiB) bytes past outSize; then the first outSize bytes are taken as they are.
   // Returns false, with `out` all zeros, when the member is damaged, is not named
   // "datei.txt" (compared without regard to case) or ends before the member does.
   // A member whose content is shorter than outSize leaves the rest zero.
