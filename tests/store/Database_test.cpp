@@ -1,0 +1,374 @@
+// The pack registry and the index of terms and sounds.
+#include "store/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <set>
+
+#include "StoreTest.h"
+#include "common/Errors.h"
+#include "common/Random.h"
+
+namespace wimmelo::test {
+namespace {
+
+struct Sound {
+  std::string laut;
+  int32_t position;
+  int32_t typ;
+};
+struct Term {
+  std::string begriff;
+  std::vector<Sound> laute;
+};
+struct Pack {
+  std::string path;
+  std::vector<Term> terms;
+};
+
+// What start-up does with the packs it accepted.
+void Rebuild(TDatenbank& db, const std::vector<Pack>& packs) {
+  ASSERT_EQ(db.ClearBegriffeLaute(), 0);
+  ASSERT_EQ(db.BeginTransaction(), 0);
+  for (const Pack& p : packs) {
+    int32_t nr = db.GetBildeckNr(p.path);
+    if (nr == 0) nr = db.InsertBildeck(p.path, false);
+    ASSERT_GT(nr, 0);
+    for (const Term& t : p.terms) {
+      const int32_t b = db.GetBegriffNr(t.begriff, nr, "");
+      ASSERT_GT(b, 0);
+      for (const Sound& s : t.laute) {
+        int32_t l = db.FindLaut(s.laut, s.position, s.typ).Nr;
+        if (l == -1) l = db.InsertLaut(s.laut, s.position, s.typ);
+        ASSERT_GT(l, 0);
+        db.InsertBegriffLaut(b, l);
+      }
+    }
+  }
+  ASSERT_EQ(db.CommitTransaction(), 0);
+}
+
+const std::vector<Pack> kPacks = {
+    {"/p/tiere.set",
+     {{"Sonne", {{"s", 1, 1}, {"n", 2, 1}}},
+      {"Hase", {{"s", 2, 1}, {"h", 1, 1}, {"Tiere", 0, 2}}},
+      {"Maus", {{"s", 3, 1}, {"Tiere", 0, 2}}},
+      {"Schnee", {{"sch", 1, 1}, {"schn", 1, 3}}}}},
+    {"/p/haus.set", {{"Sonne", {{"s", 1, 1}}}, {"Tasse", {{"s", 2, 1}}}}},
+};
+
+using DatabaseIndex = StoreFixture;
+
+TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndEightTables) {
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(home_.File("db"))).isDir());
+  RawDb raw(Path());
+  const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
+  std::vector<std::string> names;
+  for (const auto& r : rows) names.push_back(r[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "PREFS", "SPIELE", "SPIELER",
+                                             "SPIELZUG", "XBEGRIFFELAUTE"}));
+  EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('index','view','trigger') and sql is not null"),
+            "0");
+  EXPECT_EQ(raw.Scalar("select sql from sqlite_master where name='PREFS'"),
+            "CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, "
+            "[KEY_] VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )");
+}
+
+TEST_F(DatabaseIndex, SecondOpenDoesNotCreateAgainAndKeepsData) {
+  ASSERT_GT(db_.InsertBildeck("/p/a.set", false), 0);
+  db_.Database().Close();
+  TDatenbank again;
+  again.OpenDatabase(Path());
+  EXPECT_TRUE(prompt_.Messages().empty());  // a CREATE on existing tables would have been reported
+  EXPECT_EQ(again.GetBildeckNr("/p/a.set"), 1);
+}
+
+TEST_F(DatabaseIndex, ExistingFileWithoutTablesIsNotRepaired) {
+  const std::string empty = home_.File("leer.db");
+  { RawDb raw(empty); raw.Exec("create table X(a);"); }
+  TDatenbank other;
+  other.OpenDatabase(empty);
+  EXPECT_TRUE(prompt_.Messages().empty());
+  EXPECT_EQ(other.GetBildeckNr("/p/a.set"), 0);
+  EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 1"}));
+}
+
+TEST(DatabasePath, DefaultIsWimmeloInDocumentsWithFolderCreated) {
+  TempHome home;
+  const std::string path = DefaultDatabasePath();
+  EXPECT_EQ(path, home.Documents() + "/Wimmelo/db.db");
+  EXPECT_TRUE(QDir(QString::fromStdString(home.Documents() + "/Wimmelo")).exists());
+}
+
+TEST_F(DatabaseIndex, PackRegistry) {
+  EXPECT_EQ(db_.GetBildeckNr("/p/a.set"), 0);
+  const int32_t a = db_.InsertBildeck("/p/a.set", false);
+  const int32_t s = db_.InsertBildeck("/p/System.set", true);
+  const int32_t q = db_.InsertBildeck("/p/O'Neil's \"Tiere\".set", false);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(s, 2);
+  EXPECT_EQ(db_.GetBildeckNr("/p/a.set"), a);
+  EXPECT_EQ(db_.GetBildeckNr("/p/O'Neil's \"Tiere\".set"), q);
+  EXPECT_EQ(db_.GetBildeckNr("/p/A.set"), 0);
+
+  const TDBBildeck one = db_.GetBildeck(s);
+  EXPECT_EQ(one.Nr, s);
+  EXPECT_EQ(one.Dateiname, "/p/System.set");
+  EXPECT_FALSE(one.IsSystem);  // this lookup fills number and name only
+  EXPECT_EQ(db_.GetBildeck(99).Nr, 0);
+  EXPECT_EQ(db_.GetBildeck(99).Dateiname, "");
+
+  TDBBildeckArray all{{5, "alt", true}};
+  db_.GetBildecks(all);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1].Dateiname, "/p/System.set");
+  EXPECT_TRUE(all[1].IsSystem);
+  EXPECT_FALSE(all[0].IsSystem);
+  EXPECT_EQ(db_.GetSystemBildeckNr(), s);
+}
+
+TEST_F(DatabaseIndex, NoSystemPackGivesZero) {
+  db_.InsertBildeck("/p/a.set", false);
+  EXPECT_EQ(db_.GetSystemBildeckNr(), 0);
+}
+
+TEST_F(DatabaseIndex, FindLautByTextPositionAndType) {
+  EXPECT_EQ(db_.FindLaut("s", 1, 1).Nr, -1);
+  const int32_t nr = db_.InsertLaut("s", 1, 1);
+  db_.InsertLaut("s", 2, 1);
+  db_.InsertLaut("s", 1, 3);
+  const TDBLaute l = db_.FindLaut("s", 1, 1);
+  EXPECT_EQ(l.Nr, nr);
+  EXPECT_EQ(l.Laut, "s");
+  EXPECT_EQ(l.Position, 1);
+  EXPECT_EQ(l.Typ, 1);
+  EXPECT_EQ(db_.FindLaut("S", 1, 1).Nr, -1);
+  EXPECT_EQ(db_.FindLaut("s", 3, 1).Nr, -1);
+}
+
+TEST_F(DatabaseIndex, GetBegriffNrFindsOrInserts) {
+  const int32_t a = db_.GetBegriffNr("Sonne", 1, "");
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(db_.GetBegriffNr("Sonne", 1, ""), a);
+  EXPECT_NE(db_.GetBegriffNr("Sonne", 2, ""), a);
+  EXPECT_NE(db_.GetBegriffNr("Sonne", 1, "ordner"), a);
+  RawDb raw(Path());
+  EXPECT_EQ(raw.Count("BEGRIFFE"), 3);
+}
+
+TEST_F(DatabaseIndex, TwoStartsGiveTheSameNumbersAndLinks) {
+  Rebuild(db_, kPacks);
+  RawDb raw(Path());
+  const char* links = "select BEGRIFFE_NR, LAUTE_NR from XBEGRIFFELAUTE order by 1, 2";
+  const auto first = raw.Rows(links);
+  const auto terms = raw.Rows("select * from BEGRIFFE order by 1");
+  const auto sounds = raw.Rows("select * from LAUTE order by 1");
+  EXPECT_EQ(first.size(), 11u);
+  Rebuild(db_, kPacks);
+  EXPECT_EQ(raw.Rows(links), first);
+  EXPECT_EQ(raw.Rows("select * from BEGRIFFE order by 1"), terms);
+  EXPECT_EQ(raw.Rows("select * from LAUTE order by 1"), sounds);
+  EXPECT_EQ(raw.Count("BILDECKS"), 2);
+}
+
+TEST_F(DatabaseIndex, RebuildBecomesVisibleOnlyAtCommit) {
+  RawDb reader(Path());
+  ASSERT_EQ(db_.BeginTransaction(), 0);
+  const int32_t p = db_.InsertBildeck("/p/a.set", false);
+  db_.InsertBegriffLaut(db_.GetBegriffNr("Sonne", p, ""), db_.InsertLaut("s", 1, 1));
+  EXPECT_EQ(reader.Count("BEGRIFFE"), 0);
+  ASSERT_EQ(db_.CommitTransaction(), 0);
+  EXPECT_EQ(reader.Count("BEGRIFFE"), 1);
+  EXPECT_EQ(reader.Count("XBEGRIFFELAUTE"), 1);
+}
+
+TEST_F(DatabaseIndex, TermInTwoPacksIsListedOnceButCountedTwice) {
+  Rebuild(db_, kPacks);
+  const int32_t s1 = db_.FindLaut("s", 1, 1).Nr;
+  TDBBegriffeArray terms;
+  db_.GetBegriffeZuLaut(s1, terms);
+  ASSERT_EQ(terms.size(), 1u);
+  EXPECT_EQ(terms[0].Begriff, "Sonne");
+  aoi possible;
+  db_.GetMoeglicheBegriffe({s1}, {}, possible);
+  EXPECT_EQ(possible.size(), 2u);
+  EXPECT_EQ(db_.CountMoeglicheBegriffe({s1}, {}), 2);
+}
+
+TEST_F(DatabaseIndex, BegriffeZuLautAreOrderedByText) {
+  Rebuild(db_, kPacks);
+  TDBBegriffeArray terms;
+  db_.GetBegriffeZuLaut(db_.FindLaut("Tiere", 0, 2).Nr, terms);
+  ASSERT_EQ(terms.size(), 2u);
+  EXPECT_EQ(terms[0].Begriff, "Hase");
+  EXPECT_EQ(terms[1].Begriff, "Maus");
+  EXPECT_EQ(terms[0].BildeckNr, db_.GetBildeckNr("/p/tiere.set"));
+}
+
+TEST_F(DatabaseIndex, SoundAtTwoPositionsIsTwoLinesButOneSum) {
+  Rebuild(db_, kPacks);
+  ALautAuswahl lines;
+  db_.GetLautMoeglichkeiten(lines);
+  // s/1: Sonne of both packs; s/2: Hase, Tasse; Tiere: Hase, Maus; then five single links.
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].Anzahl, 2);
+  EXPECT_EQ(lines.back().Anzahl, 1);
+  int sLines = 0;
+  for (const auto& l : lines)
+    if (l.Laut == "s") {
+      ++sLines;
+      EXPECT_EQ(l.LautNr, db_.FindLaut("s", l.Position, 1).Nr);
+      EXPECT_EQ(l.Typ, 1);
+    }
+  EXPECT_EQ(sLines, 3);
+  EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(),
+                             [](const TLautAuswahl& a, const TLautAuswahl& b) { return a.Anzahl > b.Anzahl; }));
+
+  ALautAuswahl sums;
+  db_.GetLautAuswahlSummen(sums);
+  ASSERT_FALSE(sums.empty());
+  EXPECT_EQ(sums[0].Laut, "s");
+  EXPECT_EQ(sums[0].Anzahl, 5);
+  EXPECT_EQ(sums[0].Position, 0);
+  EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [](const TLautAuswahl& a) { return a.Laut == "s"; }), 1);
+}
+
+TEST_F(DatabaseIndex, LinkToMissingSound) {
+  Rebuild(db_, kPacks);
+  db_.InsertBegriffLaut(db_.GetBegriffNr("Maus", 1, ""), 999);
+  ALautAuswahl sums;
+  db_.GetLautAuswahlSummen(sums);
+  for (const auto& s : sums) EXPECT_NE(s.LautNr, 999);  // that line is skipped
+
+  // The other list cannot convert the missing sound's fields; it says so under its
+  // own name and keeps the lines read before.
+  ALautAuswahl lines;
+  try {
+    db_.GetLautMoeglichkeiten(lines);
+    ADD_FAILURE() << "no exception";
+  } catch (const EWimmeloError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("GetLautMoeglichkeiten: Fehler: EConvertError/", 0), 0u) << e.what();
+  }
+  EXPECT_GE(lines.size(), 3u);  // at least the lines with two links come first
+  EXPECT_LE(lines.size(), 8u);
+  for (const auto& l : lines) EXPECT_NE(l.Laut, "-NULL-");
+}
+
+TEST_F(DatabaseIndex, ClearDropsLinksButKeepsTermsAndSounds) {
+  Rebuild(db_, kPacks);
+  EXPECT_EQ(db_.ClearBegriffeLaute(), 0);
+  RawDb raw(Path());
+  EXPECT_EQ(raw.Count("XBEGRIFFELAUTE"), 0);
+  EXPECT_EQ(raw.Count("BEGRIFFE"), 6);
+  EXPECT_EQ(raw.Count("LAUTE"), 8);
+  // AUTOINCREMENT: link numbers are never handed out again.
+  const int32_t link = db_.InsertBegriffLaut(1, 1);
+  EXPECT_EQ(link, 12);
+}
+
+TEST_F(DatabaseIndex, MoeglicheBegriffeAppendsGivenTermsOnce) {
+  Rebuild(db_, kPacks);
+  aoi out{77};
+  db_.GetMoeglicheBegriffe({}, {5, 3, 5, 9, 3}, out);
+  EXPECT_EQ(out, (aoi{5, 3, 9}));
+  const int32_t sch = db_.FindLaut("sch", 1, 1).Nr;
+  const int32_t schnee = db_.GetBegriffNr("Schnee", 1, "");
+  const int32_t hase = db_.GetBegriffNr("Hase", 1, "");
+  db_.GetMoeglicheBegriffe({sch}, {hase, schnee}, out);
+  EXPECT_EQ(out, (aoi{schnee, hase}));
+}
+
+class DatabaseDraw : public StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    BindRandom(&random_);
+    Rebuild(db_, kPacks);
+    s_ = {db_.FindLaut("s", 1, 1).Nr, db_.FindLaut("s", 2, 1).Nr, db_.FindLaut("s", 3, 1).Nr};
+  }
+  void TearDown() override { BindRandom(nullptr); }
+  std::set<int32_t> Numbers(const TDBBegriffeArray& a) {
+    std::set<int32_t> out;
+    for (const auto& b : a) out.insert(b.Nr);
+    return out;
+  }
+  StdRandom random_{42};
+  aoi s_;
+};
+
+TEST_F(DatabaseDraw, DrawsDistinctCandidatesInDatabaseOrder) {
+  aoi candidates;
+  db_.GetMoeglicheBegriffe(s_, {}, candidates);
+  ASSERT_EQ(candidates.size(), 5u);  // Sonne of both packs, Hase, Maus, Tasse
+  const std::set<int32_t> all(candidates.begin(), candidates.end());
+  for (int round = 0; round < 20; ++round) {
+    TDBBegriffeArray drawn;
+    db_.GetZufallsBegriffe(s_, {}, 3, drawn);
+    ASSERT_EQ(drawn.size(), 3u);
+    const auto nrs = Numbers(drawn);
+    EXPECT_EQ(nrs.size(), 3u);
+    for (int32_t n : nrs) EXPECT_TRUE(all.count(n));
+    EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end(),
+                               [](const TDBBegriff& a, const TDBBegriff& b) { return a.Nr < b.Nr; }));
+    for (const auto& b : drawn) EXPECT_FALSE(b.Begriff.empty());
+  }
+}
+
+TEST_F(DatabaseDraw, SameSeedSameDraw) {
+  TDBBegriffeArray a, b;
+  random_.Seed(9);
+  db_.GetZufallsBegriffe(s_, {}, 2, a);
+  random_.Seed(9);
+  db_.GetZufallsBegriffe(s_, {}, 2, b);
+  EXPECT_EQ(Numbers(a), Numbers(b));
+}
+
+TEST_F(DatabaseDraw, CountAtOrAboveCandidatesGivesEveryCandidateOnce) {
+  aoi candidates;
+  db_.GetMoeglicheBegriffe(s_, {}, candidates);
+  const std::set<int32_t> all(candidates.begin(), candidates.end());
+  for (int32_t count : {5, 6, 1000}) {
+    TDBBegriffeArray drawn;
+    db_.GetZufallsBegriffe(s_, {}, count, drawn);
+    EXPECT_EQ(drawn.size(), 5u) << count;
+    EXPECT_EQ(Numbers(drawn), all) << count;
+  }
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+TEST_F(DatabaseDraw, NothingToDraw) {
+  TDBBegriffeArray drawn{{1, "alt", 0, ""}};
+  db_.GetZufallsBegriffe({}, {}, 5, drawn);
+  EXPECT_TRUE(drawn.empty());
+  db_.GetZufallsBegriffe(s_, {}, 0, drawn);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+TEST_F(DatabaseIndex, GetBegriffTrimsAndClears) {
+  db_.GetBegriffNr("  Igel ", 3, " wald ");
+  const TDBBegriff b = db_.GetBegriff("  Igel ");
+  EXPECT_EQ(b.Begriff, "Igel");
+  EXPECT_EQ(b.Ordner, "wald");
+  EXPECT_EQ(b.BildeckNr, 3);
+  EXPECT_GT(b.Nr, 0);
+  const TDBBegriff none = db_.GetBegriff("Igel");  // the stored text has the blanks
+  EXPECT_EQ(none.Nr, 0);
+  EXPECT_EQ(none.Begriff, "");
+}
+
+TEST_F(DatabaseIndex, BegriffeInSetOrderedIgnoringAsciiCase) {
+  for (const char* t : {"zebra", "Apfel", "\xC4hre", "banane", "Birne"}) db_.GetBegriffNr(t, 4, "");
+  db_.GetBegriffNr("Fremd", 5, "");
+  TDBBegriffeArray terms;
+  db_.GetBegriffeInSet(4, terms);
+  std::vector<std::string> texts;
+  for (const auto& t : terms) texts.push_back(t.Begriff);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Apfel", "banane", "Birne", "zebra", "\xC4hre"}));
+}
+
+}  // namespace
+}  // namespace wimmelo::test
