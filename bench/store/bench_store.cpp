@@ -1,0 +1,319 @@
+// Costs of the database module at the size of a large installation: 50 packs of
+// 100 terms with 5 sounds each (5,000 terms, 25,000 links). Every figure is also
+// given as a ratio to a reference measured in the same run.
+//
+//   index rebuild (second start) / the same links inserted with one prepared statement
+//   the rebuild with SQL indexes on the lookup columns (only in this benchmark's file)
+//   the rebuild at 1,000 / 2,500 / 5,000 terms (how the full-table lookups grow)
+//   GetZufallsBegriffe (15 of 5,000), GetLautMoeglichkeiten, GetLautAuswahlSummen /
+//   the same statements stepped on the bare library without copying the result
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Random.h"
+#include "store/Database.h"
+
+namespace {
+
+using namespace wimmelo;
+
+constexpr int kTermsPerPack = 100;
+constexpr int kSoundsPerTerm = 5;
+
+struct SoundKey {
+  std::string laut;
+  int32_t position;
+  int32_t typ;
+};
+
+// 40 sound texts at three positions, 10 semantic fields and 10 clusters: 140 entries.
+std::vector<SoundKey> SoundEntries() {
+  static const char* texts[] = {"a", "b", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+                                "p", "r", "s", "t", "u", "w", "z", "ch", "sch", "\xE4", "\xF6", "\xFC",
+                                "ei", "au", "eu", "ng", "pf", "x", "v", "qu", "ck", "tz", "ie", "ss", "st", "sp"};
+  std::vector<SoundKey> out;
+  for (const char* t : texts)
+    for (int32_t p = 1; p <= 3; ++p) out.push_back({t, p, 1});
+  for (int i = 0; i < 10; ++i) out.push_back({"Feld " + std::to_string(i), 0, 2});
+  for (int i = 0; i < 10; ++i) out.push_back({"kl" + std::to_string(i), 1, 3});
+  return out;
+}
+
+struct Link {
+  std::string pack, term;
+  std::vector<int> sounds;  // indexes into SoundEntries()
+};
+
+std::vector<Link> Catalogue(int packs) {
+  std::vector<Link> out;
+  const int n = static_cast<int>(SoundEntries().size());
+  uint32_t x = 12345;
+  for (int p = 0; p < packs; ++p)
+    for (int t = 0; t < kTermsPerPack; ++t) {
+      Link l{"/opt/wimmelo/bildecks/pack" + std::to_string(p) + ".set", "Begriff " + std::to_string(p * 1000 + t), {}};
+      for (int s = 0; s < kSoundsPerTerm; ++s) {
+        x = x * 1103515245u + 12345u;
+        l.sounds.push_back(static_cast<int>((x >> 8) % static_cast<uint32_t>(n)));
+      }
+      out.push_back(std::move(l));
+    }
+  return out;
+}
+
+// Start-up's calls, exactly as it makes them.
+void Rebuild(TDatenbank& db, const std::vector<Link>& cat) {
+  static const std::vector<SoundKey> sounds = SoundEntries();
+  db.ClearBegriffeLaute();
+  db.BeginTransaction();
+  std::string pack;
+  int32_t packNr = 0;
+  for (const Link& l : cat) {
+    if (l.pack != pack) {
+      pack = l.pack;
+      packNr = db.GetBildeckNr(pack);
+      if (packNr == 0) packNr = db.InsertBildeck(pack, false);
+    }
+    const int32_t term = db.GetBegriffNr(l.term, packNr, "");
+    for (int s : l.sounds) {
+      const SoundKey& k = sounds[static_cast<std::size_t>(s)];
+      int32_t nr = db.FindLaut(k.laut, k.position, k.typ).Nr;
+      if (nr == -1) nr = db.InsertLaut(k.laut, k.position, k.typ);
+      db.InsertBegriffLaut(term, nr);
+    }
+  }
+  db.CommitTransaction();
+}
+
+struct Fixture {
+  std::unique_ptr<QTemporaryDir> dir;
+  std::string path;
+  std::unique_ptr<TDatenbank> db;
+  std::vector<Link> cat;
+};
+
+// A database after a first start with `packs` packs (optionally with lookup indexes).
+Fixture& Prepared(int packs, bool withIndex) {
+  static std::map<std::pair<int, bool>, Fixture> all;
+  Fixture& f = all[{packs, withIndex}];
+  if (!f.db) {
+    f.dir = std::make_unique<QTemporaryDir>();
+    f.path = f.dir->filePath("db.db").toStdString();
+    f.db = std::make_unique<TDatenbank>();
+    f.db->OpenDatabase(f.path);
+    if (withIndex) {
+      f.db->Database().Exec("create index IX_BEGRIFFE on BEGRIFFE(BEGRIFF,BILDECKS_NR,ORDNER);");
+      f.db->Database().Exec("create index IX_LAUTE on LAUTE(LAUT,POSITION,TYP);");
+    }
+    f.cat = Catalogue(packs);
+    Rebuild(*f.db, f.cat);
+  }
+  return f;
+}
+
+void BM_Rebuild_Module(benchmark::State& state) {
+  const int packs = static_cast<int>(state.range(0));
+  Fixture& f = Prepared(packs, state.range(1) != 0);
+  for (auto _ : state) Rebuild(*f.db, f.cat);
+  state.counters["terms"] = packs * kTermsPerPack;
+  state.counters["links"] = packs * kTermsPerPack * kSoundsPerTerm;
+}
+BENCHMARK(BM_Rebuild_Module)
+    ->ArgsProduct({{10, 25, 50}, {0}})
+    ->Args({50, 1})
+    ->ArgNames({"packs", "index"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The limit: the same links written with one prepared statement in one transaction.
+void BM_Rebuild_Reference(benchmark::State& state) {
+  Fixture& f = Prepared(static_cast<int>(state.range(0)), false);
+  sqlite3* raw = nullptr;
+  sqlite3_open(f.path.c_str(), &raw);
+  std::vector<std::pair<int, int>> links;
+  {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "select BEGRIFFE_NR, LAUTE_NR from XBEGRIFFELAUTE order by XBEGRIFFELAUTE_NR", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) links.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+    sqlite3_finalize(st);
+  }
+  for (auto _ : state) {
+    sqlite3_exec(raw, "delete from XBEGRIFFELAUTE;", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(raw, "insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(?,?)", -1, &ins, nullptr);
+    for (const auto& [b, l] : links) {
+      sqlite3_bind_int(ins, 1, b);
+      sqlite3_bind_int(ins, 2, l);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(raw, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(raw);
+  state.counters["links"] = static_cast<double>(links.size());
+}
+BENCHMARK(BM_Rebuild_Reference)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Single lookups at 5,000 terms, without and with an index.
+void BM_GetBegriffNr(benchmark::State& state) {
+  Fixture& f = Prepared(50, state.range(0) != 0);
+  int i = 0;
+  for (auto _ : state) {
+    const Link& l = f.cat[static_cast<std::size_t>(i++ % static_cast<int>(f.cat.size()))];
+    benchmark::DoNotOptimize(f.db->GetBegriffNr(l.term, 1 + (i - 1) / kTermsPerPack % 50, ""));
+  }
+}
+BENCHMARK(BM_GetBegriffNr)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMicrosecond);
+
+void BM_FindLaut(benchmark::State& state) {
+  Fixture& f = Prepared(50, state.range(0) != 0);
+  static const std::vector<SoundKey> sounds = SoundEntries();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const SoundKey& k = sounds[i++ % sounds.size()];
+    benchmark::DoNotOptimize(f.db->FindLaut(k.laut, k.position, k.typ));
+  }
+}
+BENCHMARK(BM_FindLaut)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMicrosecond);
+
+// ------------------------------------------------------------------ index queries
+
+aoi AllSounds(Fixture& f) {
+  aoi out;
+  for (std::size_t i = 1; i <= SoundEntries().size(); ++i) out.push_back(static_cast<int32_t>(i));
+  (void)f;
+  return out;
+}
+
+void BM_GetZufallsBegriffe(benchmark::State& state) {
+  Fixture& f = Prepared(50, false);
+  StdRandom random(3);
+  BindRandom(&random);
+  const aoi sounds = AllSounds(f);
+  TDBBegriffeArray out;
+  for (auto _ : state) f.db->GetZufallsBegriffe(sounds, {}, 15, out);
+  BindRandom(nullptr);
+  state.counters["candidates"] = f.db->CountMoeglicheBegriffe(sounds, {});
+  state.counters["drawn"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_GetZufallsBegriffe)->Unit(benchmark::kMillisecond);
+
+void BM_GetLautMoeglichkeiten(benchmark::State& state) {
+  Fixture& f = Prepared(50, false);
+  ALautAuswahl out;
+  for (auto _ : state) f.db->GetLautMoeglichkeiten(out);
+  state.counters["lines"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_GetLautMoeglichkeiten)->Unit(benchmark::kMillisecond);
+
+void BM_GetLautAuswahlSummen(benchmark::State& state) {
+  Fixture& f = Prepared(50, false);
+  ALautAuswahl out;
+  for (auto _ : state) f.db->GetLautAuswahlSummen(out);
+  state.counters["lines"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_GetLautAuswahlSummen)->Unit(benchmark::kMillisecond);
+
+// References: the same statements stepped on the bare library, nothing copied.
+void StepAll(sqlite3* raw, const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+  sqlite3_finalize(st);
+}
+
+const char* const kMoeglichkeiten =
+    "select XBL.LAUTE_NR LAUTENR, L.LAUT DERLAUT,L.POSITION POSI,L.TYP DERTYP,count(*) ANZ from XBEGRIFFELAUTE "
+    "XBL left join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
+    "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ";
+const char* const kSummen =
+    "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X left join "
+    "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
+    "order by ANZ desc; ";
+
+void BM_Query_Reference(benchmark::State& state) {
+  Fixture& f = Prepared(50, false);
+  sqlite3* raw = nullptr;
+  sqlite3_open(f.path.c_str(), &raw);
+  const aoi sounds = AllSounds(f);
+  std::string list;
+  for (std::size_t i = 0; i < sounds.size(); ++i) list += (i ? "," : "") + std::to_string(sounds[i]);
+  const std::string candidates =
+      "select BEGRIFFE_NR from XBEGRIFFELAUTE where LAUTE_NR in (" + list + ") group by BEGRIFFE_NR;";
+  const int which = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (which == 0) {
+      StepAll(raw, candidates);
+      StepAll(raw, "select * from BEGRIFFE where BEGRIFFE_NR in (1,77,150,900,1200,1800,2000,2222,2500,3000,3333,"
+                   "3900,4100,4500,4999);");
+    } else {
+      StepAll(raw, which == 1 ? kMoeglichkeiten : kSummen);
+    }
+  }
+  sqlite3_close(raw);
+}
+BENCHMARK(BM_Query_Reference)->Arg(0)->Arg(1)->Arg(2)->ArgName("query")->Unit(benchmark::kMillisecond);
+
+// Collects the real time per run so the ratios can be printed after the table.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime() * Factor(r.time_unit);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  static double Factor(benchmark::TimeUnit u) {  // to milliseconds
+    switch (u) {
+      case benchmark::kNanosecond: return 1e-6;
+      case benchmark::kMicrosecond: return 1e-3;
+      case benchmark::kMillisecond: return 1;
+      default: return 1e3;
+    }
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  const auto& t = collector.times;
+  auto get = [&](const std::string& name) {
+    const auto it = t.find(name);
+    return it == t.end() ? 0.0 : it->second;
+  };
+  auto ratio = [&](const char* what, const std::string& a, const std::string& b) {
+    const double x = get(a), y = get(b);
+    if (x > 0 && y > 0) std::printf("%-58s %10.2f ms / %8.2f ms = %7.1fx\n", what, x, y, x / y);
+  };
+  std::printf("\nRatios (same run):\n");
+  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
+        "BM_Rebuild_Reference/packs:50/iterations:5");
+  ratio("rebuild 5000 terms with lookup indexes / prepared inserts", "BM_Rebuild_Module/packs:50/index:1/iterations:3",
+        "BM_Rebuild_Reference/packs:50/iterations:5");
+  ratio("rebuild 5000 terms without / with lookup indexes", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
+        "BM_Rebuild_Module/packs:50/index:1/iterations:3");
+  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
+        "BM_Rebuild_Module/packs:25/index:0/iterations:3");
+  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/index:0/iterations:3",
+        "BM_Rebuild_Module/packs:10/index:0/iterations:3");
+  ratio("GetBegriffNr at 5000 terms: scan / index", "BM_GetBegriffNr/index:0", "BM_GetBegriffNr/index:1");
+  ratio("FindLaut at 140 sounds: scan / index", "BM_FindLaut/index:0", "BM_FindLaut/index:1");
+  ratio("GetZufallsBegriffe 15 of 5000 / bare statements", "BM_GetZufallsBegriffe", "BM_Query_Reference/query:0");
+  ratio("GetLautMoeglichkeiten / bare statement", "BM_GetLautMoeglichkeiten", "BM_Query_Reference/query:1");
+  ratio("GetLautAuswahlSummen / bare statement", "BM_GetLautAuswahlSummen", "BM_Query_Reference/query:2");
+  benchmark::Shutdown();
+  return 0;
+}
