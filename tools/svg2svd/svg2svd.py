@@ -250,18 +250,27 @@ class PathWriter:
 
 
 def shape_subpaths(shape):
-    """Sub-paths of a shape in absolute coordinates: lists of ('M'|'L'|'C'|'Z', points)."""
-    path = shape if isinstance(shape, se.Path) else se.Path(shape)
+    """Sub-paths of a shape in picture coordinates: lists of ('M'|'L'|'C'|'Z', points).
+
+    Arcs become cubic curves in the shape's own coordinates, where they are true
+    elliptical arcs; only then is the shape's transform applied to the points
+    (a skew would otherwise distort them: an affine map keeps Bezier curves exact)."""
+    m = shape.transform
+
+    def tp(p):
+        q = m.point_in_matrix_space(p)
+        return (q.x, q.y)
+
     subpaths = []
     current = None
-    for seg in path.segments(transformed=True):
+    for seg in shape.segments(transformed=False):
         if isinstance(seg, se.Move):
-            current = [("M", (seg.end.x, seg.end.y))]
+            current = [("M", tp(seg.end))]
             subpaths.append(current)
             continue
         if current is None:
             start = seg.start if getattr(seg, "start", None) is not None else se.Point(0, 0)
-            current = [("M", (start.x, start.y))]
+            current = [("M", tp(start))]
             subpaths.append(current)
         if isinstance(seg, se.Close):
             current.append(("Z", None))
@@ -269,22 +278,20 @@ def shape_subpaths(shape):
             current = [("M", current[0][1])]
             subpaths.append(current)
         elif isinstance(seg, se.Line):
-            current.append(("L", (seg.end.x, seg.end.y)))
+            current.append(("L", tp(seg.end)))
         elif isinstance(seg, se.CubicBezier):
-            current.append(("C", (seg.control1.x, seg.control1.y, seg.control2.x, seg.control2.y,
-                                  seg.end.x, seg.end.y)))
+            current.append(("C", tp(seg.control1) + tp(seg.control2) + tp(seg.end)))
         elif isinstance(seg, se.QuadraticBezier):
             p0, q, p = seg.start, seg.control, seg.end
-            current.append(("C", (p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y),
-                                  p.x + 2.0 / 3.0 * (q.x - p.x), p.y + 2.0 / 3.0 * (q.y - p.y),
-                                  p.x, p.y)))
+            c1 = se.Point(p0.x + 2.0 / 3.0 * (q.x - p0.x), p0.y + 2.0 / 3.0 * (q.y - p0.y))
+            c2 = se.Point(p.x + 2.0 / 3.0 * (q.x - p.x), p.y + 2.0 / 3.0 * (q.y - p.y))
+            current.append(("C", tp(c1) + tp(c2) + tp(p)))
         elif isinstance(seg, se.Arc):
             curves = list(seg.as_cubic_curves()) if seg.rx and seg.ry else []
             if not curves:
-                current.append(("L", (seg.end.x, seg.end.y)))
+                current.append(("L", tp(seg.end)))
             for c in curves:
-                current.append(("C", (c.control1.x, c.control1.y, c.control2.x, c.control2.y,
-                                      c.end.x, c.end.y)))
+                current.append(("C", tp(c.control1) + tp(c.control2) + tp(c.end)))
     # Sub-paths that only move draw nothing.
     return [sp for sp in subpaths if len(sp) > 1 and any(op != "Z" for op, _ in sp[1:])]
 
@@ -389,7 +396,7 @@ def convert(svg_bytes, report, stroke_size=256.0):
     gradients = prepare(root, report)
     cleaned = ET.tostring(root)
     try:
-        doc = se.SVG.parse(io.BytesIO(cleaned), reify=True)
+        doc = se.SVG.parse(io.BytesIO(cleaned), reify=False)
     except Exception as e:  # svgelements raises a variety of errors on odd input
         raise ConvertError("cannot parse the SVG: %s" % e)
     if doc is None:
@@ -427,7 +434,7 @@ def convert(svg_bytes, report, stroke_size=256.0):
             return
         fill = paint(shape, "fill", gradients, report)
         stroke = paint(shape, "stroke", gradients, report)
-        sw = shape.stroke_width if shape.stroke_width is not None else 1.0
+        sw = shape.implicit_stroke_width if shape.stroke_width is not None else 1.0
         if stroke is not None and not sw > 0:
             stroke = None
         if fill is not None and fill[3] * opacity <= 0:
