@@ -71,7 +71,7 @@ void TSpiel::Karteninitialisieren() {
   IProgress& progress = progress_ ? *progress_ : ohne;
   Karten.clear();
   db_.ClearBegriffeLaute();
-  progress.Anzeigen("Karts\xC3\xA4tze laden...", "");
+  progress.Anzeigen("Kartensätze laden...", "");
   db_.BeginTransaction();
   try {
     std::vector<std::string> liste;

@@ -89,6 +89,9 @@ void TSpiel::StateTimerTimer() {
 
 void TSpiel::mediaTimerTimer() {
   if (!wiedergabeAnstehend_ || !player_.IsStopped()) return;
+  // The task sound is started in state 29 but waited for only from state 31 on: an
+  // end that comes in between stays pending, or the round would wait for ever.
+  if (zustand_ == Zustand::AufgabensoundGestartet) return;
   wiedergabeAnstehend_ = false;
   switch (zustand_) {
     case Zustand::KlickwortLaeuft:

@@ -1,0 +1,169 @@
+// The game area: layout of the board, hit test, stars, and the three screens.
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+
+namespace wimmelo {
+namespace {
+
+using test::SpielUmgebung;
+
+QRgb Farbe(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// The colour of a term's picture in the test pack.
+QRgb FarbeVon(const std::string& begriff) {
+  for (const auto& b : test::TierPack().begriffe)
+    if (b.begriff == begriff) return Farbe(b.farbe);
+  return 0;
+}
+
+class Drawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+    u.Starten(1007, 492);
+  }
+  void Spiel(int karten, int runden, bool woerter = false) {
+    TSpielAuswahl a;
+    a.Spielername = "Mia";
+    a.Kartenzahl = karten;
+    a.Runden = runden;
+    a.WoerterZeigen = woerter;
+    a.Laute = {u.LautNr("s")};
+    u.spiel->SpielStarten(a);
+    ASSERT_TRUE(u.spiel->NeueRunde());
+    u.spiel->SetZustand(Zustand::WarteAufKlick);
+    u.spiel->DrawGame();
+  }
+  void Speichern(const char* name) {
+    EXPECT_TRUE(u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/" + name)));
+  }
+  SpielUmgebung u;
+};
+
+TEST_F(Drawing, nineCardsAt1007x492) {
+  Spiel(9, 3);
+  const auto& f = u.spiel->Spielfeld;
+  ASSERT_EQ(f.size(), 9u);
+  // Card size min(271, 125) = 125; cells 125 + 125 / 12 = 135.42 pixels apart.
+  const double step = 125 + 125 / 12.0;
+  // BW = BH = trunc(125 / 12 × 2 + 375) = 395.
+  const double x0 = 100.7 + 906 / 2 - 395 / 2;
+  const int y0 = 418 / 2 - 395 / 2;
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(f[k].Rechts - f[k].Links, 125);
+    EXPECT_EQ(f[k].Unten - f[k].Oben, 125);
+    EXPECT_EQ(f[k].Links, static_cast<int>(x0 + (k % 3) * step));
+    EXPECT_EQ(f[k].Oben, static_cast<int>(y0 + (k / 3) * step));
+  }
+  // Edges belong to the card, the gap to none.
+  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Rechts, f[0].Unten), 0);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Links, f[0].Oben), 0);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Rechts + 1, f[0].Oben + 10), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[1].Links - 1, f[1].Oben + 10), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[1].Links, f[1].Oben + 10), 1);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Links + 10, f[0].Unten + 1), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(f[8].Rechts, f[8].Unten), 8);
+  // The card's face: a white frame of 5 pixels in the gradient, then its picture;
+  // the shadow lies 3 pixels down and right.
+  const QImage& img = u.spiel->BackBuffer();
+  const TKarte& pool = u.spiel->Karten[f[4].KartenIndex];
+  const int cx = (f[4].Links + f[4].Rechts) / 2, cy = (f[4].Oben + f[4].Unten) / 2;
+  EXPECT_EQ(img.pixel(cx, cy), FarbeVon(pool.Begriff)) << pool.Begriff;
+  // The face is 125 high: its upper half has 62 rows for 128 bands, so the first
+  // band that covers a row is band 2, trunc(250 - 100 / 127 × 2) = 248.
+  EXPECT_EQ(img.pixel(f[4].Links + 2, f[4].Oben), qRgb(248, 248, 250));
+  EXPECT_EQ(img.pixel(f[4].Links + 125 + 1, f[4].Oben + 60), qRgb(0, 0, 0));
+  EXPECT_TRUE(pool.Bild);  // loaded on first drawing
+  Speichern("board_9.png");
+}
+
+TEST_F(Drawing, twentyRoundsFillTwoColumnsOfStarsRowByRow) {
+  Spiel(6, 20);
+  u.spiel->SpielOptionen.Ergebnisse = {1, 2, 2};
+  u.spiel->DrawGame();
+  const QImage& img = u.spiel->BackBuffer();
+  // s = min(trunc(100.7 / 27 × 12), trunc(492 / 131 × 12)) = min(44, 45) = 44.
+  const int s = 44;
+  const int BW = static_cast<int>(s / 12.0 + 2 * s), BH = static_cast<int>(s / 12.0 * 9 + 10 * s);
+  const int x0 = 100 / 2 - BW / 2, y0 = 492 / 2 - BH / 2;
+  const double step = s + s / 12.0;
+  auto Stern = [&](int col, int row) {
+    return img.pixel(static_cast<int>(x0 + col * step) + s / 2, static_cast<int>(y0 + row * step) + s / 2);
+  };
+  EXPECT_EQ(Stern(0, 0), Farbe(test::kFarbeGruen));
+  EXPECT_EQ(Stern(1, 0), Farbe(test::kFarbeRot));
+  EXPECT_EQ(Stern(0, 1), Farbe(test::kFarbeRot));
+  EXPECT_EQ(Stern(1, 1), Farbe(test::kFarbeGrau));
+  EXPECT_EQ(Stern(1, 9), Farbe(test::kFarbeGrau));
+  // Between the stars the strip shows through.
+  EXPECT_NE(img.pixel(static_cast<int>(x0 + s + 1), static_cast<int>(y0 + s / 2)), Farbe(test::kFarbeGruen));
+  Speichern("board_6_20rounds.png");
+}
+
+TEST_F(Drawing, screensByState) {
+  const QImage& img = u.spiel->BackBuffer();
+  // Welcome: the picture in the middle three fifths.
+  EXPECT_EQ(img.pixel(503, 246), Farbe(test::kFarbeWillkommen));
+  EXPECT_NE(img.pixel(100, 246), Farbe(test::kFarbeWillkommen));
+  Speichern("welcome.png");
+
+  Spiel(15, 5, true);
+  const auto& f = u.spiel->Spielfeld;
+  EXPECT_EQ(f.size(), 9u);  // only nine terms for 15 cells: the rest stay empty
+  EXPECT_EQ(u.spiel->GetKarteAt(f[8].Rechts + 20, f[8].Oben + 5), -1);
+  Speichern("board_15_words.png");
+  // The repeat button lies below the board and is clickable in state 10.
+  u.spiel->PaintBox1MouseDown(TMausTaste::Links, 1007 / 2 + 50, static_cast<int>(0.85 * 492) + 30);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::FrageStellen);
+
+  // Question: picture in the middle five sevenths; the target in its frame.
+  bool geschrieben = true;
+  u.spiel->WoerterGeschrieben = [&] { return geschrieben; };
+  u.spiel->SetZustand(Zustand::FrageLaeuft);
+  u.spiel->DrawGame();
+  Speichern("question_written.png");
+  const TRectF r = u.spiel->Frage->PlacedRect();
+  const double X0 = r.Left + 0.22 * r.Width, Y0 = r.Top + 0.15 * r.Height, S = 0.3 * r.Width;
+  const QRgb ziel = FarbeVon(u.spiel->Karten[u.spiel->Zielkarte].Begriff);
+  EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), ziel);
+  EXPECT_EQ(img.pixel(static_cast<int>(r.Left + 5), static_cast<int>(r.Top + 5)), Farbe(test::kFarbeFrage));
+
+  u.spiel->SpielOptionen.BildZeigen = false;
+  geschrieben = false;
+  u.spiel->DrawGame();
+  EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), Farbe(test::kFarbeFrage));
+  Speichern("question_alone.png");
+}
+
+TEST_F(Drawing, wordsLeaveTheBottomSixthForTheText) {
+  Spiel(4, 3, false);
+  const TKarte c = u.spiel->Spielfeld[0];
+  const int s = c.Rechts - c.Links;
+  const QImage& img = u.spiel->BackBuffer();
+  const QRgb bild = FarbeVon(c.Begriff);
+  const int probeY = c.Unten - s / 12;  // inside the bottom sixth
+  EXPECT_EQ(img.pixel(c.Links + s / 2, probeY), bild);
+  u.spiel->SpielOptionen.WoerterZeigen = true;
+  u.spiel->DrawGame();
+  EXPECT_NE(img.pixel(c.Links + s / 2, probeY - 2), bild);
+  // Somewhere in the bottom sixth the word is written in black.
+  bool schwarz = false;
+  for (int x = c.Links; x <= c.Rechts && !schwarz; ++x)
+    for (int y = c.Unten - s / 6; y < c.Unten && !schwarz; ++y) schwarz = qGray(img.pixel(x, y)) < 64;
+  EXPECT_TRUE(schwarz);
+}
+
+TEST_F(Drawing, resizeBeforeTheFirstShowDrawsNothing) {
+  SpielUmgebung fresh;
+  fresh.spiel->FormResize(300, 200);
+  EXPECT_TRUE(fresh.spiel->BackBuffer().isNull());
+  fresh.spiel->DrawGame();
+  EXPECT_TRUE(fresh.spiel->BackBuffer().isNull());
+}
+
+}  // namespace
+}  // namespace wimmelo

@@ -1,0 +1,115 @@
+#pragma once
+// Real packs for the game's tests, written with our own pack writer and signed
+// with this build's development key, and a game set up in a private home.
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Clock.h"
+#include "common/Random.h"
+#include "game/Spiel.h"
+#include "store/Database.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TempHome.h"
+
+namespace wimmelo::test {
+
+// A picture: one closed rectangle w × h in the fill colour (0x00BBGGRR).
+std::string SvdRechteck(uint32_t fill, double w = 100, double h = 100);
+
+// The bytes of a short real MP3 (a tone made at build time).
+const std::string& TonMp3();
+
+struct LautSpec {
+  std::string laut;  // Windows-1252
+  std::string position, typ;
+};
+
+struct BegriffSpec {
+  std::string begriff;  // Windows-1252
+  std::vector<LautSpec> laute;
+  bool bild = true;
+  bool mp3 = true;
+  uint32_t farbe = 0x00C08040;
+};
+
+struct PackSpec {
+  std::string name;  // pack-level "name"
+  std::vector<BegriffSpec> begriffe;
+  bool signieren = true;
+  // After signing: change a term header (defective) or the pack name (mismatch).
+  bool inhaltAendern = false;
+  bool nameAendern = false;
+  // Each recording carries its own file name behind the tone, to tell them apart.
+  bool markieren = false;
+};
+
+// Writes an enciphered pack file.
+void SchreibeBildeck(const std::string& path, const PackSpec& spec);
+
+struct SystemSpec {
+  bool bilder = true;  // the fixed and reward pictures
+  bool mp3 = true;     // the system recordings
+  bool markieren = false;
+};
+void SchreibeSystemBildeck(const std::string& path, const SystemSpec& spec = {});
+
+// Colours of the system pictures, so that tests can find them in the drawing.
+inline constexpr uint32_t kFarbeGrau = 0x00808080, kFarbeGruen = 0x0000C000, kFarbeRot = 0x000000E0,
+                          kFarbeWillkommen = 0x00F0F000, kFarbeFrage = 0x0000F0F0, kFarbeWiederholen = 0x00F000F0,
+                          kFarbeRueckseite = 0x00404040;
+
+// Four terms with the sound "s" at the start, linked to one sound entry.
+PackSpec TierPack(const std::string& name = "Tiere", bool markieren = false);
+
+// A game with a database and packs in a private home; clock, random source and
+// prompt are the test's.
+class SpielUmgebung {
+ public:
+  explicit SpielUmgebung(std::unique_ptr<IMediaPlayer> player = nullptr);
+  ~SpielUmgebung();
+
+  std::string Bildecks() const { return home.Path() + "/prog/bildecks"; }
+  std::string DbPfad() const { return home.Documents() + "/Wimmelo/db.db"; }
+  // FormShow and start-up, as the window does at its first show.
+  void Starten(int w = 1007, int h = 492);
+  // LAUTE_NR of the sound text at position 1, or 0.
+  int32_t LautNr(const std::string& laut);
+  // The board index of the round's target / of another card; -1 if none.
+  int32_t ZielIndex() const;
+  int32_t AndererIndex() const;
+  // A point in the middle of board card i.
+  std::pair<int, int> Mitte(int32_t i) const;
+
+  TempHome home;
+  ScriptedPrompt prompt;
+  ManualClock clock;
+  StdRandom random{20261220};
+  TDatenbank db;
+  std::unique_ptr<IMediaPlayer> player;
+  std::unique_ptr<TSpiel> spiel;
+};
+
+// Where tests leave pictures for a person to look at.
+std::string ArtefaktOrdner();
+
+}  // namespace wimmelo::test
+
+namespace wimmelo::test {
+
+struct Zug {
+  int32_t soll = 0, ist = 0, ausgang = 0;  // clicked term, target term, 1 right
+  int64_t ms = 0;                          // from the end of the first question to the evaluation
+};
+
+// Plays a whole game as the window would: the timer handlers in turn (`warte` runs
+// between ticks and lets time pass), and a left click in the middle of a card once
+// the game waits: the target's, except in round `falsch` (0-based) another card's.
+// In round `wiederholen` the repeat button is pressed first. Returns the moves as
+// seen from outside; stops at state 2 or after `maxTicks`.
+std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, const std::function<void()>& warte,
+                             int maxTicks);
+
+}  // namespace wimmelo::test

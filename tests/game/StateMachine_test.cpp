@@ -1,0 +1,208 @@
+// The round as a sequence of timer ticks and clicks: each script step is an action
+// and the state it must lead to.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "Fixtures.h"
+
+namespace wimmelo {
+namespace {
+
+using test::SpielUmgebung;
+
+struct Case {
+  const char* name;
+  bool vorsprechen = true, quittieren = true;
+  TAussprache aussprache = TAussprache::Weiblich;
+  bool systemMp3 = true, begriffMp3 = true;
+  std::vector<int> antworten;  // for the message dialog
+  // t StateTimer, m mediaTimer, a ablaufTimer, L/W left click on the target / another card,
+  // M middle click on the target, R right click on the target, P the repeat button,
+  // X a left click on some card that must be ignored. Each followed by the state expected.
+  const char* script;
+  const char* status;  // status text at the end
+  int zuege;           // moves stored
+};
+
+const Case kCases[] = {
+    {"full round", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 t31 m32 t26 m27 m10 L17 t18 m19 t28 m29 t30 t31", "Aufgabenstellung", 1},
+    {"task sound ending at once is not lost", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 m30 t31 m32 t26", "Aufgabenstellung", 0},
+    {"without spoken target", false, true, TAussprache::Maennlich, true, true, {},
+     "t30 t31 m32 t26 m10 M17 t18 m19 t28 m29", "Das war richtig!", 1},
+    {"without feedback: pause of six ticks", true, false, TAussprache::Unset, true, true, {},
+     "t30 t31 m32 t26 m27 m10 W17 t18 m19 t34 a34 a34 a34 a34 a34 a29 t30", "Das war falsch", 1},
+    {"clicked word not spoken", true, true, TAussprache::Keine, true, true, {},
+     "t30 t31 m32 t26 m27 m10 L17 t19 t28 m29", "Das war richtig!", 1},
+    {"wrong click", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 t31 m32 t26 m27 m10 W17 t18 m19 t28", "Das war falsch", 1},
+    {"right click speaks and returns to the wait", true, true, TAussprache::Keine, true, true, {},
+     "t30 t31 m32 t26 m27 m10 R33 m10 R33 m10 L17 t19", "Wo ist der gesuchte Begriff?", 0},
+    {"repeat button asks again", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 t31 m32 t26 m27 m10 P32 t26 m27 m10 L17 t18 m19", "Wo ist der gesuchte Begriff?", 0},
+    {"clicks outside state 10 are ignored", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 X30 t31 X31 m32 X32 t26 X26 m27 X27 m10 L17 X17 t18 X18 m19 X19 t28 X28 m29 X29", "Das war richtig!",
+     1},
+    {"missing system recordings never wait", true, true, TAussprache::Weiblich, false, true, {},
+     "t30 t32 t27 m10 L17 t18 m19 t29 t30", "Das war richtig!", 1},
+    {"missing term recordings: question, then switch speaking off", true, true, TAussprache::Weiblich, true,
+     false, {0}, "t30 t31 m32 t26 m10 L17 t19 t28 m29 t30 t31 m32 t26 m10 L17 t19 t28", "Das war richtig!", 2},
+    {"missing term recordings, speaking kept", true, false, TAussprache::Maennlich, true, false, {1},
+     "t30 t31 m32 t26 m10 L17 t19 t34", "Das war richtig!", 1},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class StateMachine : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StateMachine, script) {
+  const Case& c = GetParam();
+  SpielUmgebung u;
+  test::PackSpec p = test::TierPack();
+  for (auto& b : p.begriffe) b.mp3 = c.begriffMp3;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
+  test::SystemSpec sys;
+  sys.mp3 = c.systemMp3;
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
+  u.Starten();
+  for (int a : c.antworten) u.prompt.Answer(a);
+  u.prompt.Clear();
+
+  TSpielAuswahl a;
+  a.Kartenzahl = 6;
+  a.Runden = 10;
+  a.Vorsprechen = c.vorsprechen;
+  a.Quittieren = c.quittieren;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  u.spiel->Aussprache = c.aussprache;
+  ASSERT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
+
+  std::istringstream in(c.script);
+  std::string step;
+  double ersteWarte = -1;
+  size_t ergebnisse = 0;
+  while (in >> step) {
+    SCOPED_TRACE(step);
+    u.clock.AdvanceMs(30);
+    TSpiel& s = *u.spiel;
+    const int32_t ziel = u.ZielIndex();
+    switch (step[0]) {
+      case 't': s.StateTimerTimer(); break;
+      case 'm': s.mediaTimerTimer(); break;
+      case 'a': s.ablaufTimerTimer(); break;
+      case 'L': case 'M': case 'R': case 'X': {
+        const auto [x, y] = u.Mitte(step[0] == 'X' ? 0 : ziel);
+        const TMausTaste t = step[0] == 'R' ? TMausTaste::Rechts : step[0] == 'M' ? TMausTaste::Mitte : TMausTaste::Links;
+        s.PaintBox1MouseDown(t, x, y);
+        break;
+      }
+      case 'W': {
+        const auto [x, y] = u.Mitte(u.AndererIndex());
+        s.PaintBox1MouseDown(TMausTaste::Links, x, y);
+        break;
+      }
+      case 'P': {
+        const TRectF r = s.Wiederholen->PlacedRect();
+        s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
+                             static_cast<int>(r.Top + r.Height / 2));
+        break;
+      }
+      default: FAIL() << "bad step";
+    }
+    ASSERT_EQ(ZustandNummer(s.GetZustand()), std::stoi(step.substr(1)));
+    // The time of a round is taken when its first question has ended, once.
+    if (s.GetZustand() == Zustand::NeueRunde) ersteWarte = -1;
+    if (s.GetZustand() == Zustand::WarteAufKlick) {
+      if (ersteWarte < 0) {
+        ersteWarte = u.clock.Now();
+        EXPECT_DOUBLE_EQ(s.SpielOptionen.FrageZeit, ersteWarte);
+      }
+      EXPECT_DOUBLE_EQ(s.SpielOptionen.FrageZeit, ersteWarte);
+    }
+    if (s.SpielOptionen.Ergebnisse.size() != ergebnisse) {
+      ergebnisse = s.SpielOptionen.Ergebnisse.size();
+      EXPECT_NE(s.GetZustand(), Zustand::KlickAuswerten);
+    }
+  }
+  EXPECT_EQ(u.spiel->Status(), c.status);
+  aosz zuege;
+  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  EXPECT_EQ(static_cast<int>(zuege.size()), c.zuege);
+  EXPECT_EQ(u.spiel->SpielOptionen.Ergebnisse.size(), static_cast<size_t>(c.zuege));
+  const std::string frage =
+      "Der Klang zu dem Begriff \"" + u.spiel->SpielOptionen.SollText +
+      "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?";
+  if (!c.antworten.empty()) {
+    ASSERT_EQ(u.prompt.Dialogs().size(), 1u);
+    EXPECT_EQ(u.prompt.Dialogs()[0].substr(0, 26), frage.substr(0, 26));
+    EXPECT_EQ(u.spiel->Aussprache, c.antworten[0] == 0 ? TAussprache::Keine : c.aussprache);
+  } else {
+    EXPECT_TRUE(u.prompt.Dialogs().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, StateMachine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n;
+                           for (const char* p = i.param.name; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
+
+TEST(StateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
+  SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  bool ende = false;
+  u.spiel->OnSpielBeendet = [&] { ende = true; };
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.Quittieren = false;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  u.spiel->SpielOptionen.Ergebnisse = {1, 1, 2};
+  u.spiel->StateTimerTimer();
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  EXPECT_TRUE(ende);
+  EXPECT_EQ(u.spiel->Status(), "Das Spiel ist beendet.");
+  EXPECT_FALSE(u.spiel->SpielOptionen.Laeuft);
+  u.spiel->PaintBox1MouseDown(TMausTaste::Links, 500, 200);
+  u.spiel->StateTimerTimer();
+  u.spiel->mediaTimerTimer();  // the end of "tuschfertig" changes nothing
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  // State 1: clicks do nothing at all.
+  u.spiel->SetZustand(Zustand::Programmstart);
+  u.spiel->PaintBox1MouseDown(TMausTaste::Links, 500, 200);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::Programmstart);
+}
+
+TEST(StateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
+  SpielUmgebung u;
+  test::PackSpec p = test::TierPack();
+  for (auto& b : p.begriffe) b.bild = false;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
+  u.Starten();
+  bool ende = false;
+  u.spiel->OnSpielBeendet = [&] { ende = true; };
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  u.spiel->StateTimerTimer();
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  EXPECT_FALSE(ende);
+  EXPECT_FALSE(u.spiel->SpielOptionen.Laeuft);
+  EXPECT_EQ(u.spiel->Status(), "Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
+  aos spiele;
+  u.db.GetSpiele(0, spiele);
+  ASSERT_EQ(spiele.size(), 1u);
+  EXPECT_EQ(spiele[0].Durchgespielt, 0);
+}
+
+}  // namespace
+}  // namespace wimmelo
