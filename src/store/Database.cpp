@@ -78,7 +78,14 @@ void TDatenbank::OpenDatabase(const std::string& path) {
 }
 
 int TDatenbank::BeginTransaction() { return database_.Exec("BEGIN TRANSACTION;"); }
-int TDatenbank::CommitTransaction() { return database_.Exec("COMMIT TRANSACTION;"); }
+int TDatenbank::CommitTransaction() {
+  const int status = database_.Exec("COMMIT TRANSACTION;");
+  // A commit that failed (another process kept the file locked) leaves the
+  // transaction open, and every later move would wait in it uncommitted; giving
+  // up the index rows, which the next start writes again, keeps the moves safe.
+  if (status != 0 && database_.InTransaction()) database_.Exec("ROLLBACK TRANSACTION;");
+  return status;
+}
 
 int32_t TDatenbank::LastInsertId(int insertStatus) {
   // After a failed insert the library still reports the previous row's number,

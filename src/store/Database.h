@@ -41,6 +41,8 @@ class TDatenbank {
   TRvSQLite& Database() { return database_; }
 
   // The start-up index rebuild runs between these two (status 0 = success).
+  // When the commit fails the transaction is rolled back, so that the connection
+  // is back to committing every statement on its own.
   int BeginTransaction();
   int CommitTransaction();
 

@@ -167,6 +167,11 @@ void TRvSQLite::Query(const std::string& sql) {
   }
 }
 
+bool TRvSQLite::InTransaction() const {
+  int status = 0;
+  return Usable(status) && sqlite3_get_autocommit(db_) == 0;
+}
+
 int TRvSQLite::RowCount() const { return rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1; }
 
 int TRvSQLite::ColumnCount() const { return rows_.empty() ? -1 : static_cast<int>(rows_[0].size()); }

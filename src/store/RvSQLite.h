@@ -45,6 +45,9 @@ class TRvSQLite {
   // `name` after ANSI lower-casing; "" when there is no such row or column. Never throws.
   std::string FieldByName(int row, const std::string& name) const;
 
+  // Whether an explicit transaction is open on the connection.
+  bool InTransaction() const;
+
   // How long a statement waits for a lock held by another connection before the
   // wait is reported as an error (milliseconds). Applies to Exec and Query.
   void SetBusyTimeout(int ms);

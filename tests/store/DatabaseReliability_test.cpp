@@ -264,6 +264,22 @@ TEST_F(DatabaseBusy, LockReleasedWithinTheWaitIsNoError) {
   EXPECT_TRUE(prompt_.Messages().empty());
 }
 
+TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
+  RawDb reader(Path());
+  ASSERT_EQ(reader.Exec("BEGIN; select count(*) from SPIELER;"), SQLITE_OK);  // keeps a read lock
+  ASSERT_EQ(db_.BeginTransaction(), 0);
+  EXPECT_GT(db_.InsertBildeck("/p/a.set", false), 0);
+  EXPECT_EQ(db_.CommitTransaction(), SQLITE_BUSY);
+  EXPECT_FALSE(db_.Database().InTransaction());
+  ASSERT_EQ(reader.Exec("COMMIT;"), SQLITE_OK);
+  prompt_.Clear();
+  db_.InsertSpielzug(1, 46000.5, 1, 1, 1, 77);
+  EXPECT_TRUE(prompt_.Messages().empty());
+  RawDb fresh(Path());
+  EXPECT_EQ(fresh.Scalar("select BENOETIGTE_ZEIT from SPIELZUG"), "77");  // committed at once
+  EXPECT_EQ(fresh.Count("BILDECKS"), 0);
+}
+
 using DatabaseCrash = StoreFixture;
 
 TEST_F(DatabaseCrash, KilledWriterLosesNoAcknowledgedMove) {
