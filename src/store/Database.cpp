@@ -133,7 +133,7 @@ void TDatenbank::GetBildecks(TDBBildeckArray& out) {
       out.push_back(std::move(b));
     }
   } catch (const std::exception& e) {
-    CurrentPrompt().ShowMessage("Fehler in GetBildecks: " + Cp1252ToUtf8(e.what()));
+    CurrentPrompt().ShowMessage(std::string("Fehler in GetBildecks: ") + e.what());
   }
 }
 
