@@ -23,9 +23,12 @@
 //
 // There is no error result: an exponent of 0 (or empty) gives m = 1, i.e. "0"; a cipher
 // without hexadecimal digits is 0. Digits outside 0-9 in modulus or exponent give a
-// meaningless but deterministic result. A null pointer counts as an empty text. A zero
-// (or empty) modulus leaves the power unreduced; when that power would have more than
-// 20000 decimal digits the result is the empty text.
+// meaningless but deterministic result: in the modulus each keeps its value as the weight
+// of its place, in the exponent it goes through the halving and the odd test on the last
+// digit as written. Leading zeros change nothing. A null pointer counts as an empty text.
+// A zero (or empty) modulus leaves the power unreduced, as the schoolbook remainder by
+// zero does; when the cipher's decimal digit count times e exceeds 20000, the result is
+// the empty text instead. Time grows with the square of the modulus' length.
 //
 // Ownership and threads: the returned text lives in a buffer of the calling thread that
 // the library owns. Copy it at once and never free it; it stays valid until the same
