@@ -284,3 +284,13 @@ TEST_F(PackTool, MakesKeysThatSignAndVerify) {
   ASSERT_EQ(Tool({"build", src_, Pack("k.set"), "--key", key}).status, 0);
   EXPECT_EQ(Tool({"verify", Pack("k.set"), "--key", key}).out, "accepted\n");
 }
+
+TEST(PackToolBinary, HoldsNoPrivateKey) {
+  const TSigningKey key = TSigningKey::LoadFromFile(WIMMELO_TEST_SIGNING_KEY);
+  ASSERT_TRUE(key.HasPrivateHalf());
+  const std::string tool = ReadFile(WIMMELO_PACK_TOOL);
+  ASSERT_FALSE(tool.empty());
+  EXPECT_NE(tool.find(key.Modulus), std::string::npos);  // the trusted public half is built in
+  EXPECT_EQ(tool.find(key.PrivateExponent), std::string::npos);
+  EXPECT_EQ(tool.find(key.PrivateExponent.substr(0, 40)), std::string::npos);
+}
