@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "common/Cp1252.h"
@@ -121,11 +122,12 @@ void TRvSQLite::Query(const std::string& sql) {
   rows_.clear();
   if (!stmt) return;  // only blanks or a comment: no statement, no rows
 
-  // Another process holding the file's lock makes a step report "busy"; the
-  // library waits busyTimeoutMs_ inside each step, and the loop retries until the
-  // same time has passed once more, then the wait counts as an error.
+  // Another process holding the file's lock makes a step report "busy" after the
+  // library has waited busyTimeoutMs_ inside it. Such a step is tried again until
+  // that time has passed once more; then the wait counts as an error, so the loop
+  // always ends.
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+  std::optional<Clock::time_point> deadline;
   bool busyGaveUp = false;
   while (true) {
     status = sqlite3_step(stmt.get());
@@ -147,7 +149,8 @@ void TRvSQLite::Query(const std::string& sql) {
       continue;
     }
     if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
-      if (Clock::now() < deadline) {
+      if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+      if (Clock::now() < *deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
       }

@@ -264,6 +264,20 @@ TEST_F(DatabaseBusy, LockReleasedWithinTheWaitIsNoError) {
   EXPECT_TRUE(prompt_.Messages().empty());
 }
 
+TEST_F(DatabaseBusy, QueryStillBusyAfterTheLibraryWaitIsTriedAgain) {
+  db_.Database().SetBusyTimeout(300);
+  ASSERT_EQ(db_.GetSpielerNr("Anna"), anna_);  // the schema is read before the lock
+  RawDb other(Path());
+  ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE;"), SQLITE_OK);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));  // after the library's own wait
+    other.Exec("COMMIT;");
+  });
+  EXPECT_EQ(db_.GetSpielerNr("Anna"), anna_);
+  release.join();
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
 TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
   RawDb reader(Path());
   ASSERT_EQ(reader.Exec("BEGIN; select count(*) from SPIELER;"), SQLITE_OK);  // keeps a read lock
