@@ -15,9 +15,7 @@
 #include "common/Cp1252.h"
 #include "packs/Bildeck.h"
 #include "packs/BildeckWriter.h"
-#ifdef WIMMELO_PACK_HAS_CHECK
 #include "packs/PackHash.h"
-#endif
 #include "packs/SigningKey.h"
 
 using namespace wimmelo;
@@ -205,7 +203,6 @@ int CmdHash(const std::vector<std::string>& argv) {
   return 0;
 }
 
-#ifdef WIMMELO_PACK_HAS_CHECK
 int CmdVerify(const std::vector<std::string>& argv) {
   const Args a = Parse(argv, {"key"}, {}, 1, 1);
   TBildeck pack;
@@ -220,8 +217,6 @@ int CmdVerify(const std::vector<std::string>& argv) {
   std::cout << PackCheckName(result) << "\n";
   return result == TPackCheck::Accepted ? 0 : 1;
 }
-
-#endif
 
 int CmdKeygen(const std::vector<std::string>& argv) {
   const Args a = Parse(argv, {}, {}, 1, 1);
@@ -291,7 +286,6 @@ const std::map<std::string, Command>& Commands() {
         "usage: wimmelo-pack hash PACK\n"
         "Prints the digest over the term directories' texts that the signature covers.\n",
         CmdHash}},
-#ifdef WIMMELO_PACK_HAS_CHECK
       {"verify",
        {"check the signature as the program does",
         "usage: wimmelo-pack verify PACK [--key KEYFILE]\n"
@@ -299,7 +293,6 @@ const std::map<std::string, Command>& Commands() {
         "program's (built-in, or the settings pruefmodul/pruefexponent), or the one in\n"
         "KEYFILE. The check's messages go to standard error.\n",
         CmdVerify}},
-#endif
       {"keygen",
        {"make a new signing key pair",
         "usage: wimmelo-pack keygen KEYFILE\n"
