@@ -9,7 +9,7 @@ PACKAGES=(
   libcairo2-dev libsqlite3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev librsvg2-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   xvfb xauth imagemagick
   espeak-ng lame sox libsox-fmt-mp3
