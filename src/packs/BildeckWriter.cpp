@@ -44,23 +44,20 @@ int32_t TBildeckWriter::AddDirectory(std::string name, int32_t parentIndex) {
 }
 
 void TBildeckWriter::AddFile(std::string name, int32_t dirIndex, std::string data, TPacking packing) {
-  File f{std::move(name), dirIndex, static_cast<int64_t>(data.size()), 0, {}, {}};
+  File f{std::move(name), dirIndex, static_cast<int64_t>(data.size()), 0, std::move(data), {}};
   if (packing != TPacking::Stored) {
-    std::string packed = TGzipMember::Pack(data);
-    if (packing == TPacking::Packed || packed.size() < data.size()) {
+    std::string packed = TGzipMember::Pack(f.data);
+    if (packing == TPacking::Packed || packed.size() < f.data.size()) {
       f.packedFlag = 1;
-      f.stored = std::move(packed);
+      f.member = std::move(packed);
     }
   }
-  if (f.packedFlag == 0) f.stored = data;
-  f.plain = std::move(data);
   files_.push_back(std::move(f));
 }
 
 void TBildeckWriter::AddRawFile(std::string name, int32_t dirIndex, int64_t size, int64_t packedFlag,
                                 std::string stored) {
-  std::string plain = stored;
-  files_.push_back({std::move(name), dirIndex, size, packedFlag, std::move(stored), std::move(plain)});
+  files_.push_back({std::move(name), dirIndex, size, packedFlag, std::move(stored), {}});
 }
 
 void TBildeckWriter::RemovePackHeader(const std::string& name) {
@@ -88,7 +85,7 @@ std::string TBildeckWriter::Write(bool enciphered) const {
   std::size_t total = 64;
   for (const Header& h : headers_) total += 24 + h.name.size() + h.value.size();
   for (const Dir& d : dirs_) total += 16 + d.name.size();
-  for (const File& f : files_) total += 40 + f.name.size() + (enciphered ? f.stored.size() : f.plain.size());
+  for (const File& f : files_) total += 40 + f.name.size() + (enciphered ? f.Stored().size() : f.data.size());
 
   std::string out;
   out.reserve(total);
@@ -114,13 +111,13 @@ std::string TBildeckWriter::Write(bool enciphered) const {
     PutInt64(out, f.dir);
     if (!enciphered) {
       PutInt64(out, f.size);
-      out += f.plain;
+      out += f.data;
       continue;
     }
     PutInt64(out, f.size);
     PutInt64(out, f.packedFlag);
-    if (f.packedFlag == 1) PutInt64(out, static_cast<int64_t>(f.stored.size()));
-    out += f.stored;
+    if (f.packedFlag == 1) PutInt64(out, static_cast<int64_t>(f.Stored().size()));
+    out += f.Stored();
   }
   if (enciphered)
     TPackCipher::Apply(cipherKey_ ? *cipherKey_ : TPackCipher::CurrentKey(),

@@ -58,9 +58,10 @@ class TBildeckWriter {
     std::string name;
     int32_t dir;
     int64_t size;
-    int64_t packedFlag;      // as written in the enciphered layout
-    std::string stored;      // bytes written in the enciphered layout
-    std::string plain;       // bytes written in the plain layout
+    int64_t packedFlag;  // as written in the enciphered layout
+    std::string data;    // the bytes of the plain layout (and of the enciphered one without member)
+    std::string member;  // the gzip member the enciphered layout stores instead, if any
+    const std::string& Stored() const { return member.empty() ? data : member; }
   };
   std::vector<Header> headers_;
   std::vector<Dir> dirs_;
