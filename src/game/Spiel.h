@@ -80,6 +80,11 @@ class TSpiel {
   // Board index of the visible card at (x, y), edges included; -1 if none.
   int32_t GetKarteAt(int x, int y) const;
   const QImage& BackBuffer() const { return backBuffer_; }
+  // Where the repeat picture and the question picture landed in the last drawing
+  // (back-buffer pixels); the repeat button exists only while WiederholenSichtbar().
+  bool WiederholenSichtbar() const { return wiederholenGemalt_; }
+  const TRectF& WiederholenRechteck() const { return wiederholenRechteck_; }
+  const TRectF& FrageRechteck() const { return frageRechteck_; }
 
   // --- State machine --------------------------------------------------------
   void StateTimerTimer();   // 30 ms
@@ -127,6 +132,9 @@ class TSpiel {
   void DrawWelcome();
   void DrawQuestion();
   void DrawBoard();
+  // Paints into a box of the image; returns the placed rectangle in image pixels.
+  static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
+  static void Schreibe(const std::string& text, QImage& ziel, int cx, int cy, int fontWidth, int fontHeight);
   // What happens when the question has ended (or could not be played).
   void FrageBeendet();
   void WarteAufKlick();
@@ -150,7 +158,8 @@ class TSpiel {
   QImage backBuffer_;
   // The repeat button: the placed rectangle of the repeat picture's last paint.
   bool wiederholenGemalt_ = false;
-  double wiederholenL_ = 0, wiederholenT_ = 0, wiederholenW_ = 0, wiederholenH_ = 0;
+  TRectF wiederholenRechteck_;
+  TRectF frageRechteck_;
 };
 
 }  // namespace wimmelo

@@ -17,7 +17,7 @@ namespace wimmelo {
 namespace {
 
 // Writes the recording to a new temporary file and notes it for removal.
-std::string Schreibe(std::vector<TMP3>& liste, const std::string& daten) {
+std::string SchreibeMP3(std::vector<TMP3>& liste, const std::string& daten) {
   const double jetzt = CurrentClock().Now();
   const std::string pfad = WriteTempRecording(GetTempFolder(), jetzt, daten);
   liste.push_back({pfad, jetzt});
@@ -42,7 +42,7 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff) {
     const std::string stimme = Aussprache == TAussprache::Weiblich ? " w" : " m";
     const auto daten = LeseDatei(bildeck, d, AnsiLowerCase(begriff + stimme + v + ".mp3"));
     if (!daten) return "";
-    return Schreibe(mp3s_, *daten);
+    return SchreibeMP3(mp3s_, *daten);
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
     return "";
@@ -58,7 +58,7 @@ std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
     bildeck.LoadFromFile(Cp1252ToUtf8(pack.Dateiname));
     const auto daten = LeseDatei(bildeck, bildeck.GetDirIndex("Kartenpaare", -1), name + ".mp3");
     if (!daten) return "";
-    return Schreibe(mp3s_, *daten);
+    return SchreibeMP3(mp3s_, *daten);
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetSystemBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
     return "";

@@ -2,6 +2,7 @@
 // cards and repeat button, drawn from scratch into the back buffer.
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/Spiel.h"
 #include "setup/GradientFill.h"
@@ -75,7 +76,51 @@ void Blit(QImage& dst, const QImage& src, int x, int y) {
   }
 }
 
+// The picture object makes its whole target bitmap opaque after every drawing; on the
+// back buffer that would cost a pass over all pixels per picture. So pictures and
+// texts are drawn into a view of just the pixels they can reach (no copy).
+constexpr int kRand = 4;  // room for the line width of strokes at the box's edge
+
+QImage Ausschnitt(QImage& img, int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, img.width());
+  y1 = std::min(y1, img.height());
+  if (x0 >= x1 || y0 >= y1) return {};
+  return QImage(img.bits() + static_cast<qsizetype>(y0) * img.bytesPerLine() + x0 * 4, x1 - x0, y1 - y0,
+                img.bytesPerLine(), QImage::Format_RGB32);
+}
+
 }  // namespace
+
+TRectF TSpiel::Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h) {
+  const int x0 = std::max(l - kRand, 0), y0 = std::max(t - kRand, 0);
+  QImage view = Ausschnitt(ziel, x0, y0, l + w + kRand, t + h + kRand);
+  if (view.isNull()) {
+    bild.PaintSVG_to_bitmap(l, t, w, h, ziel);
+    return bild.PlacedRect();
+  }
+  bild.PaintSVG_to_bitmap(l - x0, t - y0, w, h, view);
+  TRectF r = bild.PlacedRect();
+  r.Left += x0;
+  r.Top += y0;
+  return r;
+}
+
+void TSpiel::Schreibe(const std::string& text, QImage& ziel, int cx, int cy, int fontWidth, int fontHeight) {
+  // Generous bounds: glyphs are well below half the font height over the line and
+  // narrower than that per character.
+  const int h = std::max(std::abs(fontHeight) / 16, 8);
+  const int w = std::max(static_cast<int>(text.size() + 2) * h, 16);
+  const int x0 = std::max(cx - w, 0), y0 = std::max(cy - h, 0);
+  QImage view = Ausschnitt(ziel, x0, y0, cx + w, cy + h);
+  TSVGObject schrift;
+  if (view.isNull()) {
+    schrift.Text_To_Existing_Bitmap(text, ziel, cx, cy, fontWidth, fontHeight);
+    return;
+  }
+  schrift.Text_To_Existing_Bitmap(text, view, cx - x0, cy - y0, fontWidth, fontHeight);
+}
 
 void TSpiel::FormResize(int width, int height) {
   if (!shown_) return;
@@ -110,14 +155,14 @@ void TSpiel::DrawGame() {
 
 void TSpiel::DrawWelcome() {
   const int W = backBuffer_.width(), H = backBuffer_.height();
-  if (Willkommen) Willkommen->PaintSVG_to_bitmap(W / 5, H / 5, (3 * W) / 5, (3 * H) / 5, backBuffer_);
+  if (Willkommen) Male(*Willkommen, backBuffer_, W / 5, H / 5, (3 * W) / 5, (3 * H) / 5);
 }
 
 void TSpiel::DrawQuestion() {
   const int W = backBuffer_.width(), H = backBuffer_.height();
   if (!Frage) return;  // without the question picture there is no frame to put the target in
-  Frage->PaintSVG_to_bitmap(W / 7, H / 7, (5 * W) / 7, (5 * H) / 7, backBuffer_);
-  const TRectF& f = Frage->PlacedRect();
+  const TRectF f = Male(*Frage, backBuffer_, W / 7, H / 7, (5 * W) / 7, (5 * H) / 7);
+  frageRechteck_ = f;
   const double X0 = f.Left + 0.22 * f.Width, Y0 = f.Top + 0.15 * f.Height, S = 0.3 * f.Width;
   if (Zielkarte < 0 || Zielkarte >= static_cast<int32_t>(Karten.size())) return;
   if (!Karten[Zielkarte].Bild) LoadKartenBild(Zielkarte);
@@ -125,15 +170,13 @@ void TSpiel::DrawQuestion() {
   const bool geschrieben = WoerterGeschrieben ? WoerterGeschrieben() : false;
   if (SpielOptionen.BildZeigen) {
     if (geschrieben) {
-      if (ziel.Bild) ziel.Bild->PaintSVG_to_bitmap(Trunc(X0), Trunc(Y0), Trunc(S), Trunc(0.85 * S), backBuffer_);
-      Frage->Text_To_Existing_Bitmap(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.95 * S),
-                                     Trunc(1.8 * S), Trunc(3.6 * S));
+      if (ziel.Bild) Male(*ziel.Bild, backBuffer_, Trunc(X0), Trunc(Y0), Trunc(S), Trunc(0.85 * S));
+      Schreibe(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.95 * S), Trunc(1.8 * S), Trunc(3.6 * S));
     } else if (ziel.Bild) {
-      ziel.Bild->PaintSVG_to_bitmap(Trunc(X0), Trunc(Y0), Trunc(S), Trunc(S), backBuffer_);
+      Male(*ziel.Bild, backBuffer_, Trunc(X0), Trunc(Y0), Trunc(S), Trunc(S));
     }
   } else if (geschrieben) {
-    Frage->Text_To_Existing_Bitmap(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.5 * S),
-                                   Trunc(2.8 * S), Trunc(5.6 * S));
+    Schreibe(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.5 * S), Trunc(2.8 * S), Trunc(5.6 * S));
   }
 }
 
@@ -159,7 +202,7 @@ void TSpiel::DrawBoard() {
         TSVGObject* stern = SternGrau.get();
         if (k < erg.size() && erg[k] == 1) stern = SternGruen.get();
         else if (k < erg.size() && erg[k] == 2) stern = SternRot.get();
-        if (stern && s > 0) stern->PaintSVG_to_bitmap(Trunc(x), Trunc(y), s, s, backBuffer_);
+        if (stern && s > 0) Male(*stern, backBuffer_, Trunc(x), Trunc(y), s, s);
         x = x + s + s / 12.0;
       }
       y = y + s + s / 12.0;
@@ -177,14 +220,10 @@ void TSpiel::DrawBoard() {
   // Repeat button.
   wiederholenGemalt_ = false;
   if (Wiederholen) {
-    Wiederholen->PaintSVG_to_bitmap(Trunc(0.1 * W), Trunc(0.85 * H), Trunc(0.9 * W), Trunc(0.15 * H), backBuffer_);
-    const TRectF& p = Wiederholen->PlacedRect();
+    const TRectF p = Male(*Wiederholen, backBuffer_, Trunc(0.1 * W), Trunc(0.85 * H), Trunc(0.9 * W), Trunc(0.15 * H));
     if (p.Width > 0 && p.Height > 0) {
       wiederholenGemalt_ = true;
-      wiederholenL_ = p.Left;
-      wiederholenT_ = p.Top;
-      wiederholenW_ = p.Width;
-      wiederholenH_ = p.Height;
+      wiederholenRechteck_ = p;
     }
   }
   if (s <= 0) return;
@@ -201,7 +240,6 @@ void TSpiel::DrawBoard() {
     return rueckseite;
   };
 
-  QImage face(s, s, QImage::Format_RGB32);
   double y = Trunc(0.85 * H) / 2 - BH / 2;
   size_t k = 0;
   for (int row = 0; row < z; ++row) {
@@ -209,30 +247,29 @@ void TSpiel::DrawBoard() {
     for (int col = 0; col < c; ++col, ++k) {
       if (k < Spielfeld.size()) {
         TKarte& card = Spielfeld[k];
-        const bool offen = card.Aufgedeckt && card.Sichtbar;
-        if (offen) {
-          face.fill(Qt::white);
-          const Verlauf& v = card.Markiert ? kMarkiert : kKarte;
-          int32_t pi = card.KartenIndex;
-          const bool hatBild = pi >= 0 && pi < static_cast<int32_t>(Karten.size());
-          if (hatBild && !Karten[pi].Bild) LoadKartenBild(pi);
-          TSVGObject* bild = hatBild ? Karten[pi].Bild.get() : nullptr;
-          if (SpielOptionen.WoerterZeigen) {
-            Fill(face, 0, 0, s, s - s / 6, v);
-            if (bild) bild->PaintSVG_to_bitmap(5, 5, s - 10, s - s / 6 - 10, face);
-          } else {
-            Fill(face, 0, 0, s, s, v);
-            if (bild) bild->PaintSVG_to_bitmap(5, 5, s - 10, s - 10, face);
-          }
-        }
         const int tx = Trunc(x), ty = Trunc(y);
         if (card.Sichtbar) {
           FillRect(backBuffer_, tx + 3, ty + 3, Trunc(x + s) + 3, Trunc(y + s) + 3, qRgb(0, 0, 0));
-          Blit(backBuffer_, card.Aufgedeckt ? face : Rueckseite(), tx, ty);
-          if (card.Aufgedeckt && SpielOptionen.WoerterZeigen) {
-            TSVGObject text;
-            text.Text_To_Existing_Bitmap(card.Begriff, backBuffer_, Trunc(x + s / 2.0),
-                                         Trunc(y + s - (s / 6) / 2), Trunc(1.8 * s), Trunc(3.6 * s));
+          if (card.Aufgedeckt) {
+            // The face is built where it lands: the same pixels as a face bitmap of
+            // s × s copied there, without the copy.
+            const Verlauf& v = card.Markiert ? kMarkiert : kKarte;
+            const int32_t pi = card.KartenIndex;
+            const bool hatBild = pi >= 0 && pi < static_cast<int32_t>(Karten.size());
+            if (hatBild && !Karten[pi].Bild) LoadKartenBild(pi);
+            TSVGObject* bild = hatBild ? Karten[pi].Bild.get() : nullptr;
+            if (SpielOptionen.WoerterZeigen) {
+              Fill(backBuffer_, tx, ty, tx + s, ty + s - s / 6, v);
+              FillRect(backBuffer_, tx, ty + s - s / 6, tx + s, ty + s, qRgb(255, 255, 255));
+              if (bild) Male(*bild, backBuffer_, tx + 5, ty + 5, s - 10, s - s / 6 - 10);
+              Schreibe(card.Begriff, backBuffer_, Trunc(x + s / 2.0), Trunc(y + s - (s / 6) / 2), Trunc(1.8 * s),
+                       Trunc(3.6 * s));
+            } else {
+              Fill(backBuffer_, tx, ty, tx + s, ty + s, v);
+              if (bild) Male(*bild, backBuffer_, tx + 5, ty + 5, s - 10, s - 10);
+            }
+          } else {
+            Blit(backBuffer_, Rueckseite(), tx, ty);
           }
         }
         card.Links = tx;

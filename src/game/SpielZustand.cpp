@@ -125,8 +125,9 @@ void TSpiel::ablaufTimerTimer() {
 
 void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   if (zustand_ == Zustand::Programmstart) return;
-  if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= wiederholenL_ &&
-      x <= wiederholenL_ + wiederholenW_ && y >= wiederholenT_ && y <= wiederholenT_ + wiederholenH_) {
+  const TRectF& w = wiederholenRechteck_;
+  if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&
+      x <= w.Left + w.Width && y >= w.Top && y <= w.Top + w.Height) {
     zustand_ = Zustand::FrageStellen;
     DrawGame();
     return;

@@ -126,7 +126,7 @@ TEST_F(Drawing, screensByState) {
   u.spiel->SetZustand(Zustand::FrageLaeuft);
   u.spiel->DrawGame();
   Speichern("question_written.png");
-  const TRectF r = u.spiel->Frage->PlacedRect();
+  const TRectF r = u.spiel->FrageRechteck();
   const double X0 = r.Left + 0.22 * r.Width, Y0 = r.Top + 0.15 * r.Height, S = 0.3 * r.Width;
   const QRgb ziel = FarbeVon(u.spiel->Karten[u.spiel->Zielkarte].Begriff);
   EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), ziel);

@@ -77,6 +77,12 @@ const std::string& TonMp3() {
   return bytes;
 }
 
+void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path) {
+  Signieren(w, name);
+  QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+  w.SaveToFile(path, true);
+}
+
 void SchreibeBildeck(const std::string& path, const PackSpec& spec) {
   TBildeckWriter w;
   w.AddHeaderField("name", spec.name);
@@ -236,7 +242,7 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
     // The child looks for a few ticks before it clicks.
     if (++warteTicks < 5) continue;
     if (runde == wiederholen && !wiederholt) {
-      const TRectF r = s.Wiederholen->PlacedRect();
+      const TRectF r = s.WiederholenRechteck();
       s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
                            static_cast<int>(r.Top + r.Height / 2));
       wiederholt = true;

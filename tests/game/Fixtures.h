@@ -10,6 +10,7 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "game/Spiel.h"
+#include "packs/BildeckWriter.h"
 #include "store/Database.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
@@ -45,6 +46,9 @@ struct PackSpec {
   // Each recording carries its own file name behind the tone, to tell them apart.
   bool markieren = false;
 };
+
+// Signs the pack as it stands with this build's key and writes it (enciphered).
+void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path);
 
 // Writes an enciphered pack file.
 void SchreibeBildeck(const std::string& path, const PackSpec& spec);

@@ -105,7 +105,7 @@ TEST_P(StateMachine, script) {
         break;
       }
       case 'P': {
-        const TRectF r = s.Wiederholen->PlacedRect();
+        const TRectF r = s.WiederholenRechteck();
         s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
                              static_cast<int>(r.Top + r.Height / 2));
         break;

@@ -1,0 +1,314 @@
+// DrawGame of a full board against drawing its pictures with librsvg, and start-up
+// against merely reading the pack files. Ratios are printed at the end of the run.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <QDir>
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "Fixtures.h"
+#include "common/Cp1252.h"
+#include "packs/Bildeck.h"
+#include "packs/PackHash.h"
+#include "setup/GradientFill.h"
+
+namespace wimmelo {
+namespace {
+
+// --- Pictures: the same random blobs as SVD and as SVG -------------------------
+
+struct Bild {
+  std::string svd, svg;
+};
+
+void Int32(std::string& s, int32_t v) {
+  char b[4];
+  std::memcpy(b, &v, 4);
+  s.append(b, 4);
+}
+void Float64(std::string& s, double v) {
+  char b[8];
+  std::memcpy(b, &v, 8);
+  s.append(b, 8);
+}
+
+// `paths` closed blobs of six cubic curves each, filled, in a 100 × 100 area —
+// about the make-up of a clip-art picture.
+Bild ErzeugeBild(unsigned seed, int paths = 40) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  Bild b;
+  Int32(b.svd, 1);
+  Int32(b.svd, paths);  // one style per path
+  std::vector<uint32_t> farben;
+  for (int i = 0; i < paths; ++i) {
+    const uint32_t c = rng() & 0x00FFFFFF;
+    farben.push_back(c);
+    Int32(b.svd, 1);
+    b.svd.push_back(1);
+    Int32(b.svd, static_cast<int32_t>(c));
+  }
+  Int32(b.svd, paths);
+  b.svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\" width=\"100\" height=\"100\">";
+  char buf[128];
+  for (int i = 0; i < paths; ++i) {
+    const double cx = 15 + 70 * u(rng), cy = 15 + 70 * u(rng), r = 5 + 10 * u(rng);
+    b.svd.push_back(1);
+    Int32(b.svd, 1);
+    Int32(b.svd, i);
+    Int32(b.svd, 0);
+    Int32(b.svd, 3);
+    // Absolute move to the first point, six relative curves around the centre, close.
+    std::vector<std::pair<double, double>> pts;
+    for (int k = 0; k <= 6; ++k) {
+      const double a = k * M_PI / 3, rr = r * (0.7 + 0.6 * u(rng));
+      pts.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+    pts.back() = pts.front();
+    b.svd.push_back(1);
+    Int32(b.svd, 2);
+    Float64(b.svd, pts[0].first);
+    Float64(b.svd, pts[0].second);
+    const uint32_t c = farben[i];
+    std::snprintf(buf, sizeof buf, "<path fill=\"#%02x%02x%02x\" fill-rule=\"evenodd\" d=\"M%.3f %.3f", c & 0xFF,
+                  (c >> 8) & 0xFF, (c >> 16) & 0xFF, pts[0].first, pts[0].second);
+    b.svg += buf;
+    std::vector<double> werte;
+    for (int k = 0; k < 6; ++k) {
+      const double dx = pts[k + 1].first - pts[k].first, dy = pts[k + 1].second - pts[k].second;
+      const double v[6] = {dx / 3 - dy / 4, dy / 3 + dx / 4, 2 * dx / 3 - dy / 4, 2 * dy / 3 + dx / 4, dx, dy};
+      b.svg += " c";
+      for (double x : v) {
+        werte.push_back(x);
+        std::snprintf(buf, sizeof buf, " %.3f", x);
+        b.svg += buf;
+      }
+    }
+    b.svg += " z\"/>";
+    b.svd.push_back(3);
+    Int32(b.svd, static_cast<int32_t>(werte.size()));
+    for (double x : werte) Float64(b.svd, x);
+    b.svd.push_back(4);
+    Int32(b.svd, 0);
+  }
+  b.svg += "</svg>";
+  return b;
+}
+
+// --- Shared set-up ---------------------------------------------------------------
+
+struct Brett {
+  Brett() : u() {
+    test::PackSpec p;
+    p.name = "Bench";
+    for (int i = 0; i < 15; ++i) {
+      bilder.push_back(ErzeugeBild(1000 + i));
+      test::BegriffSpec b;
+      b.begriff = "Begriff" + std::to_string(i);
+      b.laute = {{"b", "1", "1"}};
+      b.mp3 = false;
+      p.begriffe.push_back(b);
+    }
+    // The fixture writes rectangles; replace them by the generated pictures.
+    SchreibeMitBildern(u.Bildecks() + "/bench.set", p);
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    u.Starten(1920, 1080);
+    TSpielAuswahl a;
+    a.Kartenzahl = 15;
+    a.Runden = 10;
+    a.Laute = {u.LautNr("b")};
+    u.spiel->SpielStarten(a);
+    u.spiel->NeueRunde();
+    u.spiel->SetZustand(Zustand::WarteAufKlick);
+    u.spiel->DrawGame();  // loads every picture
+    for (const TKarte& k : u.spiel->Spielfeld) {
+      handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bilder[std::stoi(k.Begriff.substr(7))].svg.data()),
+                                                  bilder[std::stoi(k.Begriff.substr(7))].svg.size(), nullptr));
+    }
+  }
+  ~Brett() {
+    for (RsvgHandle* h : handles) g_object_unref(h);
+  }
+  void SchreibeMitBildern(const std::string& pfad, const test::PackSpec& p) {
+    TBildeckWriter w;
+    w.AddHeaderField("name", p.name);
+    for (size_t i = 0; i < p.begriffe.size(); ++i) {
+      const auto& b = p.begriffe[i];
+      const int32_t d = w.AddDirectory(b.begriff);
+      w.AddHeaderField("begriff", b.begriff, d);
+      w.AddFile(b.begriff + ".svd", d, bilder[i].svd);
+      const int32_t l = w.AddDirectory("laut", d);
+      w.AddHeaderField("laut", "b", l);
+      w.AddHeaderField("position", "1", l);
+      w.AddHeaderField("typ", "1", l);
+    }
+    test::SigniereUndSpeichere(w, p.name, pfad);
+  }
+  test::SpielUmgebung u;
+  std::vector<Bild> bilder;
+  std::vector<RsvgHandle*> handles;
+};
+
+Brett& TheBrett() {
+  static Brett b;
+  return b;
+}
+
+void BM_DrawGame15At1920x1080(benchmark::State& state) {
+  Brett& b = TheBrett();
+  for (auto _ : state) {
+    b.u.spiel->DrawGame();
+    benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
+  }
+}
+
+// The reference: the background and the same 15 pictures drawn by librsvg into the
+// boxes the board gives them.
+void BM_ReferenceGradientPlusRsvg(benchmark::State& state) {
+  Brett& b = TheBrett();
+  QImage img(1920, 1080, QImage::Format_RGB32);
+  const auto& feld = b.u.spiel->Spielfeld;
+  for (auto _ : state) {
+    GradientFill(img, 0, 0, img.width(), img.height(), QColor(100, 160, 180), QColor(140, 160, 220),
+                 QColor(100, 180, 240), 128);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(img.bits(), CAIRO_FORMAT_RGB24, img.width(),
+                                                                   img.height(), img.bytesPerLine());
+    cairo_t* cr = cairo_create(surface);
+    for (size_t i = 0; i < feld.size(); ++i) {
+      const int s = feld[i].Rechts - feld[i].Links;
+      RsvgRectangle box{double(feld[i].Links + 5), double(feld[i].Oben + 5), double(s - 10), double(s - 10)};
+      rsvg_handle_render_document(b.handles[i], cr, &box, nullptr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
+// --- Start-up: 20 packs of 100 terms ---------------------------------------------
+
+struct Packs {
+  Packs() {
+    for (int p = 0; p < 20; ++p) {
+      TBildeckWriter w;
+      const std::string name = "Pack" + std::to_string(p);
+      w.AddHeaderField("name", name);
+      for (int t = 0; t < 100; ++t) {
+        const std::string begriff = "Wort" + std::to_string(p) + "_" + std::to_string(t);
+        const int32_t d = w.AddDirectory(begriff);
+        w.AddHeaderField("begriff", begriff, d);
+        w.AddFile(begriff + ".svd", d, ErzeugeBild(p * 100 + t, 20).svd);
+        for (const char* s : {" w1.mp3", " w2.mp3", " m1.mp3", " m2.mp3"})
+          w.AddFile(AnsiLowerCase(begriff + s), d, test::TonMp3(), TPacking::Stored);
+        for (int l = 0; l < 3; ++l) {
+          const int32_t ud = w.AddDirectory("laut" + std::to_string(l), d);
+          w.AddHeaderField("laut", std::string(1, static_cast<char>('a' + (t + l) % 26)), ud);
+          w.AddHeaderField("position", std::to_string(1 + l), ud);
+          w.AddHeaderField("typ", "1", ud);
+        }
+      }
+      const std::string pfad = u.Bildecks() + "/" + name + ".set";
+      test::SigniereUndSpeichere(w, name, pfad);
+      pfade.push_back(pfad);
+    }
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    u.Starten();
+  }
+  test::SpielUmgebung u;
+  std::vector<std::string> pfade;
+};
+
+Packs& ThePacks() {
+  static Packs p;
+  return p;
+}
+
+void BM_ReadAndDecipherPacks(benchmark::State& state) {
+  Packs& p = ThePacks();
+  for (auto _ : state) {
+    for (const auto& pfad : p.pfade) {
+      TBildeck b;
+      b.LoadFromFile(pfad);
+      benchmark::DoNotOptimize(b.Files().size());
+    }
+  }
+}
+
+void BM_ReadAndHashPacks(benchmark::State& state) {
+  Packs& p = ThePacks();
+  for (auto _ : state) {
+    for (const auto& pfad : p.pfade) {
+      TBildeck b;
+      b.LoadFromFile(pfad);
+      benchmark::DoNotOptimize(b.GetContentHash());
+    }
+  }
+}
+
+void BM_ReadAndCheckPacks(benchmark::State& state) {
+  Packs& p = ThePacks();
+  for (auto _ : state) {
+    for (const auto& pfad : p.pfade) {
+      TBildeck b;
+      b.LoadFromFile(pfad);
+      benchmark::DoNotOptimize(CheckPackHash(b, pfad));
+    }
+  }
+}
+
+void BM_Karteninitialisieren20x100(benchmark::State& state) {
+  Packs& p = ThePacks();
+  for (auto _ : state) {
+    p.u.spiel->Karteninitialisieren();
+    if (p.u.spiel->Karten.size() != 2000u + 30) state.SkipWithError("pool incomplete");
+  }
+  if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
+}
+
+BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecipherPacks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Karteninitialisieren20x100)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration so that the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+}  // namespace wimmelo
+
+int main(int argc, char** argv) {
+  setlocale(LC_ALL, "C.UTF-8");
+  benchmark::Initialize(&argc, argv);
+  wimmelo::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& s = reporter.seconds;
+  auto ratio = [&](const char* a, const char* b, const char* what) {
+    if (s.count(a) && s.count(b) && s[b] > 0)
+      std::printf("%-58s %.2fx\n", what, s[a] / s[b]);
+  };
+  std::printf("\n");
+  ratio("BM_DrawGame15At1920x1080", "BM_ReferenceGradientPlusRsvg",
+        "DrawGame / (GradientFill + librsvg of the 15 pictures):");
+  if (s.count("BM_DrawGame15At1920x1080"))
+    std::printf("%-58s %.1f\n", "DrawGame frames per second:", 1.0 / s["BM_DrawGame15At1920x1080"]);
+  ratio("BM_Karteninitialisieren20x100", "BM_ReadAndDecipherPacks",
+        "Karteninitialisieren / reading and deciphering the packs:");
+  ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks", "  reading + content hash / reading:");
+  ratio("BM_ReadAndCheckPacks", "BM_ReadAndDecipherPacks", "  reading + hash + signature check / reading:");
+  benchmark::Shutdown();
+  return 0;
+}
