@@ -310,11 +310,20 @@ def contact_sheet(svd_tool, items, out_png, work, jobs, tile=140):
 
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         tiles = list(pool.map(render, enumerate(items)))
-    cmd = ["montage", "-font", "DejaVu-Sans", "-pointsize", "12", "-background", "#E8ECEF"]
+    # Labels are drawn by one convert call (montage's own labels are very slow).
+    font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    cmd = ["convert"]
     for label, png in tiles:
-        cmd += ["-label", label.replace("%", "%%"), png]
-    cmd += ["-tile", "12x", "-geometry", f"{tile}x{tile}+6+6", out_png]
+        text = label.replace("%", "%%")
+        if text.startswith("@"):
+            text = "\\" + text
+        cmd += ["(", png, "-gravity", "south", "-background", "#FFFFFF", "-splice", "0x18",
+                "-font", font, "-pointsize", "12", "-annotate", "+0+2", text, ")"]
+    cmd += ["-write", os.path.join(folder, "label-%04d.png"), "null:"]
     run(cmd)
+    labelled = sorted(f for f in os.listdir(folder) if f.startswith("label-"))
+    run(["montage", "-background", "#E8ECEF"] + [os.path.join(folder, f) for f in labelled] +
+        ["-tile", "12x", "-geometry", "+6+6", "-depth", "8", out_png])
 
 
 # ---------------------------------------------------------------- main
