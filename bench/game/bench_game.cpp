@@ -250,11 +250,12 @@ void BM_ReadAndHashPacks(benchmark::State& state) {
 
 void BM_ReadAndCheckPacks(benchmark::State& state) {
   Packs& p = ThePacks();
+  const TPublicKey key = TrustedPublicKey();
   for (auto _ : state) {
     for (const auto& pfad : p.pfade) {
       TBildeck b;
       b.LoadFromFile(pfad);
-      benchmark::DoNotOptimize(CheckPackHash(b, pfad));
+      benchmark::DoNotOptimize(CheckPackHash(b, pfad, key));
     }
   }
 }
@@ -268,12 +269,12 @@ void BM_Karteninitialisieren20x100(benchmark::State& state) {
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
 }
 
-BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndDecipherPacks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Karteninitialisieren20x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndDecipherPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Karteninitialisieren20x100)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Keeps each benchmark's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -281,8 +282,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+        // The fastest repetition: the machine is shared, noise only ever adds time.
+        const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+        const std::string name = r.run_name.function_name;
+        if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
+      }
   }
   std::map<std::string, double> seconds;
 };

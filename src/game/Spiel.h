@@ -8,8 +8,10 @@
 #include <QColor>
 #include <QImage>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/Karte.h"
@@ -153,6 +155,11 @@ class TSpiel {
   bool wiedergabeAnstehend_ = false;
   bool aufgabensoundFehlt_ = false;
   bool timer1Laeuft_ = false;
+
+  // Start-up's memory of term and sound numbers: it is the only writer of these
+  // tables while it runs, so each triple needs the database only once.
+  std::map<std::pair<std::string, int32_t>, int32_t> begriffNummern_;
+  std::map<std::tuple<std::string, int32_t, int32_t>, int32_t> lautNummern_;
 
   bool shown_ = false;
   QImage backBuffer_;

@@ -14,6 +14,7 @@
 #include "game/Spiel.h"
 #include "packs/Bildeck.h"
 #include "packs/PackHash.h"
+#include "store/RvSQLite.h"
 
 namespace wimmelo {
 
@@ -73,7 +74,17 @@ void TSpiel::Karteninitialisieren() {
   db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
   db_.BeginTransaction();
+  begriffNummern_.clear();
+  lautNummern_.clear();
   try {
+    // Every term known so far, in table order (the first row of a text wins, as in
+    // GetBegriffNr); new terms are added as they are inserted.
+    TRvSQLite& sql = db_.Database();
+    sql.Query("select BEGRIFFE_NR,BEGRIFF,BILDECKS_NR from BEGRIFFE where ORDNER='' order by BEGRIFFE_NR;");
+    for (int r = 1; r <= sql.RowCount(); ++r)
+      begriffNummern_.emplace(std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
+                              StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
+
     std::vector<std::string> liste;
     // First source: the folder "bildecks" beside the program.
     const QDir ordner(QString::fromStdString(programmOrdner_) + "/bildecks");
@@ -93,6 +104,8 @@ void TSpiel::Karteninitialisieren() {
       }
     }
 
+    // The trusted key (with its settings) once for all packs of this start.
+    const TPublicKey schluessel = TrustedPublicKey();
     const size_t n = liste.size();
     for (size_t i = 0; i < n; ++i) {
       const std::string& pfad = liste[i];
@@ -111,12 +124,14 @@ void TSpiel::Karteninitialisieren() {
       if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
       TBildeck bildeck;
       bildeck.LoadFromFile(pfad);
-      if (CheckPackHash(bildeck, pfad) == TPackCheck::Accepted) IndexiereBildeck(bildeck, nr, dateiname);
+      if (CheckPackHash(bildeck, pfad, schluessel) == TPackCheck::Accepted) IndexiereBildeck(bildeck, nr, dateiname);
     }
   } catch (const std::exception& e) {
     // The remaining packs are not read; what was indexed so far is kept.
     CurrentPrompt().ShowMessage(RoutineErrorText("Karteninitialisieren", e));
   }
+  begriffNummern_.clear();
+  lautNummern_.clear();
   progress.Schliessen();
   db_.CommitTransaction();
 }
@@ -126,7 +141,14 @@ void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::s
     const int32_t d = bildeck.GetDirIndex(T, -1);
     const std::string begriff = bildeck.GetHeaderValue("begriff", d);
     if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(T));
-    const int32_t begriffNr = db_.GetBegriffNr(begriff, bildeckNr, "");
+    int32_t begriffNr;
+    const auto bekannt = begriffNummern_.find({begriff, bildeckNr});
+    if (bekannt != begriffNummern_.end()) {
+      begriffNr = bekannt->second;
+    } else {
+      begriffNr = db_.GetBegriffNr(begriff, bildeckNr, "");
+      if (begriffNr != 0) begriffNummern_.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
+    }
     const int32_t f = bildeck.GetFileIndex(begriff + ".svd", d);
     if (f == -1) {
       CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(begriff) + " nicht gefunden");
@@ -147,8 +169,16 @@ void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::s
       const int32_t position = HeaderInt(bildeck, "position", u);
       const int32_t typ = HeaderInt(bildeck, "typ", u);
       try {
-        int32_t lautNr = db_.FindLaut(laut, position, typ).Nr;
-        if (lautNr == -1) lautNr = db_.InsertLaut(laut, position, typ);
+        const auto schluessel = std::make_tuple(laut, position, typ);
+        const auto gefunden = lautNummern_.find(schluessel);
+        int32_t lautNr;
+        if (gefunden != lautNummern_.end()) {
+          lautNr = gefunden->second;
+        } else {
+          lautNr = db_.FindLaut(laut, position, typ).Nr;
+          if (lautNr == -1) lautNr = db_.InsertLaut(laut, position, typ);
+          if (lautNr > 0) lautNummern_.emplace(schluessel, lautNr);
+        }
         db_.InsertBegriffLaut(begriffNr, lautNr);
       } catch (const std::exception&) {
         CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(laut) + " " +
