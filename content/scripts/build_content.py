@@ -12,9 +12,9 @@ and of the tool versions, so a rebuild only redoes what changed. The packs depen
 on the sources and the key: the same inputs give byte-identical packs.
 """
 import argparse
+import base64
 import concurrent.futures
 import hashlib
-import io
 import json
 import os
 import re
@@ -118,7 +118,7 @@ def twemoji_tarball(cache, pinned):
                 fail(f"npm pack did not produce {TWEMOJI_TARBALL}")
             os.replace(got, path)
     with open(path, "rb") as f:
-        digest = "sha512-" + __import__("base64").b64encode(hashlib.sha512(f.read()).digest()).decode()
+        digest = "sha512-" + base64.b64encode(hashlib.sha512(f.read()).digest()).decode()
     if digest != pinned:
         fail(f"{path}: integrity {digest} does not match the pinned {pinned}; delete the file to fetch it again")
     return path
@@ -354,7 +354,6 @@ def main():
     ap.add_argument("--textpath", required=True)
     ap.add_argument("--key", required=True)
     ap.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
-    ap.add_argument("--stamp")
     a = ap.parse_args()
     started = time.monotonic()
 
@@ -452,9 +451,19 @@ def main():
     os.makedirs(a.out, exist_ok=True)
     built = []
     for stem in sorted(os.listdir(stage)):
-        out = os.path.join(a.out, stem + ".set")
+        out = os.path.abspath(os.path.join(a.out, stem + ".set"))
         run([a.pack_tool, "build", os.path.join(stage, stem), out, "--key", a.key])
         built.append(out)
+    # A pack that the table no longer makes (a renamed Bildeck) must not linger beside
+    # the program, where the game would still load it.
+    manifest = os.path.join(a.work, "packs.txt")
+    if os.path.exists(manifest):
+        for old in open(manifest, encoding="utf-8").read().split("\n"):
+            if old and old not in built and os.path.exists(old):
+                os.remove(old)
+                log(f"removed {old}, no longer made")
+    with open(manifest, "w", encoding="utf-8") as f:
+        f.write("\n".join(built) + "\n")
     log("packs: " + ", ".join(f"{os.path.basename(p)} ({os.path.getsize(p) // 1024} KiB)" for p in built))
 
     sheets = os.path.join(a.work, "kontaktbogen")
@@ -472,9 +481,6 @@ def main():
     with open(os.path.join(a.work, "summary.json"), "w", encoding="utf-8") as f:
         json.dump(summary, f, ensure_ascii=False, indent=1, sort_keys=True)
     log(f"done in {summary['seconds']} s, {summary['total_bytes'] // 1024} KiB in {len(built)} packs")
-    if a.stamp:
-        with open(a.stamp, "w") as f:
-            f.write("\n".join(built) + "\n")
 
 
 if __name__ == "__main__":
