@@ -124,6 +124,7 @@ struct Brett {
     u.spiel->NeueRunde();
     u.spiel->SetZustand(Zustand::WarteAufKlick);
     u.spiel->DrawGame();  // loads every picture
+    u.spiel->BackBuffer().save(WIMMELO_BENCH_BOARD_PNG);  // to look at
     for (const TKarte& k : u.spiel->Spielfeld) {
       handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bilder[std::stoi(k.Begriff.substr(7))].svg.data()),
                                                   bilder[std::stoi(k.Begriff.substr(7))].svg.size(), nullptr));

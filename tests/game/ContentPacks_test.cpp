@@ -1,0 +1,76 @@
+// Start-up and a whole game with the real content packs of this build, where they exist.
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Fixtures.h"
+#include "common/Settings.h"
+#include "packs/PackHash.h"
+#include "packs/SigningKey.h"
+
+namespace wimmelo {
+namespace {
+
+using test::SpielUmgebung;
+
+// The program folder whose "bildecks" holds the packs: this build's, or another
+// build's (WIMMELO_CONTENT_BIN) together with the key that signed them
+// (WIMMELO_CONTENT_KEY).
+std::string ContentBin() {
+  const char* other = std::getenv("WIMMELO_CONTENT_BIN");
+  return other ? other : WIMMELO_TEST_CONTENT_BIN;
+}
+
+TEST(ContentPacks, startUpAndAWholeGame) {
+  const std::string bin = ContentBin();
+  if (!QFileInfo::exists(QString::fromStdString(bin + "/bildecks/system.set")))
+    GTEST_SKIP() << "no content packs in " << bin << "/bildecks (configure with WIMMELO_CONTENT=ON and build them)";
+  SpielUmgebung u;
+  if (const char* key = std::getenv("WIMMELO_CONTENT_KEY")) {
+    const TSigningKey k = TSigningKey::LoadFromFile(key);
+    WriteSetting(kTrustedModulusSetting, k.Modulus);
+    WriteSetting(kTrustedExponentSetting, k.PublicExponent);
+  }
+  u.spiel = std::make_unique<TSpiel>(u.db, *u.player, bin);
+  u.Starten(1007, 492);
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+  EXPECT_TRUE(u.spiel->Warnungen().empty());
+  ASSERT_TRUE(u.spiel->Willkommen && u.spiel->Frage && u.spiel->Wiederholen && u.spiel->SternGrau);
+  EXPECT_GE(u.spiel->RueckseiteIndex(), 0);
+  EXPECT_TRUE(u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/content_welcome.png")));
+
+  ALautAuswahl laute;
+  u.db.GetLautMoeglichkeiten(laute);
+  ASSERT_FALSE(laute.empty());
+  TSpielAuswahl a;
+  a.Kartenzahl = 9;
+  a.Runden = 3;
+  a.WoerterZeigen = true;
+  // Enough sounds for a board of nine.
+  for (const TLautAuswahl& l : laute) {
+    a.Laute.push_back(l.LautNr);
+    if (u.db.CountMoeglicheBegriffe(a.Laute, {}) >= a.Kartenzahl) break;
+  }
+  u.spiel->SpielStarten(a);
+  u.spiel->Aussprache = TAussprache::Weiblich;
+  int bilder = 0;
+  const auto zuege = test::SpieleSpiel(
+      u, 1, 2,
+      [&] {
+        u.clock.AdvanceMs(30);
+        if (u.spiel->GetZustand() == Zustand::WarteAufKlick && bilder++ == 0)
+          u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/content_board.png"));
+      },
+      4000);
+  ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  aosz gespeichert;
+  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, gespeichert);
+  ASSERT_EQ(gespeichert.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(gespeichert[i].Ausgang, zuege[i].ausgang);
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+}
+
+}  // namespace
+}  // namespace wimmelo
