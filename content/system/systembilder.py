@@ -145,7 +145,7 @@ def main():
             rrect(fx - 16, fy - 16, fs + 32, fh + 32, 22, "#F4900C"),
             rect(fx, fy, fs, fh, "#FFFFFF"),
             rrect(580, 140, 380, 250, 40, "#FFFFFF", "#3B88C3", 6),
-            f'<path fill="#FFFFFF" stroke="#3B88C3" stroke-width="6" d="M600 330L545 380L640 370Z"/>',
+            '<path fill="#FFFFFF" stroke="#3B88C3" stroke-width="6" d="M600 330L545 380L640 370Z"/>',
             text("Wo versteckt sich", 770, 225, 34, "#1E2A38"),
             text("das Bild?", 770, 295, 52, "#3B88C3"),
             emoji("1f50d", 700, 430, 150), emoji("1f648", 40, 470, 150)]
