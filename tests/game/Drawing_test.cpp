@@ -1,5 +1,7 @@
 // The game area: layout of the board, hit test, stars, and the three screens.
 #include <QDir>
+#include <QFile>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -163,6 +165,69 @@ TEST_F(Drawing, resizeBeforeTheFirstShowDrawsNothing) {
   EXPECT_TRUE(fresh.spiel->BackBuffer().isNull());
   fresh.spiel->DrawGame();
   EXPECT_TRUE(fresh.spiel->BackBuffer().isNull());
+}
+
+}  // namespace
+}  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+TEST(DrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
+  test::SpielUmgebung u;
+  const std::string pfad = u.Bildecks() + "/tiere.set";
+  test::SchreibeBildeck(pfad, test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  // The pack changes after start-up: its pictures are gone.
+  test::PackSpec ohne = test::TierPack();
+  for (auto& b : ohne.begriffe) b.bild = false;
+  test::SchreibeBildeck(pfad, ohne);
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  u.spiel->DrawGame();
+  const TKarte& c = u.spiel->Spielfeld[0];
+  EXPECT_FALSE(u.spiel->Karten[c.KartenIndex].Bild);
+  EXPECT_TRUE(u.spiel->Karten[c.KartenIndex].BildVersucht);
+  // Drawn as an empty card: the gradient's middle colour in its centre.
+  const QColor mitte(u.spiel->BackBuffer().pixel((c.Links + c.Rechts) / 2, (c.Oben + c.Unten) / 2));
+  EXPECT_LE(std::abs(mitte.red() - 150), 2);
+  EXPECT_LE(std::abs(mitte.blue() - 250), 2);
+  // An unreadable pack file is no different.
+  QFile::resize(QString::fromStdString(pfad), 20);
+  u.spiel->Karten[u.spiel->Spielfeld[1].KartenIndex].BildVersucht = false;
+  u.spiel->LoadKartenBild(u.spiel->Spielfeld[1].KartenIndex);
+  EXPECT_FALSE(u.spiel->Karten[u.spiel->Spielfeld[1].KartenIndex].Bild);
+  EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+TEST(DrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
+  test::SpielUmgebung u;
+  test::PackSpec p = test::TierPack();
+  for (size_t i = 1; i < p.begriffe.size(); ++i) p.begriffe[i].bild = false;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
+  u.Starten();
+  u.prompt.Clear();
+  TSpielAuswahl a;
+  a.Kartenzahl = 9;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  ASSERT_EQ(u.spiel->Spielfeld.size(), 1u);
+  EXPECT_EQ(u.spiel->Spielfeld[0].Begriff, "Sonne");
+  EXPECT_EQ(u.spiel->Zielkarte, u.spiel->Spielfeld[0].KartenIndex);
+  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  u.spiel->DrawGame();
+  // The other eight cells are empty and not clickable: only cell 0 answers.
+  const TKarte& c = u.spiel->Spielfeld[0];
+  const int step = static_cast<int>((c.Rechts - c.Links) * 13 / 12.0);
+  EXPECT_EQ(u.spiel->GetKarteAt(c.Links + 5, c.Oben + 5), 0);
+  EXPECT_EQ(u.spiel->GetKarteAt(c.Links + step + 5, c.Oben + 5), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(c.Links + 5, c.Oben + step + 5), -1);
 }
 
 }  // namespace

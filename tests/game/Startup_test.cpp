@@ -233,3 +233,42 @@ TEST(Startup, greetsOnlyOnTheFirstStart) {
 
 }  // namespace
 }  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+TEST(Startup, systemPackWithoutPicturesLeavesThemEmpty) {
+  test::SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {false, true, false});
+  u.Starten();
+  const auto m = u.prompt.Messages();
+  ASSERT_EQ(m.size(), 7u + 14 + 9);
+  EXPECT_EQ(m[0], "Kartenrückseite wurde nicht gefunden");
+  EXPECT_EQ(m[7], "Urkunde wurde nicht gefunden");
+  EXPECT_EQ(m[11], "Känguru wurde nicht gefunden");
+  EXPECT_EQ(m[19], "Dachs wurde nicht gefunden");
+  EXPECT_EQ(m[20], "Känguru wurde nicht gefunden");  // "vbkänguru" uses the animal's message
+  EXPECT_EQ(m.back(), "Schwert wurde nicht gefunden");
+  EXPECT_FALSE(u.spiel->Willkommen || u.spiel->Frage || u.spiel->Wiederholen || u.spiel->SternGrau);
+  // The card back's entry exists without a picture; the six placeholders too.
+  const int32_t r = u.spiel->RueckseiteIndex();
+  ASSERT_GE(r, 0);
+  EXPECT_FALSE(u.spiel->Karten[r].Bild);
+  EXPECT_EQ(u.spiel->Karten.size(), 9u + 1 + 6);
+  // Every screen still draws, without a repeat button.
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  u.spiel->Spielfeld[0].Aufgedeckt = 0;  // face down: the empty card back
+  u.spiel->DrawGame();
+  EXPECT_FALSE(u.spiel->WiederholenSichtbar());
+  u.spiel->SetZustand(Zustand::FrageLaeuft);
+  u.spiel->DrawGame();
+}
+
+}  // namespace
+}  // namespace wimmelo
