@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -443,6 +444,53 @@ TEST(ContentPacks, QuestionPictureFramesTheTargetWhereTheBoardPutsIt) {
   EXPECT_FALSE(white(x0 - 0.03 * s, y0 + 0.5 * s));
   EXPECT_FALSE(white(x0 + 1.03 * s, y0 + 0.5 * s));
   EXPECT_FALSE(white(x0 + 0.5 * s, y0 - 0.03 * s));
+}
+
+TEST(ContentPacks, PrintedAnimalsShareTheCollectionPagesOutline) {
+  // Both are printed to fill the same page, so only equal outlines make an animal come
+  // out as large as its place on the collection page.
+  TBildeck pack;
+  pack.LoadFromFile((kBildecks / "system.set").string());
+  TSVGObject page;
+  page.LoadFromStream(FileOf(pack, "Kartenpaare", "belohnung.svd"));
+  const auto want = page.getExtents();
+  for (const char* animal : {"känguru", "kakadu", "katze", "spatz", "zebra", "kalb", "chamäleon", "fasan", "dachs"}) {
+    TSVGObject pic;
+    pic.LoadFromStream(FileOf(pack, "Kartenpaare", std::string(animal) + ".svd"));
+    const auto got = pic.getExtents();
+    EXPECT_NEAR(got.MinX, want.MinX, 0.5) << animal;
+    EXPECT_NEAR(got.MinY, want.MinY, 0.5) << animal;
+    EXPECT_NEAR(got.MaxX, want.MaxX, 0.5) << animal;
+    EXPECT_NEAR(got.MaxY, want.MaxY, 0.5) << animal;
+  }
+}
+
+TEST(ContentPacks, StarsShowTheirRoundsOutcomeByColour) {
+  TBildeck pack;
+  pack.LoadFromFile((kBildecks / "system.set").string());
+  // Mean colour of the star's own pixels.
+  auto mean = [&](const char* name) {
+    TSVGObject pic;
+    pic.LoadFromStream(FileOf(pack, "Kartenpaare", name));
+    QImage img(64, 64, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    pic.PaintSVG_to_bitmap(64, 64, img);
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const QRgb p = img.pixel(x, y);
+        if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+        r += qRed(p), g += qGreen(p), b += qBlue(p), ++n;
+      }
+    return std::array<double, 3>{r / n, g / n, b / n};
+  };
+  const auto grau = mean("star_grau.svd"), gruen = mean("star_gruen.svd"), rot = mean("star_rot.svd");
+  EXPECT_LT(std::max({grau[0], grau[1], grau[2]}) - std::min({grau[0], grau[1], grau[2]}), 30.0);
+  EXPECT_GT(gruen[1], gruen[0] + 40);
+  EXPECT_GT(gruen[1], gruen[2] + 40);
+  EXPECT_GT(rot[0], rot[1] + 80);
+  EXPECT_GT(rot[0], rot[2] + 80);
 }
 
 TEST(ContentPacks, RebuildingTheSourcesGivesTheSameBytes) {
