@@ -68,7 +68,10 @@ def fail(text):
 
 
 def run(cmd, **kw):
-    r = subprocess.run(cmd, capture_output=True, **kw)
+    try:
+        r = subprocess.run(cmd, capture_output=True, **kw)
+    except FileNotFoundError:
+        fail(f"{cmd[0]} is not installed (scripts/setup.sh installs it)")
     if r.returncode != 0:
         err = r.stderr.decode("utf-8", "replace") if isinstance(r.stderr, bytes) else r.stderr
         fail(f"{' '.join(map(str, cmd))} failed ({r.returncode}): {err.strip()}")
@@ -91,8 +94,7 @@ def file_hash(path):
 def tool_versions():
     out = []
     for cmd in (["espeak-ng", "--version"], ["sox", "--version"], ["lame", "--version"]):
-        r = subprocess.run(cmd, capture_output=True, text=True)
-        out.append((r.stdout.splitlines() or [""])[0])
+        out.append((run(cmd, text=True).stdout.splitlines() or [""])[0])
     return "|".join(out)
 
 
@@ -372,6 +374,8 @@ def main():
     if missing:
         fail(f"no Twemoji artwork for: {', '.join(missing)}")
 
+    recorder = Recorder(a.cache)  # also finds out early whether espeak-ng, sox and lame are there
+
     # Phonemes: espeak-ng must say every word (or its override) as the table expects.
     def phonemes(t):
         return t, begriffe.espeak_phonemes(t.speak_text())
@@ -382,7 +386,6 @@ def main():
              "\n".join(f"  {t.begriff}: {t.phoneme} / {got}" for t, got in wrong))
 
     pictures = PictureMaker(a.svg2svd, a.cache)
-    recorder = Recorder(a.cache)
     human = os.path.join(content, "aufnahmen")
 
     def term_assets(t):
