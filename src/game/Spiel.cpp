@@ -45,7 +45,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();
-  zustand_ = Zustand::NeueRunde;
+  SetZustand(Zustand::NeueRunde);
   DrawGame();
 }
 
@@ -80,8 +80,8 @@ bool TSpiel::NeueRunde() {
     // Nothing to ask for: the game cannot go on. It is not played through.
     o.Laeuft = false;
     Zielkarte = -1;
-    zustand_ = Zustand::SpielVorbei;
-    SetStatus("F\xC3\xBCr diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
+    SetZustand(Zustand::SpielVorbei);
+    SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
     DrawGame();
     return false;
   }
@@ -95,7 +95,6 @@ bool TSpiel::NeueRunde() {
     }
   }
   Zielkarte = Spielfeld[CurrentRandom().Random(n)].KartenIndex;
-  o.KarteA = -1;
   return true;
 }
 
@@ -115,7 +114,7 @@ void TSpiel::KarteAnklicken(int32_t i) {
   SpielOptionen.SollText = c.Begriff;
   SpielOptionen.KarteA = i;
   DrawGame();
-  zustand_ = Zustand::KarteGeklickt;
+  SetZustand(Zustand::KarteGeklickt);
 }
 
 bool TSpiel::KlickAuswerten() {
@@ -135,7 +134,7 @@ bool TSpiel::KlickAuswerten() {
 void TSpiel::SpielBeenden() {
   SpielOptionen.Laeuft = false;
   db_.UpdateSpiel(SpielOptionen.SpieleNr, true, 0);
-  zustand_ = Zustand::SpielVorbei;
+  SetZustand(Zustand::SpielVorbei);
   SetStatus("Das Spiel ist beendet.");
   DrawGame();
   PlaySystemBegriff("tuschfertig");

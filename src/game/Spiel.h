@@ -94,6 +94,7 @@ class TSpiel {
   void ablaufTimerTimer();  // 100 ms
   void PaintBox1MouseDown(TMausTaste taste, int x, int y);
   Zustand GetZustand() const { return zustand_; }
+  // The only place the state changes (the window and tests may set it too).
   void SetZustand(Zustand z) { zustand_ = z; }
 
   // --- Recordings -----------------------------------------------------------

@@ -48,7 +48,7 @@ void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
   if (dbPfad.empty()) db_.OpenDatabase();
   else db_.OpenDatabase(dbPfad);
   shown_ = true;
-  zustand_ = Zustand::Programmstart;
+  SetZustand(Zustand::Programmstart);
   FormResize(width, height);
 }
 

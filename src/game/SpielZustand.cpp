@@ -12,13 +12,13 @@ const char* const kWoIst = "Wo ist der gesuchte Begriff?";
 
 void TSpiel::WarteAufKlick() {
   SetStatus(kWoIst);
-  zustand_ = Zustand::WarteAufKlick;
+  SetZustand(Zustand::WarteAufKlick);
   StartZeitmessung();
 }
 
 // The end of the question (or a question that could not be played).
 void TSpiel::FrageBeendet() {
-  zustand_ = Zustand::ZielwortLaeuft;
+  SetZustand(Zustand::ZielwortLaeuft);
   Variante = 1;
   bool wartet = false;
   if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
@@ -32,7 +32,7 @@ void TSpiel::StateTimerTimer() {
     case Zustand::NeueRunde: {
       if (!NeueRunde()) return;
       aufgabensoundFehlt_ = !PlaySystemBegriff("aufgabensound");
-      zustand_ = Zustand::AufgabensoundGestartet;
+      SetZustand(Zustand::AufgabensoundGestartet);
       DrawGame();
       break;
     }
@@ -40,11 +40,11 @@ void TSpiel::StateTimerTimer() {
       SetStatus("Aufgabenstellung");
       ZeitmessungOffen = true;
       // Without a task sound nothing would end state 31: ask at once.
-      zustand_ = aufgabensoundFehlt_ ? Zustand::FrageStellen : Zustand::AufgabensoundLaeuft;
+      SetZustand(aufgabensoundFehlt_ ? Zustand::FrageStellen : Zustand::AufgabensoundLaeuft);
       break;
     case Zustand::FrageStellen: {
       SetStatus("Aufgabenstellung");
-      zustand_ = Zustand::FrageLaeuft;
+      SetZustand(Zustand::FrageLaeuft);
       DrawGame();
       const bool gestartet =
           PlaySystemBegriff(SpielOptionen.Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild");
@@ -53,16 +53,16 @@ void TSpiel::StateTimerTimer() {
     }
     case Zustand::KarteGeklickt: {
       if (Aussprache == TAussprache::Keine) {
-        zustand_ = Zustand::KlickAuswerten;
+        SetZustand(Zustand::KlickAuswerten);
         break;
       }
       Variante = 2;
       if (PlayBegriff(SpielOptionen.SollText)) {
-        zustand_ = Zustand::KlickwortLaeuft;
+        SetZustand(Zustand::KlickwortLaeuft);
         break;
       }
       // The evaluation may run while the question is still shown.
-      zustand_ = Zustand::KlickAuswerten;
+      SetZustand(Zustand::KlickAuswerten);
       const std::string wort = Cp1252ToUtf8(SpielOptionen.SollText);
       const int antwort = CurrentPrompt().ShowDialog(
           "Der Klang zu dem Begriff \"" + wort +
@@ -74,11 +74,11 @@ void TSpiel::StateTimerTimer() {
     case Zustand::KlickAuswerten: {
       const bool richtig = KlickAuswerten();
       if (SpielOptionen.Quittieren) {
-        zustand_ = Zustand::QuittungLaeuft;
-        if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) zustand_ = Zustand::NeueRunde;
+        SetZustand(Zustand::QuittungLaeuft);
+        if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) SetZustand(Zustand::NeueRunde);
       } else {
         Pausenzaehler = 0;
-        zustand_ = Zustand::Pause;
+        SetZustand(Zustand::Pause);
       }
       break;
     }
@@ -95,7 +95,7 @@ void TSpiel::mediaTimerTimer() {
   wiedergabeAnstehend_ = false;
   switch (zustand_) {
     case Zustand::KlickwortLaeuft:
-      zustand_ = Zustand::KlickAuswerten;
+      SetZustand(Zustand::KlickAuswerten);
       break;
     case Zustand::FrageLaeuft:
       FrageBeendet();
@@ -105,10 +105,10 @@ void TSpiel::mediaTimerTimer() {
       DrawGame();
       break;
     case Zustand::QuittungLaeuft:
-      zustand_ = Zustand::NeueRunde;
+      SetZustand(Zustand::NeueRunde);
       break;
     case Zustand::AufgabensoundLaeuft:
-      zustand_ = Zustand::FrageStellen;
+      SetZustand(Zustand::FrageStellen);
       break;
     case Zustand::WortAufWunsch:
       WarteAufKlick();
@@ -120,7 +120,7 @@ void TSpiel::mediaTimerTimer() {
 
 void TSpiel::ablaufTimerTimer() {
   ++Pausenzaehler;
-  if (zustand_ == Zustand::Pause && Pausenzaehler > 5) zustand_ = Zustand::NeueRunde;
+  if (zustand_ == Zustand::Pause && Pausenzaehler > 5) SetZustand(Zustand::NeueRunde);
 }
 
 void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
@@ -128,14 +128,14 @@ void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   const TRectF& w = wiederholenRechteck_;
   if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&
       x <= w.Left + w.Width && y >= w.Top && y <= w.Top + w.Height) {
-    zustand_ = Zustand::FrageStellen;
+    SetZustand(Zustand::FrageStellen);
     DrawGame();
     return;
   }
   const int32_t i = GetKarteAt(x, y);
   if (i < 0 || zustand_ != Zustand::WarteAufKlick) return;
   if (taste == TMausTaste::Rechts) {
-    zustand_ = Zustand::WortAufWunsch;
+    SetZustand(Zustand::WortAufWunsch);
     SetStatus("Begriff wird ausgesprochen");
     if (!PlayBegriff(Spielfeld[i].Begriff)) WarteAufKlick();
   } else {
