@@ -5,12 +5,15 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
@@ -89,6 +92,11 @@ std::string Num(std::size_t i) { return std::to_string(i); }
 
 // ---- cairo handles ------------------------------------------------------
 
+// Banded drawing: from this many pixels of box, with bands of at least this many rows.
+constexpr long long kBandMinArea = 128 * 128;
+constexpr int kBandMinRows = 64;
+std::atomic<int> g_maxBands{4};
+
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
@@ -101,6 +109,11 @@ struct FontFaceDeleter {
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using FontFacePtr = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
+
+Pixels PixelsOf(QImage& bitmap) {
+  if (bitmap.isNull()) return {};
+  return {bitmap.bits(), bitmap.width(), bitmap.height(), static_cast<int>(bitmap.bytesPerLine())};
+}
 
 // A cairo image surface over the pixels of the bitmap: one unit per pixel,
 // drawing lands directly in the QImage.
@@ -121,11 +134,11 @@ SurfacePtr SurfaceOn(QImage& bitmap) {
 
 // cairo leaves the unused top byte of RGB24 pixels as it likes; QImage's RGB32
 // promises 0xFF there, and Qt's blits copy it into the target.
-void MakeOpaque(QImage& bitmap) {
-  if (bitmap.isNull()) return;
-  for (int y = 0; y < bitmap.height(); ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(bitmap.scanLine(y));
-    for (int x = 0; x < bitmap.width(); ++x) line[x] |= 0xFF000000u;
+void MakeOpaque(const Pixels& px, int firstRow, int endRow) {
+  if (px.bits == nullptr) return;
+  for (int y = firstRow; y < endRow; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(px.bits + static_cast<std::ptrdiff_t>(y) * px.stride);
+    for (int x = 0; x < px.width; ++x) line[x] |= 0xFF000000u;
   }
 }
 
@@ -156,10 +169,7 @@ void CheckStatus(cairo_t* cr) {
 
 // ---- loading ------------------------------------------------------------
 
-TSVGObject::~TSVGObject() {
-  paths_.clear();
-  styles_.clear();
-}
+TSVGObject::~TSVGObject() = default;
 
 std::size_t TSVGObject::LoadFromStream(std::string_view bytes) {
   SvdReader in(bytes);
@@ -196,8 +206,7 @@ std::size_t TSVGObject::LoadFromStream(std::string_view bytes) {
     }
   }
 
-  styles_ = std::move(styles);
-  paths_ = std::move(paths);
+  tables_ = std::make_shared<const Tables>(Tables{std::move(styles), std::move(paths)});
   return in.Position();
 }
 
@@ -328,9 +337,10 @@ TExtents TSVGObject::getExtents() {
   // for a picture whose first path does not begin with an absolute move.
   cur_ = start_ = TPointF{};
   try {
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
+    const std::vector<TPath>& paths = tables_->paths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
       if (OnDebug) DoDebug("NUMMER: " + Num(i));
-      const TPath& path = paths_[i];
+      const TPath& path = paths[i];
       if (path.Kind != kElementPath) continue;
       for (const TSubPath& e : path.SubPaths)
         DoPathCommand(static_cast<int>(i), e.Command, false, nullptr, e.Values);
@@ -367,7 +377,8 @@ void TSVGObject::CalcToFitBox(double left, double top, double width, double heig
 // ---- drawing ------------------------------------------------------------
 
 void TSVGObject::PaintPath(cairo_t* cr, int index) {
-  const TPath& path = paths_[static_cast<std::size_t>(index)];
+  const TPath& path = tables_->paths[static_cast<std::size_t>(index)];
+  const std::vector<TStyle>& styles = tables_->styles;
   if (OnDebug) DoDebug("NUMMER: " + Num(static_cast<std::size_t>(index)));
   cairo_set_line_width(cr, 3.0);
 
@@ -383,11 +394,11 @@ void TSVGObject::PaintPath(cairo_t* cr, int index) {
   }
 
   const auto styleAt = [&](std::int32_t s) -> const TStyle& {
-    if (s < 0 || static_cast<std::size_t>(s) >= styles_.size())
+    if (s < 0 || static_cast<std::size_t>(s) >= styles.size())
       throw ESVGObjectException("Pfad " + Num(static_cast<std::size_t>(index)) + " nennt den Stil " +
-                                std::to_string(s) + ", die Stiltabelle hat " + Num(styles_.size()) +
+                                std::to_string(s) + ", die Stiltabelle hat " + Num(styles.size()) +
                                 " Einträge");
-    return styles_[static_cast<std::size_t>(s)];
+    return styles[static_cast<std::size_t>(s)];
   };
 
   bool fill = true;
@@ -426,34 +437,94 @@ void TSVGObject::PaintSVG(cairo_t* cr) {
   try {
     ResetExtents();
     cur_ = start_ = TPointF{};
-    for (std::size_t i = 0; i < paths_.size(); ++i) PaintPath(cr, static_cast<int>(i));
+    for (std::size_t i = 0; i < tables_->paths.size(); ++i) PaintPath(cr, static_cast<int>(i));
   } catch (const std::exception& e) {
     throw ESVGObjectException(RoutineErrorText("PaintSVG", e));
   }
 }
 
-void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bitmap) {
-  try {
-    SurfacePtr surface = SurfaceOn(bitmap);
-    ContextPtr cr(cairo_create(surface.get()));
-    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
-    CalcToFitBox(left, top, width, height);
-    try {
-      PaintSVG(cr.get());
-    } catch (...) {
-      cr.reset();
-      cairo_surface_flush(surface.get());
-      MakeOpaque(bitmap);
-      throw;
-    }
+// Draws the whole picture, clipped to the rows [firstRow, endRow) of the pixels;
+// user space stays the bitmap's pixel grid. Throws what PaintSVG throws.
+void TSVGObject::PaintRows(const Pixels& px, int firstRow, int endRow) {
+  SurfacePtr surface;
+  if (px.bits == nullptr || endRow <= firstRow) {
+    surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 0, 0));
+  } else {
+    surface.reset(cairo_image_surface_create_for_data(px.bits + static_cast<std::ptrdiff_t>(firstRow) * px.stride,
+                                                      CAIRO_FORMAT_RGB24, px.width, endRow - firstRow, px.stride));
+    cairo_surface_set_device_offset(surface.get(), 0, -firstRow);
+  }
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw ESVGObjectException(std::string("Zeichenfläche: ") +
+                              cairo_status_to_string(cairo_surface_status(surface.get())));
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+  const auto finish = [&] {
     cr.reset();
     cairo_surface_flush(surface.get());
-    MakeOpaque(bitmap);
+    surface.reset();
+    MakeOpaque(px, firstRow, endRow);
+  };
+  try {
+    PaintSVG(cr.get());
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bitmap) {
+  try {
+    if (bitmap.format() != QImage::Format_RGB32) bitmap.convertTo(QImage::Format_RGB32);
+    // Taken once here: the bands must not touch the QImage object itself.
+    const Pixels px = PixelsOf(bitmap);
+    CalcToFitBox(left, top, width, height);
+
+    // A large picture is drawn in horizontal bands, one thread each: cairo's
+    // rasterising is most of the time and each band only rasterises its rows.
+    // Every band runs the same commands, so the result is that of one pass;
+    // only this thread's band reports to OnDebug.
+    const int rows = bitmap.height();
+    const int boxTop = std::clamp(top, 0, rows), boxEnd = std::clamp(top + std::max(height, 0), 0, rows);
+    const long long area = static_cast<long long>(std::clamp(width, 0, bitmap.width())) * (boxEnd - boxTop);
+    const int bands = area >= kBandMinArea ? std::min({g_maxBands.load(), (boxEnd - boxTop) / kBandMinRows,
+                                                     static_cast<int>(std::thread::hardware_concurrency())})
+                                           : 1;
+    if (bands <= 1) {
+      PaintRows(px, 0, rows);
+      return;
+    }
+    std::vector<int> edges(static_cast<std::size_t>(bands) + 1);
+    for (int b = 0; b <= bands; ++b) edges[static_cast<std::size_t>(b)] = boxTop + (boxEnd - boxTop) * b / bands;
+    edges.front() = 0;
+    edges.back() = rows;
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b) {
+      workers.emplace_back([this, &px, &edges, b] {
+        TSVGObject band(*this);
+        band.OnDebug = nullptr;
+        try {
+          band.PaintRows(px, edges[static_cast<std::size_t>(b)], edges[static_cast<std::size_t>(b) + 1]);
+        } catch (...) {
+          // The same failure reaches this thread's own band below.
+        }
+      });
+    }
+    try {
+      PaintRows(px, edges[0], edges[1]);
+    } catch (...) {
+      for (auto& t : workers) t.join();
+      throw;
+    }
+    for (auto& t : workers) t.join();
   } catch (const std::exception& e) {
     DoDebug("*** Exception in PaintSVG_to_bitmap: " + ExceptionClassName(e) + "/" + e.what());
   }
 }
+
+void TSVGObject::SetMaxDrawingThreads(int threads) { g_maxBands = std::max(1, threads); }
 
 void TSVGObject::PaintSVG_to_bitmap(int width, int height, QImage& bitmap) {
   PaintInto(0, 0, width, height, bitmap);
@@ -516,7 +587,7 @@ void TSVGObject::Text_To_Existing_Bitmap(std::string_view text, QImage& bitmap, 
     position = 24;
     cairo_surface_flush(surface.get());
     surface.reset();
-    MakeOpaque(bitmap);
+    MakeOpaque(PixelsOf(bitmap), 0, bitmap.height());
   } catch (const std::exception& e) {
     DoDebug("*** Exception in Text_To_Existing_Bitmap: " + ExceptionClassName(e) + "/" + e.what());
     CurrentPrompt().ShowMessage("Fehler in Text_To_Existing_Bitmap: " + std::string(e.what()) +

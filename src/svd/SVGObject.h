@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ class QIODevice;
 typedef struct _cairo cairo_t;
 
 namespace wimmelo {
+
+// The pixel memory of an RGB32 bitmap (null bits for a null bitmap).
+struct Pixels {
+  unsigned char* bits = nullptr;
+  int width = 0, height = 0, stride = 0;
+};
 
 WIMMELO_DECLARE_EXCEPTION(ESVGObjectException, EWimmeloError);
 
@@ -120,6 +127,11 @@ class TSVGObject {
   // A bitmap of another format is converted to Format_RGB32 first.
   void PaintSVG_to_bitmap(int width, int height, QImage& bitmap);
   void PaintSVG_to_bitmap(int left, int top, int width, int height, QImage& bitmap);
+  // How many threads may share the drawing of one large picture, each drawing
+  // a band of rows (the result is the same); 1 draws on the caller's thread only.
+  // The default is 4.
+  static void SetMaxDrawingThreads(int threads);
+
   // Draws the Windows-1252 text in black "Verdana", centred on (centreX, centreY).
   // The font height is that of a Windows font description; the glyphs are
   // fontHeight / 32 pixels high (the width follows the typeface).
@@ -135,8 +147,8 @@ class TSVGObject {
 
   void DoDebug(const std::string& text) const;
 
-  const std::vector<TStyle>& Styles() const { return styles_; }
-  const std::vector<TPath>& Paths() const { return paths_; }
+  const std::vector<TStyle>& Styles() const { return tables_->styles; }
+  const std::vector<TPath>& Paths() const { return tables_->paths; }
   const TExtents& Extents() const { return extents_; }
   const TTransform& Transform() const { return transform_; }
   const TRectF& PlacedRect() const { return placed_; }
@@ -148,6 +160,7 @@ class TSVGObject {
   void RunPathCommand(int command, bool draw, cairo_t* cr, const intarray& values);
   void PaintPath(cairo_t* cr, int index);
   void PaintInto(int left, int top, int width, int height, QImage& bitmap);
+  void PaintRows(const Pixels& px, int firstRow, int endRow);
   double TX(double x) const { return x * transform_.ScaleX + transform_.OffsetX; }
   double TY(double y) const { return y * transform_.ScaleY + transform_.OffsetY; }
 
@@ -156,8 +169,13 @@ class TSVGObject {
   TExtents extents_;
   TTransform transform_;
   TRectF placed_;
-  std::vector<TStyle> styles_;
-  std::vector<TPath> paths_;
+  // Read-only once loaded, so that copies (and the threads drawing bands of a
+  // large bitmap) share them; a new load replaces them as a whole.
+  struct Tables {
+    std::vector<TStyle> styles;
+    std::vector<TPath> paths;
+  };
+  std::shared_ptr<const Tables> tables_ = std::make_shared<const Tables>();
 };
 
 }  // namespace wimmelo

@@ -618,3 +618,62 @@ TEST(SVGObjectPaint, NeverClearsAndLeavesTheBitmapOpaqueRgb32) {
   EXPECT_DOUBLE_EQ(svg.PlacedRect().Left, 10);
   for (const auto& line : debug) EXPECT_EQ(line.find("***"), std::string::npos) << line;
 }
+
+// Large pictures are drawn in bands by several threads; the pixels must be those
+// of one pass (up to rounding on band edges), also for a drawing that stops at
+// a missing style.
+TEST(SVGObjectPaint, BandedDrawingEqualsOnePass) {
+  SvdBuilder b;
+  AddFrame(b);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](double range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / static_cast<double>(1 << 24) * range;
+  };
+  for (int i = 0; i < 40; ++i) {
+    const int s = b.Style({{1, Rgb(static_cast<int>(next(255)), 90, 200)},
+                           {2, Rgb(10, static_cast<int>(next(255)), 30)},
+                           {3, 1 + static_cast<int>(next(40))}});
+    SvdPathSpec p;
+    p.styles = {s};
+    p.elements = {MoveTo(next(100), next(100)),
+                  CurveBy({next(40) - 20, next(60) - 30, next(40) - 20, next(60) - 30, next(40) - 20, next(60) - 30}),
+                  LineBy({next(30) - 15, next(80) - 40})};
+    if (i % 3 == 0) p.elements.push_back(Close());
+    if (i % 7 == 0) p.elements.front() = MoveBy({next(20), next(20)});
+    b.Path(p);
+  }
+  SvdBuilder failing = b;
+  SvdPathSpec bad = Square(0, 10, 10, 10);
+  bad.styles = {999};
+  failing.Path(bad);
+  failing.Path(Square(1, 50, 50, 40));
+
+  for (const std::string& bytes : {b.Bytes(), failing.Bytes()}) {
+    for (QSize size : {QSize(256, 256), QSize(900, 700), QSize(300, 130)}) {
+      TSVGObject svg = Loaded(bytes);
+      QImage banded = White(size.width(), size.height()), single = banded.copy();
+      std::vector<std::string> bandedDebug, singleDebug;
+      svg.OnDebug = [&](const std::string& l) { bandedDebug.push_back(l); };
+      svg.PaintSVG_to_bitmap(size.width(), size.height(), banded);
+      TSVGObject::SetMaxDrawingThreads(1);
+      svg.OnDebug = [&](const std::string& l) { singleDebug.push_back(l); };
+      svg.PaintSVG_to_bitmap(size.width(), size.height(), single);
+      TSVGObject::SetMaxDrawingThreads(4);
+      int differing = 0, worst = 0, firstY = -1;
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+          const QRgb p = banded.pixel(x, y), q = single.pixel(x, y);
+          const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))});
+          if (d > 0 && firstY < 0) firstY = y;
+          differing += d > 0;
+          worst = std::max(worst, d);
+        }
+      // cairo may round a pixel on a band's edge one level differently.
+      EXPECT_LE(worst, 1) << size.width() << "x" << size.height() << " first row " << firstY;
+      EXPECT_LE(differing, size.width() * size.height() / 2000) << size.width() << "x" << size.height();
+      EXPECT_EQ(bandedDebug, singleDebug);
+    }
+  }
+}
