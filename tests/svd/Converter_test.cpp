@@ -59,7 +59,7 @@ int Value(const TSVGObject& svg, const TPath& path, int key) {
   return v;
 }
 
-const char* const kAllSamples[] = {"ball", "balloon", "car", "fish", "flower", "house", "sun", "tree"};
+const char* const kAllSamples[] = {"ball", "balloon", "car", "fish", "flower", "house", "nonzero", "sun", "tree"};
 
 }  // namespace
 
@@ -177,7 +177,7 @@ TEST(ConverterFidelity, MatchesLibrsvg) {
     const char* name;
     double limit;
   } cases[] = {{"ball", 1.5},  {"car", 1.5}, {"fish", 1.5},    {"flower", 1.5},
-               {"house", 1.5}, {"sun", 1.5}, {"balloon", 6.0}, {"tree", 6.0}};
+               {"house", 1.5}, {"nonzero", 1.5}, {"sun", 1.5}, {"balloon", 6.0}, {"tree", 6.0}};
   QTemporaryDir dir;
   QDir().mkpath(WIMMELO_ARTEFACTS);
   for (const Case& c : cases) {

@@ -296,6 +296,124 @@ def shape_subpaths(shape):
     return [sp for sp in subpaths if len(sp) > 1 and any(op != "Z" for op, _ in sp[1:])]
 
 
+def flatten(sp):
+    """The sub-path as a polygon: curve points sampled at eighths."""
+    pts = [sp[0][1]]
+    for op, v in sp[1:]:
+        if op == "L":
+            pts.append(v)
+        elif op == "C":
+            x0, y0 = pts[-1]
+            for k in range(1, 9):
+                t = k / 8.0
+                u = 1.0 - t
+                pts.append((u * u * u * x0 + 3 * u * u * t * v[0] + 3 * u * t * t * v[2] + t * t * t * v[4],
+                            u * u * u * y0 + 3 * u * u * t * v[1] + 3 * u * t * t * v[3] + t * t * t * v[5]))
+    return pts
+
+
+def signed_area(poly):
+    return 0.5 * sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]))
+
+
+def inside(pt, poly):
+    x, y = pt
+    c = False
+    for (x0, y0), (x1, y1) in zip(poly, poly[1:] + poly[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            c = not c
+    return c
+
+
+def bbox(poly):
+    xs = [p[0] for p in poly]
+    ys = [p[1] for p in poly]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def boxes_overlap(a, b):
+    return a[0] <= b[2] and b[0] <= a[2] and a[1] <= b[3] and b[1] <= a[3]
+
+
+def edges_cross(p, q):
+    """Whether any edge of polygon p meets an edge of polygon q (touching counts)."""
+    def orient(a, b, c):
+        v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+        return (v > 0) - (v < 0)
+
+    def on_segment(a, b, c):
+        return min(a[0], b[0]) <= c[0] <= max(a[0], b[0]) and min(a[1], b[1]) <= c[1] <= max(a[1], b[1])
+
+    qe = [(q0, q1, bbox([q0, q1])) for q0, q1 in zip(q, q[1:] + q[:1])]
+    for p0, p1 in zip(p, p[1:] + p[:1]):
+        pb = bbox([p0, p1])
+        for q0, q1, qb in qe:
+            if not boxes_overlap(pb, qb):
+                continue
+            o1, o2 = orient(p0, p1, q0), orient(p0, p1, q1)
+            o3, o4 = orient(q0, q1, p0), orient(q0, q1, p1)
+            if o1 != o2 and o3 != o4:
+                return True
+            if (o1 == 0 and on_segment(p0, p1, q0)) or (o2 == 0 and on_segment(p0, p1, q1)) or \
+               (o3 == 0 and on_segment(q0, q1, p0)) or (o4 == 0 and on_segment(q0, q1, p1)):
+                return True
+    return False
+
+
+def nonzero_fills(subpaths):
+    """The SVD renderer fills even-odd; this returns the lists of sub-paths to
+    fill, each list as one path, so that the result is the nonzero fill of the
+    whole, or None when that cannot be had this way.
+
+    - Sub-paths that do not overlap: one path, even-odd equals nonzero.
+    - All sub-paths turning the same way: nonzero fills their union, so each
+      becomes a path of its own (no seams: they overlap in one colour).
+    - Otherwise, for sub-paths that nest without crossing or touching: the
+      whole as one path, plus the regions that nonzero fills and even-odd leaves
+      empty, those of a sub-path at even depth whose winding number is not zero.
+      Such a sub-path is filled whole if nothing inside it is a hole, else with
+      the sub-paths directly inside it.
+    Sub-paths that cross themselves are taken as they are."""
+    polys = [flatten(sp) for sp in subpaths]
+    areas = [signed_area(p) for p in polys]
+    boxes = [bbox(p) for p in polys]
+    n = len(polys)
+    pairs = [(i, j) for i in range(n) for j in range(i + 1, n) if boxes_overlap(boxes[i], boxes[j])]
+    if not pairs:
+        return [subpaths]
+    if all(a > 0 for a in areas) or all(a < 0 for a in areas):
+        return [[sp] for sp in subpaths]
+    if sum(len(p) for p in polys) > 4000:
+        return None  # too costly to examine
+    parent = [None] * n
+    for i, j in pairs:
+        if edges_cross(polys[i], polys[j]):
+            return None
+        for outer, inner in ((i, j), (j, i)):
+            if inside(polys[inner][0], polys[outer]):
+                if parent[inner] is None or abs(areas[outer]) < abs(areas[parent[inner]]):
+                    parent[inner] = outer
+    depth, winding = [0] * n, [0] * n
+    for j in range(n):
+        k = j
+        while k is not None:
+            depth[j] += 1
+            winding[j] += 1 if areas[k] > 0 else -1
+            k = parent[k]
+
+    def has_hole_below(j):
+        return any(parent[c] == j and (winding[c] == 0 or has_hole_below(c)) for c in range(n))
+
+    fills = [subpaths]
+    for j in range(n):
+        if depth[j] % 2 == 0 and winding[j] != 0:
+            if has_hole_below(j):
+                fills.append([subpaths[j]] + [subpaths[c] for c in range(n) if parent[c] == j])
+            else:
+                fills.append([subpaths[j]])
+    return fills
+
+
 def near(p, q):
     return abs(p[0] - q[0]) <= 1e-9 * (1.0 + abs(q[0])) and abs(p[1] - q[1]) <= 1e-9 * (1.0 + abs(q[1]))
 
@@ -448,8 +566,23 @@ def convert(svg_bytes, report, stroke_size=256.0):
         subpaths = shape_subpaths(shape)
         if not subpaths:
             return
+        # The renderer fits the points the pen passes through into its box; ink
+        # beyond the view box is not clipped but makes the picture smaller.
+        slack = 1e-6 * max(width, height)
+        for sp in subpaths:
+            for op, v in sp:
+                if v is not None and not (-slack <= v[-2] <= width + slack and -slack <= v[-1] <= height + slack):
+                    report.add("drawing reaches outside the view box (not clipped; the picture is fitted smaller)")
+                    break
+            else:
+                continue
+            break
+        fills = [subpaths]
         if fill is not None and len(subpaths) > 1 and shape.values.get("fill-rule", "nonzero") != "evenodd":
-            report.add("fill-rule nonzero drawn even-odd")
+            fills = nonzero_fills(subpaths)
+            if fills is None:
+                report.add("fill-rule nonzero with crossing sub-paths drawn even-odd")
+                fills = [subpaths]
         props = [(KEY_FILL, over_white(fill[0], fill[1], fill[2], fill[3] * opacity) if fill else NO_FILL)]
         if stroke is not None:
             props.append((KEY_STROKE, over_white(stroke[0], stroke[1], stroke[2], stroke[3] * opacity)))
@@ -463,7 +596,8 @@ def convert(svg_bytes, report, stroke_size=256.0):
         # A filled and stroked shape becomes two paths: the fill ends with a close
         # (filled, not stroked), the outline is not filled.
         if fill is not None:
-            paths.append((style_for(props[:1]), write_fill(subpaths)))
+            for part in fills:
+                paths.append((style_for(props[:1]), write_fill(part)))
         if stroke is not None:
             paths.append((style_for([(KEY_FILL, NO_FILL)] + props[1:]), write_stroke(subpaths)))
 
