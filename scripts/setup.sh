@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-base
   xvfb xauth imagemagick
   espeak-ng lame sox libsox-fmt-mp3
-  poppler-utils librsvg2-bin python3-svgelements python3-numpy python3-cairo
+  poppler-utils librsvg2-bin python3-svgelements python3-numpy
   nodejs npm
 )
 
