@@ -13,7 +13,9 @@
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
@@ -115,10 +117,9 @@ Pixels PixelsOf(QImage& bitmap) {
   return {bitmap.bits(), bitmap.width(), bitmap.height(), static_cast<int>(bitmap.bytesPerLine())};
 }
 
-// A cairo image surface over the pixels of the bitmap: one unit per pixel,
-// drawing lands directly in the QImage.
+// A cairo image surface over the pixels of an RGB32 bitmap: one unit per
+// pixel, drawing lands directly in the QImage.
 SurfacePtr SurfaceOn(QImage& bitmap) {
-  if (bitmap.format() != QImage::Format_RGB32) bitmap.convertTo(QImage::Format_RGB32);
   SurfacePtr surface;
   if (bitmap.isNull())
     surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 0, 0));
@@ -363,6 +364,9 @@ void TSVGObject::CalcToFitBox(double left, double top, double width, double heig
       throw ESVGObjectException("Das Bild hat die Breite " + std::to_string(w) + " und die Höhe " +
                                 std::to_string(h) + " und kann nicht eingepasst werden");
     const double scale = std::min(width / w, height / h);
+    if (!std::isfinite(scale))
+      throw ESVGObjectException("Das Bild ist zu klein, um eingepasst zu werden (Maßstab " +
+                                std::to_string(scale) + ")");
     const double W = w * scale;
     const double H = h * scale;
     transform_.ScaleX = transform_.ScaleY = scale;
@@ -487,38 +491,63 @@ void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bit
     // Every band runs the same commands, so the result is that of one pass;
     // only this thread's band reports to OnDebug.
     const int rows = bitmap.height();
-    const int boxTop = std::clamp(top, 0, rows), boxEnd = std::clamp(top + std::max(height, 0), 0, rows);
-    const long long area = static_cast<long long>(std::clamp(width, 0, bitmap.width())) * (boxEnd - boxTop);
-    const int bands = area >= kBandMinArea ? std::min({g_maxBands.load(), (boxEnd - boxTop) / kBandMinRows,
-                                                     static_cast<int>(std::thread::hardware_concurrency())})
-                                           : 1;
+    const long long boxTop = std::clamp<long long>(top, 0, rows);
+    const long long boxEnd = std::clamp<long long>(static_cast<long long>(top) + std::max(height, 0), 0, rows);
+    const long long area = std::clamp<long long>(width, 0, bitmap.width()) * (boxEnd - boxTop);
+    const int bands =
+        area >= kBandMinArea ? static_cast<int>(std::min<long long>(
+                                   {g_maxBands.load(), (boxEnd - boxTop) / kBandMinRows,
+                                    static_cast<long long>(std::thread::hardware_concurrency())}))
+                             : 1;
     if (bands <= 1) {
       PaintRows(px, 0, rows);
       return;
     }
     std::vector<int> edges(static_cast<std::size_t>(bands) + 1);
-    for (int b = 0; b <= bands; ++b) edges[static_cast<std::size_t>(b)] = boxTop + (boxEnd - boxTop) * b / bands;
+    for (int b = 0; b <= bands; ++b)
+      edges[static_cast<std::size_t>(b)] = static_cast<int>(boxTop + (boxEnd - boxTop) * b / bands);
     edges.front() = 0;
     edges.back() = rows;
+    const auto band = [&edges](int b) {
+      const auto i = static_cast<std::size_t>(b);
+      return std::pair(edges[i], edges[i + 1]);
+    };
     std::vector<std::thread> workers;
+    std::vector<int> leftOver;  // bands no thread could be started for
     for (int b = 1; b < bands; ++b) {
-      workers.emplace_back([this, &px, &edges, b] {
-        TSVGObject band(*this);
-        band.OnDebug = nullptr;
-        try {
-          band.PaintRows(px, edges[static_cast<std::size_t>(b)], edges[static_cast<std::size_t>(b) + 1]);
-        } catch (...) {
-          // The same failure reaches this thread's own band below.
-        }
-      });
+      try {
+        workers.emplace_back([this, &px, rowsOf = band(b)] {
+          TSVGObject copy(*this);
+          copy.OnDebug = nullptr;
+          try {
+            copy.PaintRows(px, rowsOf.first, rowsOf.second);
+          } catch (...) {
+            // The same failure reaches this thread's own band.
+          }
+        });
+      } catch (const std::system_error&) {
+        leftOver.push_back(b);
+      }
     }
-    try {
-      PaintRows(px, edges[0], edges[1]);
-    } catch (...) {
+    const auto joinAll = [&workers] {
       for (auto& t : workers) t.join();
+    };
+    try {
+      for (int b : leftOver) {
+        TSVGObject copy(*this);
+        copy.OnDebug = nullptr;
+        try {
+          copy.PaintRows(px, band(b).first, band(b).second);
+        } catch (...) {
+          // As for the threads' bands.
+        }
+      }
+      PaintRows(px, band(0).first, band(0).second);
+    } catch (...) {
+      joinAll();
       throw;
     }
-    for (auto& t : workers) t.join();
+    joinAll();
   } catch (const std::exception& e) {
     DoDebug("*** Exception in PaintSVG_to_bitmap: " + ExceptionClassName(e) + "/" + e.what());
   }
@@ -542,6 +571,7 @@ void TSVGObject::Text_To_Existing_Bitmap(std::string_view text, QImage& bitmap, 
   int position = 0;
   try {
     position = 1;
+    if (bitmap.format() != QImage::Format_RGB32) bitmap.convertTo(QImage::Format_RGB32);
     position = 2;
     SurfacePtr surface = SurfaceOn(bitmap);
     position = 3;
