@@ -5,6 +5,8 @@
 #include <librsvg/rsvg.h>
 
 #include <QDir>
+#include <QFile>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <random>
@@ -100,20 +102,57 @@ Bild ErzeugeBild(unsigned seed, int paths = 40) {
 
 // --- Shared set-up ---------------------------------------------------------------
 
+// The 15 pictures of the board as SVD (for the game) and SVG (for librsvg).
+std::vector<Bild> SynthetischeBilder() {
+  std::vector<Bild> v;
+  for (int i = 0; i < 15; ++i) v.push_back(ErzeugeBild(1000 + i));
+  return v;
+}
+
+std::string Lies(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// The content build's own pictures: the first 15 terms of the pack "Tiere" with their
+// SVD as staged for the pack and their Twemoji source. Empty without a content build.
+std::vector<Bild> ContentBilder() {
+  const QString work = qEnvironmentVariableIsSet("WIMMELO_CONTENT_WORK")
+                           ? qEnvironmentVariable("WIMMELO_CONTENT_WORK")
+                           : QStringLiteral(WIMMELO_BENCH_CONTENT_WORK);
+  QFile table(QStringLiteral(WIMMELO_BENCH_BEGRIFFE));
+  std::vector<Bild> v;
+  if (!table.open(QIODevice::ReadOnly)) return v;
+  while (!table.atEnd() && v.size() < 15) {
+    const QString line = QString::fromUtf8(table.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith('#')) continue;
+    const QStringList cols = line.split('|');
+    if (cols.size() < 3 || cols[1].trimmed() != "Tiere") continue;
+    const QString begriff = cols[0].trimmed();
+    const QString codepoint = cols[2].trimmed().split(' ').front();
+    Bild b{Lies(work + "/stage/tiere/" + begriff + "/" + begriff + ".svd"), Lies(work + "/twemoji/" + codepoint + ".svg")};
+    if (!b.svd.empty() && !b.svg.empty()) v.push_back(std::move(b));
+  }
+  if (v.size() < 15) v.clear();
+  return v;
+}
+
 struct Brett {
-  Brett() : u() {
-    test::PackSpec p;
-    p.name = "Bench";
-    for (int i = 0; i < 15; ++i) {
-      bilder.push_back(ErzeugeBild(1000 + i));
-      test::BegriffSpec b;
-      b.begriff = "Begriff" + std::to_string(i);
-      b.laute = {{"b", "1", "1"}};
-      b.mp3 = false;
-      p.begriffe.push_back(b);
+  explicit Brett(std::vector<Bild> quelle) : bilder(std::move(quelle)) {
+    if (bilder.empty()) return;
+    TBildeckWriter w;
+    w.AddHeaderField("name", "Bench");
+    for (size_t i = 0; i < bilder.size(); ++i) {
+      const std::string begriff = "Begriff" + std::to_string(i);
+      const int32_t d = w.AddDirectory(begriff);
+      w.AddHeaderField("begriff", begriff, d);
+      w.AddFile(begriff + ".svd", d, bilder[i].svd);
+      const int32_t l = w.AddDirectory("laut", d);
+      w.AddHeaderField("laut", "b", l);
+      w.AddHeaderField("position", "1", l);
+      w.AddHeaderField("typ", "1", l);
     }
-    // The fixture writes rectangles; replace them by the generated pictures.
-    SchreibeMitBildern(u.Bildecks() + "/bench.set", p);
+    test::SigniereUndSpeichere(w, "Bench", u.Bildecks() + "/bench.set");
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
     u.Starten(1920, 1080);
     TSpielAuswahl a;
@@ -124,42 +163,37 @@ struct Brett {
     u.spiel->NeueRunde();
     u.spiel->SetZustand(Zustand::WarteAufKlick);
     u.spiel->DrawGame();  // loads every picture
-    u.spiel->BackBuffer().save(WIMMELO_BENCH_BOARD_PNG);  // to look at
+    // The board's order is shuffled: each card gets the handle of its own picture.
     for (const TKarte& k : u.spiel->Spielfeld) {
-      handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bilder[std::stoi(k.Begriff.substr(7))].svg.data()),
-                                                  bilder[std::stoi(k.Begriff.substr(7))].svg.size(), nullptr));
+      const Bild& b = bilder[std::stoul(k.Begriff.substr(7))];
+      handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(b.svg.data()), b.svg.size(), nullptr));
     }
   }
   ~Brett() {
-    for (RsvgHandle* h : handles) g_object_unref(h);
+    for (RsvgHandle* h : handles)
+      if (h) g_object_unref(h);
   }
-  void SchreibeMitBildern(const std::string& pfad, const test::PackSpec& p) {
-    TBildeckWriter w;
-    w.AddHeaderField("name", p.name);
-    for (size_t i = 0; i < p.begriffe.size(); ++i) {
-      const auto& b = p.begriffe[i];
-      const int32_t d = w.AddDirectory(b.begriff);
-      w.AddHeaderField("begriff", b.begriff, d);
-      w.AddFile(b.begriff + ".svd", d, bilder[i].svd);
-      const int32_t l = w.AddDirectory("laut", d);
-      w.AddHeaderField("laut", "b", l);
-      w.AddHeaderField("position", "1", l);
-      w.AddHeaderField("typ", "1", l);
-    }
-    test::SigniereUndSpeichere(w, p.name, pfad);
-  }
-  test::SpielUmgebung u;
+  bool Bereit() const { return !bilder.empty() && handles.size() == 15; }
   std::vector<Bild> bilder;
+  test::SpielUmgebung u;
   std::vector<RsvgHandle*> handles;
 };
 
-Brett& TheBrett() {
-  static Brett b;
+Brett& Synthetisch() {
+  static Brett b(SynthetischeBilder());
+  return b;
+}
+Brett& Twemoji() {
+  static Brett b(ContentBilder());
   return b;
 }
 
-void BM_DrawGame15At1920x1080(benchmark::State& state) {
-  Brett& b = TheBrett();
+void DrawGame(benchmark::State& state, Brett& b, const char* png) {
+  if (!b.Bereit()) {
+    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
+    return;
+  }
+  b.u.spiel->BackBuffer().save(png);  // to look at
   for (auto _ : state) {
     b.u.spiel->DrawGame();
     benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
@@ -168,8 +202,11 @@ void BM_DrawGame15At1920x1080(benchmark::State& state) {
 
 // The reference: the background and the same 15 pictures drawn by librsvg into the
 // boxes the board gives them.
-void BM_ReferenceGradientPlusRsvg(benchmark::State& state) {
-  Brett& b = TheBrett();
+void Reference(benchmark::State& state, Brett& b) {
+  if (!b.Bereit()) {
+    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
+    return;
+  }
   QImage img(1920, 1080, QImage::Format_RGB32);
   const auto& feld = b.u.spiel->Spielfeld;
   for (auto _ : state) {
@@ -188,6 +225,11 @@ void BM_ReferenceGradientPlusRsvg(benchmark::State& state) {
     benchmark::DoNotOptimize(img.constBits());
   }
 }
+
+void BM_DrawGame15At1920x1080(benchmark::State& state) { DrawGame(state, Synthetisch(), WIMMELO_BENCH_BOARD_PNG); }
+void BM_ReferenceGradientPlusRsvg(benchmark::State& state) { Reference(state, Synthetisch()); }
+void BM_DrawGame15Twemoji(benchmark::State& state) { DrawGame(state, Twemoji(), WIMMELO_BENCH_TWEMOJI_PNG); }
+void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji()); }
 
 // --- Start-up: 20 packs of 100 terms ---------------------------------------------
 
@@ -272,6 +314,8 @@ void BM_Karteninitialisieren20x100(benchmark::State& state) {
 
 BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndDecipherPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -299,6 +343,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C.UTF-8");
   benchmark::Initialize(&argc, argv);
+  if (const char* t = std::getenv("BENCH_THREADS")) wimmelo::TSVGObject::SetMaxDrawingThreads(std::atoi(t));
   wimmelo::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& s = reporter.seconds;
@@ -311,6 +356,9 @@ int main(int argc, char** argv) {
         "DrawGame / (GradientFill + librsvg of the 15 pictures):");
   if (s.count("BM_DrawGame15At1920x1080"))
     std::printf("%-58s %.1f\n", "DrawGame frames per second:", 1.0 / s["BM_DrawGame15At1920x1080"]);
+  ratio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: DrawGame / (GradientFill + librsvg):");
+  if (s.count("BM_DrawGame15Twemoji"))
+    std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
   ratio("BM_Karteninitialisieren20x100", "BM_ReadAndDecipherPacks",
         "Karteninitialisieren / reading and deciphering the packs:");
   ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks", "  reading + content hash / reading:");

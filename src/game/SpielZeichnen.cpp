@@ -249,7 +249,11 @@ void TSpiel::DrawBoard() {
         TKarte& card = Spielfeld[k];
         const int tx = Trunc(x), ty = Trunc(y);
         if (card.Sichtbar) {
-          FillRect(backBuffer_, tx + 3, ty + 3, Trunc(x + s) + 3, Trunc(y + s) + 3, qRgb(0, 0, 0));
+          // The shadow (tx + 3, ty + 3) .. (trunc(x + s) + 3, trunc(y + s) + 3); the face or back
+          // copied over it covers all of it but the strips along its right and bottom edges.
+          const int sr = Trunc(x + s) + 3, sb = Trunc(y + s) + 3;
+          FillRect(backBuffer_, tx + s, ty + 3, sr, sb, qRgb(0, 0, 0));
+          FillRect(backBuffer_, tx + 3, ty + s, tx + s, sb, qRgb(0, 0, 0));
           if (card.Aufgedeckt) {
             // The face is built where it lands: the same pixels as a face bitmap of
             // s × s copied there, without the copy.
