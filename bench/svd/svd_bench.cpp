@@ -36,9 +36,11 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 
 // One iteration: our load and draw, then librsvg's parse and render of the
 // source at the same size into a surface of the same kind. The iteration time
-// is ours; the counters give both and their ratio.
+// is ours (wall clock); the counters give both and their ratio. The third
+// argument is the number of threads that may share our drawing (librsvg: one).
 void BM_LoadAndDraw_VsLibrsvg(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  wimmelo::TSVGObject::SetMaxDrawingThreads(static_cast<int>(state.range(2)));
   QImage ours(w, h, QImage::Format_RGB32);
   ours.fill(0xFFFFFFFFu);
   cairo_surface_t* theirs = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
@@ -75,8 +77,16 @@ void BM_LoadAndDraw_VsLibrsvg(benchmark::State& state) {
   state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
   cairo_destroy(cr);
   cairo_surface_destroy(theirs);
+  wimmelo::TSVGObject::SetMaxDrawingThreads(4);
 }
-BENCHMARK(BM_LoadAndDraw_VsLibrsvg)->Args({256, 256})->Args({1920, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDraw_VsLibrsvg)
+    ->ArgNames({"w", "h", "threads"})
+    ->Args({256, 256, 4})
+    ->Args({1920, 1080, 4})
+    ->Args({256, 256, 1})
+    ->Args({1920, 1080, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The word under a 125-pixel card, as the board draws it (font height 3.6 x 125).
 void BM_TextToExistingBitmap(benchmark::State& state) {
