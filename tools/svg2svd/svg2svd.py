@@ -137,25 +137,37 @@ def gradient_stops(gid, gradients, seen=None):
     return out
 
 
-def mean_colour(stops):
-    """The average of the colour ramp over 0..1 (premultiplied), as (r, g, b, a)."""
+def mean_colour(stops, radial=False):
+    """The average colour of the ramp (premultiplied), as (r, g, b, a). A radial
+    gradient covers more area with its outer stops: offset t weighs 2t there."""
     if not stops:
         return None
     if len(stops) == 1:
         return stops[0][1]
-    pts = [(0.0, stops[0][1])] + stops + [(1.0, stops[-1][1])]
+
+    def at(t):
+        if t <= stops[0][0]:
+            return stops[0][1]
+        for (t0, c0), (t1, c1) in zip(stops, stops[1:]):
+            if t <= t1:
+                f = 0.0 if t1 == t0 else (t - t0) / (t1 - t0)
+                return tuple(c0[k] + f * (c1[k] - c0[k]) for k in range(4))
+        return stops[-1][1]
+
     acc = [0.0, 0.0, 0.0, 0.0]
-    for (t0, c0), (t1, c1) in zip(pts, pts[1:]):
-        w = (t1 - t0) / 2.0
-        for c in (c0, c1):
-            acc[0] += w * c[0] * c[3]
-            acc[1] += w * c[1] * c[3]
-            acc[2] += w * c[2] * c[3]
-            acc[3] += w * c[3]
-    a = acc[3]
-    if a <= 0:
+    samples = 512
+    for k in range(samples):
+        t = (k + 0.5) / samples
+        w = 2.0 * t if radial else 1.0
+        r, g, b, a = at(t)
+        acc[0] += w * r * a
+        acc[1] += w * g * a
+        acc[2] += w * b * a
+        acc[3] += w * a
+    alpha = acc[3] / samples
+    if acc[3] <= 0:
         return (0, 0, 0, 0.0)
-    return (acc[0] / a, acc[1] / a, acc[2] / a, a)
+    return (acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], alpha)
 
 
 def over_white(r, g, b, a):
@@ -488,7 +500,7 @@ def paint(shape, which, gradients, report):
             c = parse_colour(fallback) if fallback else None
         else:
             report.add("gradient drawn in its mean colour")
-            c = mean_colour(stops)
+            c = mean_colour(stops, local(gradients[gid].tag) == "radialGradient")
             if c is None:
                 return None
     else:
@@ -563,8 +575,15 @@ def convert(svg_bytes, report, stroke_size=256.0):
             return
         if (fill is not None and fill[3] * opacity < 1) or (stroke is not None and stroke[3] * opacity < 1):
             report.add("opacity blended over white")
+        if isinstance(shape, (se.Circle, se.Ellipse)) and (shape.rx < 0 or shape.ry < 0):
+            return  # a negative radius is an error in SVG: the shape is not drawn
+        if isinstance(shape, se.Rect) and (shape.width < 0 or shape.height < 0):
+            return
         subpaths = shape_subpaths(shape)
         if not subpaths:
+            return
+        if not all(math.isfinite(c) for sp in subpaths for _, v in sp if v is not None for c in v):
+            report.add("shape with coordinates out of range left out")
             return
         # The renderer fits the points the pen passes through into its box; ink
         # beyond the view box is not clipped but makes the picture smaller.
@@ -651,6 +670,9 @@ def main(argv):
         svd = convert(data, report, stroke_size)
     except ConvertError as e:
         sys.stderr.write("%s: %s\n" % (src, e))
+        return 1
+    except Exception as e:  # odd input can trip the SVG library anywhere; still one line
+        sys.stderr.write("%s: cannot convert: %s: %s\n" % (src, type(e).__name__, e))
         return 1
     try:
         with open(dst, "wb") as f:
