@@ -111,3 +111,30 @@ TEST(TextToExistingBitmap, DrawsOverWhatIsThere) {
   EXPECT_EQ(img, before);
   EXPECT_TRUE(prompt.Calls().empty());
 }
+
+// cairo refuses surfaces wider than 32767 pixels: the failure is reported with
+// the step it happened in, and nothing is thrown.
+TEST(TextToExistingBitmap, ReportsAFailureWithItsPosition) {
+  test::ScriptedPrompt prompt;
+  QImage wide(40000, 2, QImage::Format_RGB32);
+  wide.fill(qRgb(255, 255, 255));
+  TSVGObject svg;
+  std::vector<std::string> debug;
+  svg.OnDebug = [&](const std::string& l) { debug.push_back(l); };
+  svg.Text_To_Existing_Bitmap("Haus", wide, 10, 1, 0, 450);
+  ASSERT_EQ(prompt.Messages().size(), 1u);
+  const std::string box = prompt.Messages()[0];
+  EXPECT_EQ(box.rfind("Fehler in Text_To_Existing_Bitmap: Zeichenfläche: ", 0), 0u) << box;
+  EXPECT_EQ(box.substr(box.size() - 14), " - position: 2") << box;
+  ASSERT_EQ(debug.size(), 1u);
+  EXPECT_EQ(debug[0].rfind("*** Exception in Text_To_Existing_Bitmap: ESVGObjectException/Zeichenfläche: ", 0), 0u)
+      << debug[0];
+
+  // Pictures report the same failure to OnDebug only.
+  debug.clear();
+  svg.PaintSVG_to_bitmap(100, 2, wide);
+  ASSERT_FALSE(debug.empty());
+  EXPECT_EQ(debug.back().rfind("*** Exception in PaintSVG_to_bitmap: ESVGObjectException/Zeichenfläche: ", 0), 0u)
+      << debug.back();
+  EXPECT_EQ(prompt.Messages().size(), 1u);
+}
