@@ -164,10 +164,10 @@ PackSpec TierPack(const std::string& name, bool markieren) {
   return p;
 }
 
-SpielUmgebung::SpielUmgebung(std::unique_ptr<IMediaPlayer> p) : player(std::move(p)) {
+SpielUmgebung::SpielUmgebung(const std::function<std::unique_ptr<IMediaPlayer>()>& makePlayer) {
   BindClock(&clock);
   BindRandom(&random);
-  if (!player) player = std::make_unique<ImmediatePlayer>();
+  player = makePlayer ? makePlayer() : std::make_unique<ImmediatePlayer>();
   spiel = std::make_unique<TSpiel>(db, *player, home.Path() + "/prog");
   QDir().mkpath(QString::fromStdString(home.Path() + "/prog/bildecks"));
   // No greeting unless a test asks for it.

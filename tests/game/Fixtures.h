@@ -72,7 +72,9 @@ PackSpec TierPack(const std::string& name = "Tiere", bool markieren = false);
 // prompt are the test's.
 class SpielUmgebung {
  public:
-  explicit SpielUmgebung(std::unique_ptr<IMediaPlayer> player = nullptr);
+  // The player is made once the private home exists (GStreamer looks at its
+  // XDG folders); without a factory it is an ImmediatePlayer.
+  explicit SpielUmgebung(const std::function<std::unique_ptr<IMediaPlayer>()>& makePlayer = nullptr);
   ~SpielUmgebung();
 
   std::string Bildecks() const { return home.Path() + "/prog/bildecks"; }

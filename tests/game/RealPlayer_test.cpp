@@ -16,7 +16,7 @@ TEST(RealPlayer, wholeGamePlaysTheRecordings) {
   char name[] = "game_player_test";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
-  SpielUmgebung u(std::make_unique<QtMediaPlayer>());
+  SpielUmgebung u([] { return std::make_unique<QtMediaPlayer>(); });
   BindClock(nullptr);  // real time: the recordings take as long as they take
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
