@@ -128,8 +128,9 @@ class TSVGObject {
   void PaintSVG_to_bitmap(int width, int height, QImage& bitmap);
   void PaintSVG_to_bitmap(int left, int top, int width, int height, QImage& bitmap);
   // How many threads may share the drawing of one large picture, each drawing
-  // a band of rows (the result is the same); 1 draws on the caller's thread only.
-  // The default is 4.
+  // a band of rows: the pixels are those of one pass, but for an occasional
+  // rounding by one level on a band's edge. 1 draws on the caller's thread only;
+  // the default is 4. Drawing returns only when every band is done.
   static void SetMaxDrawingThreads(int threads);
 
   // Draws the Windows-1252 text in black "Verdana", centred on (centreX, centreY).
@@ -145,6 +146,7 @@ class TSVGObject {
   // A failing command is abandoned with a diagnostic line.
   void DoPathCommand(int pathIndex, int command, bool draw, cairo_t* cr, const intarray& values);
 
+  // Hands the line to OnDebug if one is assigned.
   void DoDebug(const std::string& text) const;
 
   const std::vector<TStyle>& Styles() const { return tables_->styles; }
