@@ -23,7 +23,7 @@ std::string Gespielt(const ImmediatePlayer& p) {
   return hash == std::string::npos ? bytes : bytes.substr(hash + 1);
 }
 
-class Audio : public ::testing::Test {
+class GameAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
@@ -36,7 +36,7 @@ class Audio : public ::testing::Test {
   SpielUmgebung u;
 };
 
-TEST_F(Audio, voiceAndVariantChooseTheRecording) {
+TEST_F(GameAudio, voiceAndVariantChooseTheRecording) {
   struct Case {
     TAussprache aussprache;
     int variante;
@@ -73,7 +73,7 @@ TEST_F(Audio, voiceAndVariantChooseTheRecording) {
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
-TEST_F(Audio, missingRecordingsAndTerms) {
+TEST_F(GameAudio, missingRecordingsAndTerms) {
   EXPECT_FALSE(u.spiel->PlaySystemBegriff("gibtsnicht"));
   EXPECT_TRUE(u.prompt.Calls().empty());
   EXPECT_FALSE(u.spiel->PlayBegriff("Quark"));
@@ -84,7 +84,7 @@ TEST_F(Audio, missingRecordingsAndTerms) {
   EXPECT_TRUE(u.spiel->TempMP3s().empty());
 }
 
-TEST_F(Audio, termOfTwoPacksPlaysFromTheFirstRow) {
+TEST_F(GameAudio, termOfTwoPacksPlaysFromTheFirstRow) {
   test::PackSpec zweit;
   zweit.name = "Zweit";
   zweit.markieren = false;  // plain tone: tells it apart from the first pack's marked one
@@ -97,7 +97,7 @@ TEST_F(Audio, termOfTwoPacksPlaysFromTheFirstRow) {
   EXPECT_EQ(Gespielt(player()), "sonne m1.mp3");
 }
 
-TEST_F(Audio, oldRecordingsAreRemovedAfter120Seconds) {
+TEST_F(GameAudio, oldRecordingsAreRemovedAfter120Seconds) {
   u.clock.Set(DateTimeToDayNumber(QDateTime(QDate(2027, 1, 1), QTime(10, 0, 0, 0))));
   ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
   const std::string erste = u.spiel->TempMP3s()[0].Pfad;

@@ -23,7 +23,7 @@ std::string ContentBin() {
   return other ? other : WIMMELO_TEST_CONTENT_BIN;
 }
 
-TEST(ContentPacks, startUpAndAWholeGame) {
+TEST(GameContentPacks, startUpAndAWholeGame) {
   const std::string bin = ContentBin();
   if (!QFileInfo::exists(QString::fromStdString(bin + "/bildecks/system.set")))
     GTEST_SKIP() << "no content packs in " << bin << "/bildecks (configure with WIMMELO_CONTENT=ON and build them)";

@@ -20,7 +20,7 @@ QRgb FarbeVon(const std::string& begriff) {
   return 0;
 }
 
-class Drawing : public ::testing::Test {
+class GameDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
@@ -45,7 +45,7 @@ class Drawing : public ::testing::Test {
   SpielUmgebung u;
 };
 
-TEST_F(Drawing, nineCardsAt1007x492) {
+TEST_F(GameDrawing, nineCardsAt1007x492) {
   Spiel(9, 3);
   const auto& f = u.spiel->Spielfeld;
   ASSERT_EQ(f.size(), 9u);
@@ -83,7 +83,7 @@ TEST_F(Drawing, nineCardsAt1007x492) {
   Speichern("board_9.png");
 }
 
-TEST_F(Drawing, twentyRoundsFillTwoColumnsOfStarsRowByRow) {
+TEST_F(GameDrawing, twentyRoundsFillTwoColumnsOfStarsRowByRow) {
   Spiel(6, 20);
   u.spiel->SpielOptionen.Ergebnisse = {1, 2, 2};
   u.spiel->DrawGame();
@@ -106,7 +106,7 @@ TEST_F(Drawing, twentyRoundsFillTwoColumnsOfStarsRowByRow) {
   Speichern("board_6_20rounds.png");
 }
 
-TEST_F(Drawing, screensByState) {
+TEST_F(GameDrawing, screensByState) {
   const QImage& img = u.spiel->BackBuffer();
   // Welcome: the picture in the middle three fifths.
   EXPECT_EQ(img.pixel(503, 246), Farbe(test::kFarbeWillkommen));
@@ -141,7 +141,7 @@ TEST_F(Drawing, screensByState) {
   Speichern("question_alone.png");
 }
 
-TEST_F(Drawing, wordsLeaveTheBottomSixthForTheText) {
+TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   Spiel(4, 3, false);
   const TKarte c = u.spiel->Spielfeld[0];
   const int s = c.Rechts - c.Links;
@@ -159,7 +159,7 @@ TEST_F(Drawing, wordsLeaveTheBottomSixthForTheText) {
   EXPECT_TRUE(schwarz);
 }
 
-TEST_F(Drawing, resizeBeforeTheFirstShowDrawsNothing) {
+TEST_F(GameDrawing, resizeBeforeTheFirstShowDrawsNothing) {
   SpielUmgebung fresh;
   fresh.spiel->FormResize(300, 200);
   EXPECT_TRUE(fresh.spiel->BackBuffer().isNull());
@@ -173,7 +173,7 @@ TEST_F(Drawing, resizeBeforeTheFirstShowDrawsNothing) {
 namespace wimmelo {
 namespace {
 
-TEST(DrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
+TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   test::SpielUmgebung u;
   const std::string pfad = u.Bildecks() + "/tiere.set";
   test::SchreibeBildeck(pfad, test::TierPack());
@@ -205,7 +205,7 @@ TEST(DrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
-TEST(DrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
+TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   test::SpielUmgebung u;
   test::PackSpec p = test::TierPack();
   for (size_t i = 1; i < p.begriffe.size(); ++i) p.begriffe[i].bild = false;

@@ -11,7 +11,7 @@ namespace {
 
 using test::SpielUmgebung;
 
-TEST(RealPlayer, wholeGamePlaysTheRecordings) {
+TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
   int argc = 1;
   char name[] = "game_player_test";
   char* argv[] = {name, nullptr};

@@ -37,7 +37,7 @@ void Register(const std::string& name, const std::string& pfad) {
   WriteRegString("Software\\Ravelt-Software\\Bildecks\\" + name + "\\Daten", "pfad", pfad);
 }
 
-TEST(Startup, indexesPacksAndFillsThePool) {
+TEST(GameStartup, indexesPacksAndFillsThePool) {
   SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   // Registered packs come after the folder's, so the pool's order is known.
@@ -89,7 +89,7 @@ TEST(Startup, indexesPacksAndFillsThePool) {
   EXPECT_EQ(Count(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 9);
 }
 
-TEST(Startup, packFoundTwiceIsReadTwice) {
+TEST(GameStartup, packFoundTwiceIsReadTwice) {
   SpielUmgebung u;
   const std::string pfad = u.Bildecks() + "/tiere.set";
   test::SchreibeBildeck(pfad, test::TierPack());
@@ -102,7 +102,7 @@ TEST(Startup, packFoundTwiceIsReadTwice) {
   EXPECT_EQ(Count(u.db, "select count(*) N from BILDECKS;"), 1);
 }
 
-TEST(Startup, refusedPacksKeepTheirRowButGiveNothing) {
+TEST(GameStartup, refusedPacksKeepTheirRowButGiveNothing) {
   struct Case {
     const char* name;
     bool signieren, inhaltAendern, nameAendern;
@@ -133,7 +133,7 @@ TEST(Startup, refusedPacksKeepTheirRowButGiveNothing) {
   }
 }
 
-TEST(Startup, missingAndUnregisteredPacksBecomeWarnings) {
+TEST(GameStartup, missingAndUnregisteredPacksBecomeWarnings) {
   SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   const std::string weg = u.home.File("weg/obst.set");
@@ -151,7 +151,7 @@ TEST(Startup, missingAndUnregisteredPacksBecomeWarnings) {
   EXPECT_EQ(u.spiel->RueckseiteIndex(), -1);
 }
 
-TEST(Startup, packWithoutTermPicturesIsIndexedWithoutPool) {
+TEST(GameStartup, packWithoutTermPicturesIsIndexedWithoutPool) {
   SpielUmgebung u;
   test::PackSpec p = test::TierPack();
   p.begriffe.resize(2);
@@ -170,7 +170,7 @@ TEST(Startup, packWithoutTermPicturesIsIndexedWithoutPool) {
   EXPECT_EQ(Count(u.db, "select count(*) N from LAUTE where POSITION=0 and TYP=0;"), 1);
 }
 
-TEST(Startup, noPacksAtAllGivesAnEmptyPoolAndBackground) {
+TEST(GameStartup, noPacksAtAllGivesAnEmptyPoolAndBackground) {
   SpielUmgebung u;
   QDir(QString::fromStdString(u.Bildecks())).removeRecursively();
   u.Starten(200, 100);
@@ -183,7 +183,7 @@ TEST(Startup, noPacksAtAllGivesAnEmptyPoolAndBackground) {
   EXPECT_EQ(img.pixel(100, 50), img.pixel(10, 50));
 }
 
-TEST(Startup, damagedPackEndsTheIndexingButKeepsWhatWasRead) {
+TEST(GameStartup, damagedPackEndsTheIndexingButKeepsWhatWasRead) {
   SpielUmgebung u;
   // Discovery order is the folder's; a registered pack comes after it.
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
@@ -215,7 +215,7 @@ TEST(Startup, damagedPackEndsTheIndexingButKeepsWhatWasRead) {
   EXPECT_EQ(u.db.CommitTransaction(), 0);
 }
 
-TEST(Startup, greetsOnlyOnTheFirstStart) {
+TEST(GameStartup, greetsOnlyOnTheFirstStart) {
   SpielUmgebung u;
   WriteSetting("schonmalgestartet", "");
   std::vector<std::string> seiten;
@@ -237,7 +237,7 @@ TEST(Startup, greetsOnlyOnTheFirstStart) {
 namespace wimmelo {
 namespace {
 
-TEST(Startup, systemPackWithoutPicturesLeavesThemEmpty) {
+TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   test::SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {false, true, false});

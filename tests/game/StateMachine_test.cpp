@@ -55,9 +55,9 @@ const Case kCases[] = {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class StateMachine : public ::testing::TestWithParam<Case> {};
+class GameStateMachine : public ::testing::TestWithParam<Case> {};
 
-TEST_P(StateMachine, script) {
+TEST_P(GameStateMachine, script) {
   const Case& c = GetParam();
   SpielUmgebung u;
   test::PackSpec p = test::TierPack();
@@ -144,7 +144,7 @@ TEST_P(StateMachine, script) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounds, StateMachine, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Rounds, GameStateMachine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) {
                            std::string n;
                            for (const char* p = i.param.name; *p; ++p)
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, StateMachine, ::testing::ValuesIn(kCases),
                            return n;
                          });
 
-TEST(StateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
+TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
@@ -181,7 +181,7 @@ TEST(StateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::Programmstart);
 }
 
-TEST(StateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
+TEST(GameStateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
   SpielUmgebung u;
   test::PackSpec p = test::TierPack();
   for (auto& b : p.begriffe) b.bild = false;

@@ -33,7 +33,7 @@ void PruefeSpiel(SpielUmgebung& u, int32_t spielerNr, const std::vector<test::Zu
   EXPECT_EQ(u.spiel->SpielOptionen.Ergebnisse, (std::vector<int32_t>{1, 2, 1}));
 }
 
-TEST(WholeGame, threeRoundsDrivenByTimersAndClicks) {
+TEST(GameWhole, threeRoundsDrivenByTimersAndClicks) {
   SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
