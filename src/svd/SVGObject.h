@@ -30,7 +30,9 @@ WIMMELO_DECLARE_EXCEPTION(ESVGObjectException, EWimmeloError);
 using intarray = std::vector<double>;
 
 #pragma pack(push, 1)
-// One style property exactly as stored: a key byte and a 32-bit value.
+// One style property exactly as stored: a key byte and a 32-bit value, no
+// padding. Value is unaligned: copy it (int v = p.Value), never bind a
+// reference to it (std::max, gtest's EXPECT_EQ and the like take references).
 struct TStyleProperty {
   std::uint8_t Key;
   std::int32_t Value;

@@ -94,7 +94,7 @@ TEST(SVGObjectLoad, KeepsTheRecordsAsStored) {
   ASSERT_EQ(svg.Styles().size(), 2u);
   ASSERT_EQ(svg.Styles()[0].Properties.size(), 2u);
   EXPECT_EQ(svg.Styles()[0].Properties[1].Key, 3);
-  EXPECT_EQ(svg.Styles()[0].Properties[1].Value, 15);
+  EXPECT_EQ(+svg.Styles()[0].Properties[1].Value, 15);  // unaligned: read by value
   EXPECT_TRUE(svg.Styles()[1].Properties.empty());
   EXPECT_TRUE(svg.Styles()[0].Name.empty());
   ASSERT_EQ(svg.Paths().size(), 1u);
