@@ -206,3 +206,42 @@ TEST(GameStateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
 
 }  // namespace
 }  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+TEST(GameStateMachineEnd, aNewGameAbandonsTheRunningOne) {
+  test::SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  std::vector<std::string> status;
+  u.spiel->OnStatus = [&](const std::string& s) { status.push_back(s); };
+  u.Starten();
+  EXPECT_EQ(status, (std::vector<std::string>{"Programmstart", "Herzlich Willkommen zu Wimmelo!"}));
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::Programmstart);
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  const int32_t erstes = u.spiel->SpielOptionen.SpieleNr;
+  for (int i = 0; i < 4; ++i) u.spiel->StateTimerTimer();  // 29, 30, 31 (waiting), 31
+  ASSERT_EQ(u.spiel->GetZustand(), Zustand::AufgabensoundLaeuft);
+  ASSERT_TRUE(u.spiel->WiedergabeAnstehend());
+  u.spiel->SpielStarten(a);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
+  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, erstes);
+  // The old recording's end does not disturb the new game.
+  u.spiel->mediaTimerTimer();
+  u.spiel->StateTimerTimer();
+  u.spiel->StateTimerTimer();
+  u.spiel->mediaTimerTimer();
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::FrageStellen);
+  aos spiele;
+  u.db.GetSpiele(0, spiele);
+  ASSERT_EQ(spiele.size(), 2u);
+  EXPECT_EQ(spiele[0].Durchgespielt, 0);
+}
+
+}  // namespace
+}  // namespace wimmelo
