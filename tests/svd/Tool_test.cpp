@@ -110,3 +110,15 @@ TEST_F(SvdTool, BadUsageExplainsItself) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("WIDTH is not a whole number: wide"), std::string::npos) << r.err;
 }
+
+TEST_F(SvdTool, AFailedDrawingEndsWithStatus1) {
+  SvdBuilder b;
+  b.Style({{1, Rgb(255, 0, 0)}});
+  SvdPathSpec p;
+  p.styles = {5};  // no such style
+  p.elements = {MoveTo(0, 0), LineBy({100, 0, 0, 50, -100, 0}), Close()};
+  b.Path(p);
+  const auto r = Tool({"render", Write("badstyle.svd", b.Bytes()), Path("out.png"), "20", "20"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("***"), std::string::npos) << r.err;
+}

@@ -75,10 +75,14 @@ bool Save(const QImage& image, const std::string& path) {
   return true;
 }
 
-// Drawing failures reach only the diagnostic lines; show those that report one.
-void ReportFailures(TSVGObject& svg) {
-  svg.OnDebug = [](const std::string& line) {
-    if (line.rfind("***", 0) == 0) std::fprintf(stderr, "wimmelo-svd: %s\n", line.c_str());
+// Drawing failures reach only the diagnostic lines; show those that report one
+// and remember it, so that a failed drawing does not end as success.
+void ReportFailures(TSVGObject& svg, bool& failed) {
+  svg.OnDebug = [&failed](const std::string& line) {
+    if (line.rfind("***", 0) == 0) {
+      failed = true;
+      std::fprintf(stderr, "wimmelo-svd: %s\n", line.c_str());
+    }
   };
 }
 
@@ -107,7 +111,8 @@ int Render(const std::vector<std::string>& a) {
   if (!Load(a[0], svg)) return 1;
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(background);
-  ReportFailures(svg);
+  bool failed = false;
+  ReportFailures(svg, failed);
   if (box)
     svg.PaintSVG_to_bitmap((*box)[0], (*box)[1], (*box)[2], (*box)[3], image);
   else
@@ -116,7 +121,7 @@ int Render(const std::vector<std::string>& a) {
   const auto& r = svg.PlacedRect();
   std::printf("placed %s %s %s %s\n", Number(r.Left).c_str(), Number(r.Top).c_str(), Number(r.Width).c_str(),
               Number(r.Height).c_str());
-  return 0;
+  return failed ? 1 : 0;
 }
 
 int Info(const std::vector<std::string>& a) {
@@ -137,10 +142,11 @@ int Text(const std::vector<std::string>& a) {
   QImage image(ToSize(a[1], "WIDTH"), ToSize(a[2], "HEIGHT"), QImage::Format_RGB32);
   image.fill(qRgb(255, 255, 255));
   TSVGObject svg;
-  ReportFailures(svg);
+  bool failed = false;
+  ReportFailures(svg, failed);
   svg.Text_To_Existing_Bitmap(wimmelo::Utf8ToCp1252(a[7]), image, ToInt(a[3], "CX"), ToInt(a[4], "CY"),
                               ToInt(a[5], "FONTW"), ToInt(a[6], "FONTH"));
-  return Save(image, a[0]) ? 0 : 1;
+  return Save(image, a[0]) && !failed ? 0 : 1;
 }
 
 }  // namespace
