@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   svg.PaintSVG_to_bitmap(5, 7, 30, 20, img);
   if (img.width() != 48 || img.height() != 40 || img.format() != QImage::Format_RGB32) std::abort();
 
-  // Large enough to be drawn in two bands by two threads.
-  QImage large(136, 136, QImage::Format_RGB32);
+  // Large enough to be drawn in bands by several threads.
+  QImage large(256, 256, QImage::Format_RGB32);
   large.fill(0xFFFFFFFFu);
-  svg.PaintSVG_to_bitmap(136, 136, large);
+  svg.PaintSVG_to_bitmap(256, 256, large);
   return 0;
 }

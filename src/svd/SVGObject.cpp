@@ -95,7 +95,8 @@ std::string Num(std::size_t i) { return std::to_string(i); }
 // ---- cairo handles ------------------------------------------------------
 
 // Banded drawing: from this many pixels of box, with bands of at least this many rows.
-constexpr long long kBandMinArea = 128 * 128;
+// Below it (a board card, say) starting threads costs more than it saves.
+constexpr long long kBandMinArea = 256 * 256;
 constexpr int kBandMinRows = 64;
 std::atomic<int> g_maxBands{4};
 
