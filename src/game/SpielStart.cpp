@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <array>
+#include <cstdint>
+#include <exception>
+#include <optional>
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
@@ -10,11 +13,14 @@
 #include "common/Prompt.h"
 #include "common/Random.h"
 #include "common/Settings.h"
+#include "game/BildeckVorbereitung.h"
 #include "game/PackZugriff.h"
 #include "game/Spiel.h"
 #include "packs/Bildeck.h"
+#include "packs/PackCipher.h"
 #include "packs/PackHash.h"
 #include "store/RvSQLite.h"
+#include "store/SqlText.h"
 
 namespace wimmelo {
 
@@ -22,17 +28,66 @@ namespace {
 
 const char* const kBildecksKey = "Software\\Ravelt-Software\\Bildecks";
 
-// Decimal integer of a header, 0 when missing or not a number.
-int32_t HeaderInt(const TBildeck& b, const char* name, int32_t dir) {
-  try {
-    return StrToInt(TrimAnsi(b.GetHeaderValue(name, dir)));
-  } catch (const EConvertError&) {
-    return 0;
-  }
-}
-
 std::string FileNameOf(const std::string& path) {
   return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+bool IstSystemBildeck(const std::string& dateiname) {
+  return QString::fromStdString(dateiname).toLower() == "system.set";
+}
+
+using BegriffNummern = std::map<std::pair<std::string, int32_t>, int32_t>;
+using LautNummern = std::map<std::tuple<std::string, int32_t, int32_t>, int32_t>;
+
+// Enters the terms of an accepted pack into the index and the pool.
+void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
+               LautNummern& lautNummern, const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr,
+               const std::string& dateiname) {
+  for (const TVorbereiteterBegriff& b : begriffe) {
+    const std::string& begriff = b.Begriff;
+    if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
+    int32_t begriffNr;
+    const auto bekannt = begriffNummern.find({begriff, bildeckNr});
+    if (bekannt != begriffNummern.end()) {
+      begriffNr = bekannt->second;
+    } else {
+      begriffNr = db.GetBegriffNr(begriff, bildeckNr, "");
+      if (begriffNr != 0) begriffNummern.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
+    }
+    if (!b.Bild) {
+      CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(begriff) + " nicht gefunden");
+    } else {
+      TKarte k;
+      k.Begriff = begriff;
+      k.BegriffNr = begriffNr;
+      k.Rueckseite = 0;
+      k.BildeckNr = bildeckNr;
+      k.System = 0;
+      k.Dateiname = dateiname;
+      karten.push_back(std::move(k));
+    }
+    for (const TVorbereiteterLaut& l : b.Laute) {
+      try {
+        const auto schluessel = std::make_tuple(l.Laut, l.Position, l.Typ);
+        const auto gefunden = lautNummern.find(schluessel);
+        int32_t lautNr;
+        if (gefunden != lautNummern.end()) {
+          lautNr = gefunden->second;
+        } else {
+          lautNr = db.FindLaut(l.Laut, l.Position, l.Typ).Nr;
+          if (lautNr == -1) lautNr = db.InsertLaut(l.Laut, l.Position, l.Typ);
+          if (lautNr > 0) lautNummern.emplace(schluessel, lautNr);
+        }
+        // InsertBegriffLaut's statement without the query of the new row's number,
+        // which nobody reads here (it was half the time of the whole index).
+        db.Database().Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) + "," +
+                           SqlNum(lautNr) + ");");
+      } catch (const std::exception&) {
+        CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(l.Laut) + " " +
+                                    std::to_string(l.Position));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -67,9 +122,81 @@ void TSpiel::StartTimerTimer() {
   SetStatus("Herzlich Willkommen zu Wimmelo!");
 }
 
+namespace {
+
+// The pack list with what its discovery would have said.
+struct TFund {
+  std::vector<std::string> Liste;
+  std::vector<std::string> Warnungen;
+  std::exception_ptr Fehler;
+  TPublicKey Schluessel;
+  std::string ChiffreSchluessel;
+};
+
+TFund FindeBildecks(const std::string& programmOrdner) {
+  TFund fund;
+  try {
+    // First source: the folder "bildecks" beside the program.
+    const QDir ordner(QString::fromStdString(programmOrdner) + "/bildecks");
+    if (ordner.exists()) {
+      const QStringList namen =
+          ordner.entryList({"*.set"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+      for (const QString& n : namen) fund.Liste.push_back(ordner.filePath(n).toStdString());
+    }
+    // Second source: the registered packs.
+    for (const std::string& name : RegSubKeys(kBildecksKey)) {
+      if (name.empty() || name == "Daten") continue;
+      const std::string pfad = ReadRegString(std::string(kBildecksKey) + "\\" + name + "\\Daten", "pfad");
+      if (!TrimAnsi(pfad).empty()) {
+        fund.Liste.push_back(pfad);
+      } else {
+        fund.Warnungen.push_back("Der Dateipfad des registrierten Bildecks \"" + name + "\" wurde nicht gefunden!");
+      }
+    }
+    // The trusted key and the cipher key (with their settings) once for all packs of this start.
+    fund.Schluessel = TrustedPublicKey();
+    fund.ChiffreSchluessel = TPackCipher::CurrentKey();
+  } catch (...) {
+    fund.Fehler = std::current_exception();
+  }
+  return fund;
+}
+
+}  // namespace
+
 void TSpiel::Karteninitialisieren() {
   NoProgress ohne;
   IProgress& progress = progress_ ? *progress_ : ohne;
+
+  // Reading, deciphering and checking the term packs is pure work, done by worker
+  // threads ahead of each pack's turn; the turn shows its outcome, so everything
+  // visible keeps the list's order. The packs are found first, which shows nothing
+  // (warnings and errors are handed on below, where they always came), so that the
+  // workers are busy while the database is prepared. The cipher's one self-test
+  // runs here, so that its message (if any) cannot come from a worker.
+  TFund fund = FindeBildecks(programmOrdner_);
+  const std::vector<std::string>& liste = fund.Liste;
+  const size_t n = liste.size();
+  std::vector<size_t> auftrag(n, SIZE_MAX);
+  std::optional<TBildeckVorbereitung> vorbereitung;
+  if (!fund.Fehler) {
+    std::vector<std::string> zuPruefen;
+    for (size_t i = 0; i < n; ++i)
+      if (!IstSystemBildeck(FileNameOf(liste[i]))) {
+        auftrag[i] = zuPruefen.size();
+        zuPruefen.push_back(liste[i]);
+      }
+    if (!zuPruefen.empty()) {
+      TPackCipher::SelfTestOnce();
+      const unsigned threads = TBildeckVorbereitung::ThreadsFuer(zuPruefen.size());
+      try {
+        vorbereitung.emplace(std::move(zuPruefen), fund.Schluessel, fund.ChiffreSchluessel, threads, 2 * threads + 2);
+      } catch (...) {
+        fund.Fehler = std::current_exception();  // out of memory: reported where discovery's errors are
+      }
+    }
+  }
+
   Karten.clear();
   db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
@@ -85,28 +212,9 @@ void TSpiel::Karteninitialisieren() {
       begriffNummern_.emplace(std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
                               StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
 
-    std::vector<std::string> liste;
-    // First source: the folder "bildecks" beside the program.
-    const QDir ordner(QString::fromStdString(programmOrdner_) + "/bildecks");
-    if (ordner.exists()) {
-      const QStringList namen =
-          ordner.entryList({"*.set"}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-      for (const QString& n : namen) liste.push_back(ordner.filePath(n).toStdString());
-    }
-    // Second source: the registered packs.
-    for (const std::string& name : RegSubKeys(kBildecksKey)) {
-      if (name.empty() || name == "Daten") continue;
-      const std::string pfad = ReadRegString(std::string(kBildecksKey) + "\\" + name + "\\Daten", "pfad");
-      if (!TrimAnsi(pfad).empty()) {
-        liste.push_back(pfad);
-      } else {
-        AddWarnung("Der Dateipfad des registrierten Bildecks \"" + name + "\" wurde nicht gefunden!");
-      }
-    }
+    for (const std::string& w : fund.Warnungen) AddWarnung(w);
+    if (fund.Fehler) std::rethrow_exception(fund.Fehler);
 
-    // The trusted key (with its settings) once for all packs of this start.
-    const TPublicKey schluessel = TrustedPublicKey();
-    const size_t n = liste.size();
     for (size_t i = 0; i < n; ++i) {
       const std::string& pfad = liste[i];
       progress.Fortschritt("Datei: " + pfad, static_cast<double>(i + 1) / static_cast<double>(n));
@@ -115,21 +223,25 @@ void TSpiel::Karteninitialisieren() {
         continue;
       }
       const std::string dateiname = FileNameOf(pfad);
-      if (QString::fromStdString(dateiname).toLower() == "system.set") {
+      if (IstSystemBildeck(dateiname)) {
         LeseSystemBildeck(pfad);
         continue;
       }
       const std::string dbPfad = Utf8ToCp1252(pfad);
       int32_t nr = db_.GetBildeckNr(dbPfad);
       if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
-      TBildeck bildeck;
-      bildeck.LoadFromFile(pfad);
-      if (CheckPackHash(bildeck, pfad, schluessel) == TPackCheck::Accepted) IndexiereBildeck(bildeck, nr, dateiname);
+      // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
+      TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
+      if (v.Fehler) std::rethrow_exception(v.Fehler);
+      if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted)
+        Indexiere(db_, Karten, begriffNummern_, lautNummern_, v.Begriffe, nr, dateiname);
     }
   } catch (const std::exception& e) {
     // The remaining packs are not read; what was indexed so far is kept.
+    vorbereitung.reset();
     CurrentPrompt().ShowMessage(RoutineErrorText("Karteninitialisieren", e));
   }
+  vorbereitung.reset();
   begriffNummern_.clear();
   lautNummern_.clear();
   progress.Schliessen();
@@ -137,55 +249,7 @@ void TSpiel::Karteninitialisieren() {
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
-  for (const std::string& T : bildeck.GetDirNames(-1)) {
-    const int32_t d = bildeck.GetDirIndex(T, -1);
-    const std::string begriff = bildeck.GetHeaderValue("begriff", d);
-    if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(T));
-    int32_t begriffNr;
-    const auto bekannt = begriffNummern_.find({begriff, bildeckNr});
-    if (bekannt != begriffNummern_.end()) {
-      begriffNr = bekannt->second;
-    } else {
-      begriffNr = db_.GetBegriffNr(begriff, bildeckNr, "");
-      if (begriffNr != 0) begriffNummern_.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
-    }
-    const int32_t f = bildeck.GetFileIndex(begriff + ".svd", d);
-    if (f == -1) {
-      CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(begriff) + " nicht gefunden");
-    } else {
-      TKarte k;
-      k.Begriff = begriff;
-      k.BegriffNr = begriffNr;
-      k.Rueckseite = 0;
-      k.BildeckNr = bildeckNr;
-      k.System = 0;
-      k.Dateiname = dateiname;
-      Karten.push_back(std::move(k));
-    }
-    for (const std::string& U : bildeck.GetDirNames(d)) {
-      const int32_t u = bildeck.GetDirIndex(U, d);
-      const std::string laut = bildeck.GetHeaderValue("laut", u);
-      if (laut.empty()) continue;
-      const int32_t position = HeaderInt(bildeck, "position", u);
-      const int32_t typ = HeaderInt(bildeck, "typ", u);
-      try {
-        const auto schluessel = std::make_tuple(laut, position, typ);
-        const auto gefunden = lautNummern_.find(schluessel);
-        int32_t lautNr;
-        if (gefunden != lautNummern_.end()) {
-          lautNr = gefunden->second;
-        } else {
-          lautNr = db_.FindLaut(laut, position, typ).Nr;
-          if (lautNr == -1) lautNr = db_.InsertLaut(laut, position, typ);
-          if (lautNr > 0) lautNummern_.emplace(schluessel, lautNr);
-        }
-        db_.InsertBegriffLaut(begriffNr, lautNr);
-      } catch (const std::exception&) {
-        CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(laut) + " " +
-                                    std::to_string(position));
-      }
-    }
-  }
+  Indexiere(db_, Karten, begriffNummern_, lautNummern_, LiesBegriffe(bildeck), bildeckNr, dateiname);
 }
 
 void TSpiel::LeseSystemBildeck(const std::string& pfad) {

@@ -31,16 +31,17 @@ TPublicKey TrustedPublicKey() {
   return key;
 }
 
-std::string DecryptPackHash(const std::string& signedText, const TPublicKey& key) {
+std::string DecryptPackHashQuietly(const std::string& signedText, const TPublicKey& key,
+                                   std::vector<TPackCheckMessage>& messages) {
   std::string t = TrimAnsi(signedText);
   const auto first = t.find("--");
   const std::size_t a = first == std::string::npos ? 0 : first + 1;  // 1-based, 0 = none
-  if (a != 1) CurrentPrompt().ShowMessage(kDecryptError);
+  if (a != 1) messages.push_back({kDecryptError, false});
   // From position a + 1 on: with a = 1 the second "-" stays; Decrypt skips it.
   t = t.substr(a);
   const auto c = t.find("--");
   if (c == std::string::npos) {
-    CurrentPrompt().ShowMessage(kDecryptError);
+    messages.push_back({kDecryptError, false});
     t.clear();
   } else {
     t = TrimAnsi(t.substr(0, c));
@@ -49,12 +50,20 @@ std::string DecryptPackHash(const std::string& signedText, const TPublicKey& key
   return plain ? std::string(plain) : std::string();
 }
 
+std::string DecryptPackHash(const std::string& signedText, const TPublicKey& key) {
+  std::vector<TPackCheckMessage> messages;
+  std::string plain = DecryptPackHashQuietly(signedText, key, messages);
+  for (const TPackCheckMessage& m : messages) CurrentPrompt().ShowMessage(m.Text);
+  return plain;
+}
+
 std::string DecryptPackHash(const std::string& signedText) { return DecryptPackHash(signedText, TrustedPublicKey()); }
 
-TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key) {
+TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key) {
+  TPackCheckOutcome out;
   const std::string name = pack.GetHeaderValue("name", -1);
   const std::string digest = AnsiLowerCase(pack.GetContentHash());
-  const std::string plain = DecryptPackHash(pack.GetHeaderValue("hash", -1), key);
+  const std::string plain = DecryptPackHashQuietly(pack.GetHeaderValue("hash", -1), key, out.Messages);
 
   std::string field1, field2;
   const auto bar = plain.find('|');
@@ -64,17 +73,30 @@ TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath, cons
     field2 = plain.substr(bar + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar - 1);
   }
   if (name != field1) {
-    CurrentPrompt().ShowMessage("Mit dem Bildeck " + Cp1252ToUtf8(name) + " (" + Cp1252ToUtf8(field1) +
-                                ") passt etwas nicht");
-    return TPackCheck::Mismatch;
+    out.Messages.push_back(
+        {"Mit dem Bildeck " + Cp1252ToUtf8(name) + " (" + Cp1252ToUtf8(field1) + ") passt etwas nicht", false});
+    out.Result = TPackCheck::Mismatch;
+  } else if (TrimAnsi(AnsiLowerCase(field2)) != TrimAnsi(digest)) {
+    out.Messages.push_back({"Das Bildeck \"" + BaseName(filePath) +
+                                "\" ist defekt.\r\n\r\nDieses Bildeck kann nicht verwendet werden.",
+                            true});
+    out.Result = TPackCheck::Defective;
+  } else {
+    out.Result = TPackCheck::Accepted;
   }
-  if (TrimAnsi(AnsiLowerCase(field2)) != TrimAnsi(digest)) {
-    CurrentPrompt().ShowDialog("Das Bildeck \"" + BaseName(filePath) +
-                                   "\" ist defekt.\r\n\r\nDieses Bildeck kann nicht verwendet werden.",
-                               {"OK"});
-    return TPackCheck::Defective;
+  return out;
+}
+
+TPackCheck ShowPackCheck(const TPackCheckOutcome& outcome) {
+  for (const TPackCheckMessage& m : outcome.Messages) {
+    if (m.Dialog) CurrentPrompt().ShowDialog(m.Text, {"OK"});
+    else CurrentPrompt().ShowMessage(m.Text);
   }
-  return TPackCheck::Accepted;
+  return outcome.Result;
+}
+
+TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key) {
+  return ShowPackCheck(EvaluatePackHash(pack, filePath, key));
 }
 
 TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath) {

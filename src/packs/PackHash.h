@@ -3,6 +3,7 @@
 // "name|digest|"; read with the trusted public key it must give the pack's own
 // "name" header and GetContentHash.
 #include <string>
+#include <vector>
 
 namespace wimmelo {
 
@@ -35,6 +36,24 @@ std::string DecryptPackHash(const std::string& signedText);
 // name is shown as a plain message, a changed digest in the message dialog ("OK").
 TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key);
 TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath);
+
+// The check in two halves, so that the work can be done ahead (on any thread) and
+// shown later in its place. The first half reads only the pack and the key and
+// shows nothing; the second shows what the check would have shown, in order.
+struct TPackCheckMessage {
+  std::string Text;     // UTF-8
+  bool Dialog = false;  // the message dialog with "OK"; otherwise a plain message
+};
+struct TPackCheckOutcome {
+  TPackCheck Result = TPackCheck::Defective;
+  std::vector<TPackCheckMessage> Messages;
+};
+// DecryptPackHash with its messages appended to `messages` instead of shown.
+std::string DecryptPackHashQuietly(const std::string& signedText, const TPublicKey& key,
+                                   std::vector<TPackCheckMessage>& messages);
+TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key);
+// Shows the messages through CurrentPrompt(); returns the result.
+TPackCheck ShowPackCheck(const TPackCheckOutcome& outcome);
 
 const char* PackCheckName(TPackCheck result);  // "accepted", "mismatch", "defective"
 
