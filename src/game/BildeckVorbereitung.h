@@ -70,8 +70,8 @@ class TBildeckVorbereitung {
   std::size_t Threads() const { return workers_.size(); }
 
   // The number of workers start-up uses for n packs: at most the hardware's
-  // threads, at most 4 (one keeps up with the index writes; the rest absorb a
-  // busy machine), at most n.
+  // threads, at most n, at most 4 (checking a pack takes about twice as long as
+  // indexing it, so a few keep ahead of the loop, with room for a busy machine).
   static unsigned ThreadsFuer(std::size_t n);
 
  private:
