@@ -20,7 +20,6 @@
 #include "packs/PackCipher.h"
 #include "packs/PackHash.h"
 #include "store/RvSQLite.h"
-#include "store/SqlText.h"
 
 namespace wimmelo {
 
@@ -78,10 +77,9 @@ void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begr
           if (lautNr == -1) lautNr = db.InsertLaut(l.Laut, l.Position, l.Typ);
           if (lautNr > 0) lautNummern.emplace(schluessel, lautNr);
         }
-        // InsertBegriffLaut's statement without the query of the new row's number,
-        // which nobody reads here (it was half the time of the whole index).
-        db.Database().Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) + "," +
-                           SqlNum(lautNr) + ");");
+        // Nobody reads the link's row number here; asking for it was half the
+        // time of the whole index.
+        db.LinkBegriffLaut(begriffNr, lautNr);
       } catch (const std::exception&) {
         CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(l.Laut) + " " +
                                     std::to_string(l.Position));

@@ -178,11 +178,16 @@ int32_t TDatenbank::InsertLaut(const std::string& laut, int32_t position, int32_
   return LastInsertId(status);
 }
 
-int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
-  const int status = database_.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) +
-                                    "," + SqlNum(lautNr) + ");");
-  return LastInsertId(status);
+int TDatenbank::ExecBegriffLaut(int32_t begriffNr, int32_t lautNr) {
+  return database_.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) + "," +
+                        SqlNum(lautNr) + ");");
 }
+
+int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
+  return LastInsertId(ExecBegriffLaut(begriffNr, lautNr));
+}
+
+bool TDatenbank::LinkBegriffLaut(int32_t begriffNr, int32_t lautNr) { return ExecBegriffLaut(begriffNr, lautNr) == 0; }
 
 void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
   out.clear();

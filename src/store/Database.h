@@ -61,6 +61,9 @@ class TDatenbank {
   TDBLaute FindLaut(const std::string& laut, int32_t position, int32_t typ);  // Nr -1 when none
   int32_t InsertLaut(const std::string& laut, int32_t position, int32_t typ);  // 0 on failure
   int32_t InsertBegriffLaut(int32_t begriffNr, int32_t lautNr);  // 0 on failure
+  // The same link without asking for its row number (the index rebuild never
+  // reads it); false on failure, which the wrapper has reported.
+  bool LinkBegriffLaut(int32_t begriffNr, int32_t lautNr);
 
   // Queries over the index. GetLautMoeglichkeiten and GetLautAuswahlSummen throw
   // EWimmeloError "<name>: Fehler: <class>/<message>" on a conversion failure,
@@ -106,6 +109,7 @@ class TDatenbank {
  private:
   // "SELECT last_insert_rowid() ID;" after a successful insert; 0 when the insert failed.
   int32_t LastInsertId(int insertStatus);
+  int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
 
   TRvSQLite database_;
 };

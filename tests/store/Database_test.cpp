@@ -44,7 +44,7 @@ void Rebuild(TDatenbank& db, const std::vector<Pack>& packs) {
         int32_t l = db.FindLaut(s.laut, s.position, s.typ).Nr;
         if (l == -1) l = db.InsertLaut(s.laut, s.position, s.typ);
         ASSERT_GT(l, 0);
-        db.InsertBegriffLaut(b, l);
+        ASSERT_TRUE(db.LinkBegriffLaut(b, l));
       }
     }
   }
