@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -95,10 +100,170 @@ std::string Num(std::size_t i) { return std::to_string(i); }
 // ---- cairo handles ------------------------------------------------------
 
 // Banded drawing: from this many pixels of box, with bands of at least this many rows.
-// Below it (a board card, say) starting threads costs more than it saves.
+// Below it a band's share of the rasterising no longer pays for handing it over;
+// the cards of a full-HD board (about 265 px) are above it and gain from four bands.
 constexpr long long kBandMinArea = 256 * 256;
 constexpr int kBandMinRows = 64;
 std::atomic<int> g_maxBands{4};
+
+// How long a worker stays awake for the next picture, and how long the caller
+// waits actively for the other bands before it sleeps.
+constexpr std::chrono::microseconds kWorkerSpin{500};
+constexpr std::chrono::microseconds kCallerSpin{1000};
+
+// The threads that draw the other bands of a large picture. They are started
+// once and then wait for work, as a board draws a dozen such pictures a frame
+// and starting threads for each would cost more than the bands save. One
+// drawing uses the pool at a time; a drawing that finds it busy goes on alone.
+class BandPool {
+ public:
+  // The process's pool, started on first use; null once it has been shut down at exit.
+  static BandPool* Get() {
+    if (closed_.load(std::memory_order_acquire)) return nullptr;
+    // Destroyed at exit like any static: the destructor stops and joins the
+    // workers, which by then only ever wait.
+    static BandPool pool;
+    return &pool;
+  }
+
+  BandPool(const BandPool&) = delete;
+  BandPool& operator=(const BandPool&) = delete;
+
+  ~BandPool() {
+    closed_.store(true, std::memory_order_release);
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      posted_.fetch_add(1, std::memory_order_release);
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Held for the whole of one banded drawing; empty when another drawing has the pool.
+  std::unique_lock<std::mutex> TryTake() { return std::unique_lock(taken_, std::try_to_lock); }
+
+  // Starts workers until there are `wanted` (fewer when the system refuses a
+  // thread: the caller's thread then draws those bands). Only under TryTake.
+  int Workers(int wanted) {
+    while (static_cast<int>(threads_.size()) < wanted && !refused_) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        refused_ = true;
+      }
+    }
+    return static_cast<int>(threads_.size());
+  }
+
+  // Runs band(0) on the caller's thread and bands 1 .. bands - 1 on the workers
+  // and, when it is done first, on the caller's thread too; returns when every
+  // band is done. `band` handles its own exceptions. Only under TryTake.
+  void Run(int bands, const std::function<void(int)>& band) {
+    Job job{bands, 1, 0, &band};
+    int asleep = 0;
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      posted_.fetch_add(1, std::memory_order_release);
+      asleep = asleep_;
+    }
+    // Workers still spinning from the last picture see the job without a wake-up.
+    if (asleep > 0 && bands - 1 >= asleep)
+      work_.notify_all();
+    else
+      for (int b = 1; b < std::min(bands, asleep + 1); ++b) work_.notify_one();
+    Call(band, 0);
+    std::unique_lock lock(mutex_);
+    while (job.next < bands) {
+      const int b = job.next++;
+      lock.unlock();
+      Call(band, b);
+      lock.lock();
+      job.finished.fetch_add(1, std::memory_order_relaxed);
+      ++job.done;
+    }
+    if (job.done < bands - 1) {
+      lock.unlock();
+      Spin([&] { return job.finished.load(std::memory_order_relaxed) == bands - 1; }, kCallerSpin);
+      lock.lock();
+    }
+    done_.wait(lock, [&] { return job.done == bands - 1; });
+    job_ = nullptr;
+  }
+
+ private:
+  struct Job {
+    int bands;
+    int next;  // the next band nobody has taken
+    int done;  // bands other than 0 that are finished
+    const std::function<void(int)>* band;
+    std::atomic<int> finished{0};  // done, for the caller to watch without the lock
+  };
+
+  // Waits actively for a little while: waking a sleeping thread takes tens of
+  // microseconds, a fair part of a board card's drawing.
+  template <class Ready>
+  static bool Spin(const Ready& ready, std::chrono::microseconds limit) {
+    if (limit.count() <= 0) return ready();
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (unsigned i = 1;; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (i % 64 == 0 && std::chrono::steady_clock::now() >= until) return ready();
+    }
+  }
+
+  BandPool() = default;
+
+  static void Call(const std::function<void(int)>& band, int b) {
+    try {
+      band(b);
+    } catch (...) {
+      // Nothing may leave a worker; the drawing reports its failures itself.
+    }
+  }
+
+  void Serve() {
+    const auto ready = [this] { return stop_ || (job_ != nullptr && job_->next < job_->bands); };
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (!ready()) {
+        // Pictures of a board come one after the other: stay awake for the next.
+        const unsigned seen = posted_.load(std::memory_order_relaxed);
+        lock.unlock();
+        Spin([&] { return posted_.load(std::memory_order_acquire) != seen; }, kWorkerSpin);
+        lock.lock();
+        ++asleep_;
+        work_.wait(lock, ready);
+        --asleep_;
+      }
+      if (stop_) return;
+      Job& job = *job_;
+      const int b = job.next++;
+      lock.unlock();
+      Call(*job.band, b);
+      lock.lock();
+      job.finished.fetch_add(1, std::memory_order_relaxed);
+      // The caller leaves Run, and job ends, only after this, under the lock.
+      if (++job.done == job.bands - 1) done_.notify_one();
+    }
+  }
+
+  static inline std::atomic<bool> closed_{false};
+  std::mutex taken_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  Job* job_ = nullptr;
+  std::atomic<unsigned> posted_{0};  // jobs so far (and the stop), for spinning workers
+  int asleep_ = 0;                   // workers waiting on work_
+  bool stop_ = false;
+  bool refused_ = false;
+  std::vector<std::thread> threads_;
+};
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -136,11 +301,22 @@ SurfacePtr SurfaceOn(QImage& bitmap) {
 
 // cairo leaves the unused top byte of RGB24 pixels as it likes; QImage's RGB32
 // promises 0xFF there, and Qt's blits copy it into the target.
+// It runs over every pixel of the box, so four pixels go at a time (the compiler
+// does not vectorise the plain loop at -O2).
 void MakeOpaque(const Pixels& px, int firstRow, int endRow) {
   if (px.bits == nullptr) return;
+  using Four = std::uint32_t __attribute__((vector_size(16)));
+  constexpr Four kAlpha = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
   for (int y = firstRow; y < endRow; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(px.bits + static_cast<std::ptrdiff_t>(y) * px.stride);
-    for (int x = 0; x < px.width; ++x) line[x] |= 0xFF000000u;
+    unsigned char* line = px.bits + static_cast<std::ptrdiff_t>(y) * px.stride;
+    int x = 0;
+    for (; x + 4 <= px.width; x += 4) {
+      Four v;
+      std::memcpy(&v, line + 4 * x, sizeof v);
+      v |= kAlpha;
+      std::memcpy(line + 4 * x, &v, sizeof v);
+    }
+    for (; x < px.width; ++x) reinterpret_cast<std::uint32_t*>(line)[x] |= 0xFF000000u;
   }
 }
 
@@ -495,12 +671,17 @@ void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bit
     const long long boxTop = std::clamp<long long>(top, 0, rows);
     const long long boxEnd = std::clamp<long long>(static_cast<long long>(top) + std::max(height, 0), 0, rows);
     const long long area = std::clamp<long long>(width, 0, bitmap.width()) * (boxEnd - boxTop);
-    const int bands =
-        area >= kBandMinArea ? static_cast<int>(std::min<long long>(
-                                   {g_maxBands.load(), (boxEnd - boxTop) / kBandMinRows,
-                                    static_cast<long long>(std::thread::hardware_concurrency())}))
-                             : 1;
-    if (bands <= 1) {
+    const int maxBands = g_maxBands.load();
+    const long long hardware = std::max(1u, std::thread::hardware_concurrency());
+    int bands = area >= kBandMinArea && maxBands > 1
+                    ? static_cast<int>(std::min<long long>({maxBands, (boxEnd - boxTop) / kBandMinRows, hardware}))
+                    : 1;
+    BandPool* pool = bands > 1 ? BandPool::Get() : nullptr;
+    std::unique_lock<std::mutex> taken;
+    if (pool != nullptr) taken = pool->TryTake();
+    if (taken.owns_lock())
+      bands = std::min(bands, 1 + pool->Workers(static_cast<int>(std::min<long long>(maxBands, hardware)) - 1));
+    if (!taken.owns_lock() || bands <= 1) {
       PaintRows(px, 0, rows);
       return;
     }
@@ -509,46 +690,27 @@ void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bit
       edges[static_cast<std::size_t>(b)] = static_cast<int>(boxTop + (boxEnd - boxTop) * b / bands);
     edges.front() = 0;
     edges.back() = rows;
-    const auto band = [&edges](int b) {
+    // Each other band walks the paths with its own current point; the copies are
+    // made here, before this thread's band moves this object's point.
+    std::vector<TSVGObject> copies(static_cast<std::size_t>(bands) - 1, *this);
+    for (TSVGObject& c : copies) c.OnDebug = nullptr;
+    std::exception_ptr failure;
+    const std::function<void(int)> drawBand = [&](int b) {
       const auto i = static_cast<std::size_t>(b);
-      return std::pair(edges[i], edges[i + 1]);
-    };
-    std::vector<std::thread> workers;
-    std::vector<int> leftOver;  // bands no thread could be started for
-    for (int b = 1; b < bands; ++b) {
-      try {
-        workers.emplace_back([this, &px, rowsOf = band(b)] {
-          TSVGObject copy(*this);
-          copy.OnDebug = nullptr;
-          try {
-            copy.PaintRows(px, rowsOf.first, rowsOf.second);
-          } catch (...) {
-            // The same failure reaches this thread's own band.
-          }
-        });
-      } catch (const std::system_error&) {
-        leftOver.push_back(b);
-      }
-    }
-    const auto joinAll = [&workers] {
-      for (auto& t : workers) t.join();
-    };
-    try {
-      for (int b : leftOver) {
-        TSVGObject copy(*this);
-        copy.OnDebug = nullptr;
+      if (b == 0) {
         try {
-          copy.PaintRows(px, band(b).first, band(b).second);
+          PaintRows(px, edges[0], edges[1]);
         } catch (...) {
-          // As for the threads' bands.
+          failure = std::current_exception();
         }
+      } else {
+        // The same failure reaches band 0.
+        copies[i - 1].PaintRows(px, edges[i], edges[i + 1]);
       }
-      PaintRows(px, band(0).first, band(0).second);
-    } catch (...) {
-      joinAll();
-      throw;
-    }
-    joinAll();
+    };
+    pool->Run(bands, drawBand);
+    taken.unlock();
+    if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     DoDebug("*** Exception in PaintSVG_to_bitmap: " + ExceptionClassName(e) + "/" + e.what());
   }

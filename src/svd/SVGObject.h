@@ -132,7 +132,9 @@ class TSVGObject {
   // How many threads may share the drawing of one large picture, each drawing
   // a band of rows: the pixels are those of one pass, but for an occasional
   // rounding by one level on a band's edge. 1 draws on the caller's thread only;
-  // the default is 4. Drawing returns only when every band is done.
+  // the default is 4. Drawing returns only when every band is done. The threads
+  // are started once and kept; a drawing that finds them busy with another
+  // thread's picture draws on its own thread.
   static void SetMaxDrawingThreads(int threads);
 
   // Draws the Windows-1252 text in black "Verdana", centred on (centreX, centreY).

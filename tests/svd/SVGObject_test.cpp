@@ -7,7 +7,9 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "SvdBuilder.h"
 #include "support/ScriptedPrompt.h"
@@ -619,13 +621,13 @@ TEST(SVGObjectPaint, NeverClearsAndLeavesTheBitmapOpaqueRgb32) {
   for (const auto& line : debug) EXPECT_EQ(line.find("***"), std::string::npos) << line;
 }
 
-// Large pictures are drawn in bands by several threads; the pixels must be those
-// of one pass (up to rounding on band edges), also for a drawing that stops at
-// a missing style.
-TEST(SVGObjectPaint, BandedDrawingEqualsOnePass) {
+namespace {
+
+// Forty overlapping open, closed and relatively started paths in varied colours
+// and line widths, drawn from a seeded sequence.
+SvdBuilder ScatteredPicture(std::uint32_t seed) {
   SvdBuilder b;
   AddFrame(b);
-  std::uint32_t seed = 12345;
   const auto next = [&seed](double range) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) / static_cast<double>(1 << 24) * range;
@@ -643,13 +645,43 @@ TEST(SVGObjectPaint, BandedDrawingEqualsOnePass) {
     if (i % 7 == 0) p.elements.front() = MoveBy({next(20), next(20)});
     b.Path(p);
   }
-  SvdBuilder failing = b;
+  return b;
+}
+
+// The picture again, stopping at a missing style before its last square.
+SvdBuilder Failing(SvdBuilder b) {
   SvdPathSpec bad = Square(0, 10, 10, 10);
   bad.styles = {999};
-  failing.Path(bad);
-  failing.Path(Square(1, 50, 50, 40));
+  b.Path(bad);
+  b.Path(Square(1, 50, 50, 40));
+  return b;
+}
 
-  for (const std::string& bytes : {b.Bytes(), failing.Bytes()}) {
+// Expects a banded drawing to be a single pass's pixels: cairo may round a pixel
+// on a band's edge one level differently, and no more than a few of them.
+void ExpectSamePixels(const QImage& banded, const QImage& single, const std::string& what) {
+  int differing = 0, worst = 0, firstY = -1;
+  for (int y = 0; y < single.height(); ++y)
+    for (int x = 0; x < single.width(); ++x) {
+      const QRgb p = banded.pixel(x, y), q = single.pixel(x, y);
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+      if (d > 0 && firstY < 0) firstY = y;
+      differing += d > 0;
+      worst = std::max(worst, d);
+    }
+  EXPECT_LE(worst, 1) << what << " first row " << firstY;
+  EXPECT_LE(differing, single.width() * single.height() / 2000) << what;
+}
+
+}  // namespace
+
+// Large pictures are drawn in bands by several threads; the pixels must be those
+// of one pass (up to rounding on band edges), also for a drawing that stops at
+// a missing style.
+TEST(SVGObjectPaint, BandedDrawingEqualsOnePass) {
+  const SvdBuilder b = ScatteredPicture(12345);
+  for (const std::string& bytes : {b.Bytes(), Failing(b).Bytes()}) {
     for (QSize size : {QSize(256, 256), QSize(900, 700), QSize(300, 130)}) {
       TSVGObject svg = Loaded(bytes);
       QImage banded = White(size.width(), size.height()), single = banded.copy();
@@ -660,20 +692,57 @@ TEST(SVGObjectPaint, BandedDrawingEqualsOnePass) {
       svg.OnDebug = [&](const std::string& l) { singleDebug.push_back(l); };
       svg.PaintSVG_to_bitmap(size.width(), size.height(), single);
       TSVGObject::SetMaxDrawingThreads(4);
-      int differing = 0, worst = 0, firstY = -1;
-      for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-          const QRgb p = banded.pixel(x, y), q = single.pixel(x, y);
-          const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                  std::abs(qBlue(p) - qBlue(q))});
-          if (d > 0 && firstY < 0) firstY = y;
-          differing += d > 0;
-          worst = std::max(worst, d);
-        }
-      // cairo may round a pixel on a band's edge one level differently.
-      EXPECT_LE(worst, 1) << size.width() << "x" << size.height() << " first row " << firstY;
-      EXPECT_LE(differing, size.width() * size.height() / 2000) << size.width() << "x" << size.height();
+      ExpectSamePixels(banded, single, std::to_string(size.width()) + "x" + std::to_string(size.height()));
       EXPECT_EQ(bandedDebug, singleDebug);
     }
   }
+}
+
+// The bands' threads are shared by the whole process: threads drawing different
+// large pictures at the same time must each get their own picture, complete.
+TEST(SVGObjectPaint, ConcurrentLargeDrawingsEachEqualOnePass) {
+  struct Case {
+    std::string bytes;
+    QSize size;
+    QImage single;
+    std::vector<std::string> singleDebug;
+  };
+  std::vector<Case> cases;
+  const QSize sizes[] = {QSize(256, 256), QSize(900, 700), QSize(300, 300), QSize(640, 260), QSize(400, 400)};
+  for (std::uint32_t i = 0; i < std::size(sizes); ++i) {
+    const SvdBuilder b = ScatteredPicture(777 + i);
+    cases.push_back({i == 3 ? Failing(b).Bytes() : b.Bytes(), sizes[i], {}, {}});
+  }
+  TSVGObject::SetMaxDrawingThreads(1);
+  for (Case& c : cases) {
+    TSVGObject svg = Loaded(c.bytes);
+    svg.OnDebug = [&c](const std::string& l) { c.singleDebug.push_back(l); };
+    c.single = White(c.size.width(), c.size.height());
+    svg.PaintSVG_to_bitmap(c.size.width(), c.size.height(), c.single);
+  }
+  TSVGObject::SetMaxDrawingThreads(4);
+
+  constexpr int kRounds = 4;
+  std::vector<std::vector<QImage>> drawn(cases.size());
+  std::vector<std::vector<std::vector<std::string>>> debug(cases.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    threads.emplace_back([&, i] {
+      TSVGObject svg = Loaded(cases[i].bytes);
+      for (int r = 0; r < kRounds; ++r) {
+        std::vector<std::string> lines;
+        svg.OnDebug = [&lines](const std::string& l) { lines.push_back(l); };
+        QImage img = White(cases[i].size.width(), cases[i].size.height());
+        svg.PaintSVG_to_bitmap(img.width(), img.height(), img);
+        drawn[i].push_back(img);
+        debug[i].push_back(std::move(lines));
+      }
+    });
+  for (std::thread& t : threads) t.join();
+
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (int r = 0; r < kRounds; ++r) {
+      ExpectSamePixels(drawn[i][r], cases[i].single, "picture " + std::to_string(i) + " round " + std::to_string(r));
+      EXPECT_EQ(debug[i][r], cases[i].singleDebug) << "picture " << i << " round " << r;
+    }
 }
