@@ -26,16 +26,8 @@ struct Bild {
   std::string svd, svg;
 };
 
-void Int32(std::string& s, int32_t v) {
-  char b[4];
-  std::memcpy(b, &v, 4);
-  s.append(b, 4);
-}
-void Float64(std::string& s, double v) {
-  char b[8];
-  std::memcpy(b, &v, 8);
-  s.append(b, 8);
-}
+using test::Float64;
+using test::Int32;
 
 // `paths` closed blobs of six cubic curves each, filled, in a 100 × 100 area —
 // about the make-up of a clip-art picture.

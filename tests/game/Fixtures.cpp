@@ -13,7 +13,6 @@
 #include "packs/SigningKey.h"
 
 namespace wimmelo::test {
-namespace {
 
 void Int32(std::string& s, int32_t v) {
   char b[4];
@@ -25,6 +24,8 @@ void Float64(std::string& s, double v) {
   std::memcpy(b, &v, 8);
   s.append(b, 8);
 }
+
+namespace {
 
 const TSigningKey& Schluessel() {
   static const TSigningKey key = TSigningKey::LoadFromFile(WIMMELO_TEST_SIGNING_KEY);

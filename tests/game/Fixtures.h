@@ -17,6 +17,10 @@
 
 namespace wimmelo::test {
 
+// Little-endian fields of an SVD picture, appended to s.
+void Int32(std::string& s, int32_t v);
+void Float64(std::string& s, double v);
+
 // A picture: one closed rectangle w × h in the fill colour (0x00BBGGRR).
 std::string SvdRechteck(uint32_t fill, double w = 100, double h = 100);
 
