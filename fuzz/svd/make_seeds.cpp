@@ -24,25 +24,25 @@ int main(int argc, char** argv) {
   SvdBuilder all;
   const int fill = all.Style({{1, Rgb(200, 30, 40)}, {2, Rgb(0, 0, 255)}, {3, 15}});
   const int none = all.Style({{1, -1}, {9, 7}});
-  SvdPathSpec open;
+  SvdPathDef open;
   open.styles = {fill, none};
   open.elements = {MoveTo(1, 2), LineBy({10, 0, 0, 10}), CurveBy({1, 2, 3, 4, 5, 6}), MoveBy({3, 3, 4, 4}),
                    LineBy({-2, 5})};
   all.Path(open);
-  SvdPathSpec closed;
+  SvdPathDef closed;
   closed.styles = {fill};
   closed.elements = {MoveTo(20, 20), LineBy({5, 0, 0, 5, -5, 0}), Close()};
   all.Path(closed);
-  SvdPathSpec carried;
+  SvdPathDef carried;
   carried.styles = {none};
   carried.elements = {MoveBy({2, 2}), LineBy({1, 1}), {0, {1}}, {7, {}}, Close()};
   all.Path(carried);
-  SvdPathSpec list;
+  SvdPathDef list;
   list.kind = 2;
   list.styles = {fill};
   list.points = {0, 0, 30, 0, 30, 30};
   all.Path(list);
-  SvdPathSpec other;
+  SvdPathDef other;
   other.kind = 9;
   other.styles = {};
   all.Path(other);
@@ -50,14 +50,14 @@ int main(int argc, char** argv) {
 
   SvdBuilder gradient;
   gradient.Style({{6, 0}});
-  SvdPathSpec g;
+  SvdPathDef g;
   g.styles = {0, 4};
   g.elements = {MoveTo(0, 0), LineBy({10, 10})};
   gradient.Path(g);
   write(gradient);
 
   SvdBuilder flat;
-  SvdPathSpec line;
+  SvdPathDef line;
   line.elements = {MoveTo(0, 5), LineBy({10, 0}), {1, {3}}};
   flat.Path(line);
   write(flat);

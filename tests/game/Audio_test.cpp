@@ -27,7 +27,7 @@ class GameAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
-    test::SystemSpec sys;
+    test::SystemVorlage sys;
     sys.markieren = true;
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
     u.Starten();
@@ -85,7 +85,7 @@ TEST_F(GameAudio, missingRecordingsAndTerms) {
 }
 
 TEST_F(GameAudio, termOfTwoPacksPlaysFromTheFirstRow) {
-  test::PackSpec zweit;
+  test::PackVorlage zweit;
   zweit.name = "Zweit";
   zweit.markieren = false;  // plain tone: tells it apart from the first pack's marked one
   zweit.begriffe.push_back({"Sonne", {{"s", "1", "1"}}});

@@ -180,7 +180,7 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   // The pack changes after start-up: its pictures are gone.
-  test::PackSpec ohne = test::TierPack();
+  test::PackVorlage ohne = test::TierPack();
   for (auto& b : ohne.begriffe) b.bild = false;
   test::SchreibeBildeck(pfad, ohne);
   TSpielAuswahl a;
@@ -207,7 +207,7 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
 
 TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   test::SpielUmgebung u;
-  test::PackSpec p = test::TierPack();
+  test::PackVorlage p = test::TierPack();
   for (size_t i = 1; i < p.begriffe.size(); ++i) p.begriffe[i].bild = false;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
   u.Starten();

@@ -84,47 +84,47 @@ void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std:
   w.SaveToFile(path, true);
 }
 
-void SchreibeBildeck(const std::string& path, const PackSpec& spec) {
+void SchreibeBildeck(const std::string& path, const PackVorlage& vorlage) {
   TBildeckWriter w;
-  w.AddHeaderField("name", spec.name);
-  for (const BegriffSpec& b : spec.begriffe) {
+  w.AddHeaderField("name", vorlage.name);
+  for (const BegriffVorlage& b : vorlage.begriffe) {
     const int32_t d = w.AddDirectory(b.begriff);
     w.AddHeaderField("begriff", b.begriff, d);
     if (b.bild) w.AddFile(b.begriff + ".svd", d, SvdRechteck(b.farbe));
     if (b.mp3) {
       for (const char* suffix : {" w1.mp3", " w2.mp3", " m1.mp3", " m2.mp3"}) {
         const std::string n = AnsiLowerCase(b.begriff + suffix);
-        w.AddFile(n, d, Aufnahme(n, spec.markieren), TPacking::Stored);
+        w.AddFile(n, d, Aufnahme(n, vorlage.markieren), TPacking::Stored);
       }
     }
     int k = 0;
-    for (const LautSpec& l : b.laute) {
+    for (const LautVorlage& l : b.laute) {
       const int32_t u = w.AddDirectory("laut" + std::to_string(k++), d);
       w.AddHeaderField("laut", l.laut, u);
       w.AddHeaderField("position", l.position, u);
       w.AddHeaderField("typ", l.typ, u);
     }
   }
-  if (spec.signieren) Signieren(w, spec.name);
-  if (spec.inhaltAendern && !spec.begriffe.empty()) {
+  if (vorlage.signieren) Signieren(w, vorlage.name);
+  if (vorlage.inhaltAendern && !vorlage.begriffe.empty()) {
     // A text of a term directory changes after signing.
     const int32_t d = w.AddDirectory("nachgetragen");
     w.AddHeaderField("begriff", "nachgetragen", d);
   }
-  if (spec.nameAendern) {
+  if (vorlage.nameAendern) {
     w.RemovePackHeader("name");
-    w.AddHeaderField("name", spec.name + " (neu)");
+    w.AddHeaderField("name", vorlage.name + " (neu)");
   }
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   w.SaveToFile(path, true);
 }
 
-void SchreibeSystemBildeck(const std::string& path, const SystemSpec& spec) {
+void SchreibeSystemBildeck(const std::string& path, const SystemVorlage& vorlage) {
   TBildeckWriter w;
   w.AddHeaderField("name", "System");
   const int32_t kp = w.AddDirectory("Kartenpaare");
   const int32_t ur = w.AddDirectory("urkunde");
-  if (spec.bilder) {
+  if (vorlage.bilder) {
     const std::pair<const char*, uint32_t> fest[] = {
         {"logopairs", kFarbeRueckseite}, {"star_grau", kFarbeGrau},         {"star_gruen", kFarbeGruen},
         {"star_rot", kFarbeRot},         {"herzlichwillkommen", kFarbeWillkommen},
@@ -137,18 +137,18 @@ void SchreibeSystemBildeck(const std::string& path, const SystemSpec& spec) {
       w.AddFile(std::string(n) + ".svd", kp, SvdRechteck(0x00102030));
     w.AddFile("urkunde.svd", ur, SvdRechteck(0x00302010));
   }
-  if (spec.mp3) {
+  if (vorlage.mp3) {
     for (const char* n : {"aufgabensound", "woverstecktsichdasbild_w", "woverstecktsichdasbild_m",
                           "woverstecktsichdiesesbild_w", "woverstecktsichdiesesbild_m", "gut", "schlecht",
                           "tuschfertig"})
-      w.AddFile(std::string(n) + ".mp3", kp, Aufnahme(n, spec.markieren), TPacking::Stored);
+      w.AddFile(std::string(n) + ".mp3", kp, Aufnahme(n, vorlage.markieren), TPacking::Stored);
   }
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   w.SaveToFile(path, true);
 }
 
-PackSpec TierPack(const std::string& name, bool markieren) {
-  PackSpec p;
+PackVorlage TierPack(const std::string& name, bool markieren) {
+  PackVorlage p;
   p.name = name;
   p.markieren = markieren;
   const std::pair<const char*, uint32_t> tiere[] = {
@@ -156,7 +156,7 @@ PackSpec TierPack(const std::string& name, bool markieren) {
       {"Sack", 0x00806000},  {"Sieb", 0x00606060},  {"Socke", 0x00A000A0}, {"Sand", 0x0080C0C0},
       {"Suppe", 0x004040F0}};
   for (const auto& [t, farbe] : tiere) {
-    BegriffSpec b;
+    BegriffVorlage b;
     b.begriff = t;
     b.farbe = farbe;
     b.laute = {{"s", "1", "1"}};

@@ -27,22 +27,22 @@ std::string SvdRechteck(uint32_t fill, double w = 100, double h = 100);
 // The bytes of a short real MP3 (a tone made at build time).
 const std::string& TonMp3();
 
-struct LautSpec {
+struct LautVorlage {
   std::string laut;  // Windows-1252
   std::string position, typ;
 };
 
-struct BegriffSpec {
+struct BegriffVorlage {
   std::string begriff;  // Windows-1252
-  std::vector<LautSpec> laute;
+  std::vector<LautVorlage> laute;
   bool bild = true;
   bool mp3 = true;
   uint32_t farbe = 0x00C08040;
 };
 
-struct PackSpec {
+struct PackVorlage {
   std::string name;  // pack-level "name"
-  std::vector<BegriffSpec> begriffe;
+  std::vector<BegriffVorlage> begriffe;
   bool signieren = true;
   // After signing: change a term header (defective) or the pack name (mismatch).
   bool inhaltAendern = false;
@@ -55,14 +55,14 @@ struct PackSpec {
 void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path);
 
 // Writes an enciphered pack file.
-void SchreibeBildeck(const std::string& path, const PackSpec& spec);
+void SchreibeBildeck(const std::string& path, const PackVorlage& vorlage);
 
-struct SystemSpec {
+struct SystemVorlage {
   bool bilder = true;  // the fixed and reward pictures
   bool mp3 = true;     // the system recordings
   bool markieren = false;
 };
-void SchreibeSystemBildeck(const std::string& path, const SystemSpec& spec = {});
+void SchreibeSystemBildeck(const std::string& path, const SystemVorlage& vorlage = {});
 
 // Colours of the system pictures, so that tests can find them in the drawing.
 inline constexpr uint32_t kFarbeGrau = 0x00808080, kFarbeGruen = 0x0000C000, kFarbeRot = 0x000000E0,
@@ -70,7 +70,7 @@ inline constexpr uint32_t kFarbeGrau = 0x00808080, kFarbeGruen = 0x0000C000, kFa
                           kFarbeRueckseite = 0x00404040;
 
 // Four terms with the sound "s" at the start, linked to one sound entry.
-PackSpec TierPack(const std::string& name = "Tiere", bool markieren = false);
+PackVorlage TierPack(const std::string& name = "Tiere", bool markieren = false);
 
 // A game with a database and packs in a private home; clock, random source and
 // prompt are the test's.

@@ -33,8 +33,8 @@ void SchreibeKaputt(const std::string& pfad) {
   f.write(QByteArray("RVBIDE\x02\0\0\0\0\0\0\0garbage", 21));
 }
 
-test::PackSpec Pack(const std::string& name, bool signieren = true, bool inhalt = false, bool nameNeu = false) {
-  test::PackSpec p = test::TierPack(name);
+test::PackVorlage Pack(const std::string& name, bool signieren = true, bool inhalt = false, bool nameNeu = false) {
+  test::PackVorlage p = test::TierPack(name);
   p.signieren = signieren;
   p.inhaltAendern = inhalt;
   p.nameAendern = nameNeu;
@@ -63,7 +63,7 @@ TEST(GameStartupOrder, refusedPacksReportInListOrderAmongGoodOnes) {
   // out of order; the messages must not.
   struct Eintrag {
     const char* datei;
-    test::PackSpec spec;
+    test::PackVorlage vorlage;
   };
   const Eintrag eintraege[] = {
       {"a.set", Pack("Tiere")},
@@ -76,7 +76,7 @@ TEST(GameStartupOrder, refusedPacksReportInListOrderAmongGoodOnes) {
       {"i.set", Pack("Gemuese")},
   };
   for (const Eintrag& e : eintraege) {
-    test::SchreibeBildeck(u.home.File(std::string("packs/") + e.datei), e.spec);
+    test::SchreibeBildeck(u.home.File(std::string("packs/") + e.datei), e.vorlage);
     Register(std::string(1, static_cast<char>(std::toupper(e.datei[0]))), u.home.File(std::string("packs/") + e.datei));
   }
   const std::string weg = u.home.File("packs/f.set");  // between them, missing

@@ -118,7 +118,7 @@ TEST(GameStartup, refusedPacksKeepTheirRowButGiveNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpielUmgebung u;
-    test::PackSpec p = test::TierPack();
+    test::PackVorlage p = test::TierPack();
     p.signieren = c.signieren;
     p.inhaltAendern = c.inhaltAendern;
     p.nameAendern = c.nameAendern;
@@ -153,7 +153,7 @@ TEST(GameStartup, missingAndUnregisteredPacksBecomeWarnings) {
 
 TEST(GameStartup, packWithoutTermPicturesIsIndexedWithoutPool) {
   SpielUmgebung u;
-  test::PackSpec p = test::TierPack();
+  test::PackVorlage p = test::TierPack();
   p.begriffe.resize(2);
   for (auto& b : p.begriffe) b.bild = false;
   p.begriffe.push_back({"", {{"s", "x", ""}}});  // empty term, sound with a position that is not a number

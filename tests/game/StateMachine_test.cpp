@@ -60,10 +60,10 @@ class GameStateMachine : public ::testing::TestWithParam<Case> {};
 TEST_P(GameStateMachine, script) {
   const Case& c = GetParam();
   SpielUmgebung u;
-  test::PackSpec p = test::TierPack();
+  test::PackVorlage p = test::TierPack();
   for (auto& b : p.begriffe) b.mp3 = c.begriffMp3;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
-  test::SystemSpec sys;
+  test::SystemVorlage sys;
   sys.mp3 = c.systemMp3;
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
   u.Starten();
@@ -183,7 +183,7 @@ TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
 
 TEST(GameStateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
   SpielUmgebung u;
-  test::PackSpec p = test::TierPack();
+  test::PackVorlage p = test::TierPack();
   for (auto& b : p.begriffe) b.bild = false;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
   u.Starten();

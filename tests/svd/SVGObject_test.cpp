@@ -36,8 +36,8 @@ const QRgb kRedPx = RgbPx(255, 0, 0), kGreenPx = RgbPx(0, 255, 0), kBluePx = Rgb
            kBlackPx = RgbPx(0, 0, 0), kWhite = RgbPx(255, 255, 255);
 
 // A square as element path: absolute move, three lines, and optionally a close.
-SvdPathSpec Square(int style, double x, double y, double size, bool closed = true) {
-  SvdPathSpec p;
+SvdPathDef Square(int style, double x, double y, double size, bool closed = true) {
+  SvdPathDef p;
   p.styles = {style};
   p.elements = {MoveTo(x, y), LineBy({size, 0, 0, size, -size, 0})};
   if (closed) p.elements.push_back(Close());
@@ -48,7 +48,7 @@ SvdPathSpec Square(int style, double x, double y, double size, bool closed = tru
 // only moves, closed), so that a 200 x 200 bitmap maps one unit to two pixels.
 void AddFrame(SvdBuilder& b) {
   const int none = b.Style({{1, -1}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {none};
   p.elements = {MoveTo(0, 0), MoveBy({100, 100}), Close()};
   b.Path(p);
@@ -83,7 +83,7 @@ TEST(SVGObjectLoad, KeepsTheRecordsAsStored) {
   SvdBuilder b;
   b.Style({{1, kRed}, {3, 15}});
   b.Style({});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.kind = 2;
   p.styles = {1, 0, 7};
   p.points = {1.5, 2.5, 3.5, 4.5};
@@ -132,7 +132,7 @@ TEST(SVGObjectLoad, RefusesOtherVersionsAndKeepsTheTables) {
 TEST(SVGObjectLoad, RefusesEveryTruncation) {
   SvdBuilder b;
   b.Style({{1, kRed}, {2, kBlue}});
-  SvdPathSpec p = Square(0, 0, 0, 10);
+  SvdPathDef p = Square(0, 0, 0, 10);
   p.points = {1, 2};
   b.Path(p);
   const std::string bytes = b.Bytes();
@@ -224,7 +224,7 @@ TEST(SVGObjectLoad, ReadsFromStreamsAndLeavesThemAfterThePicture) {
 TEST(SVGObjectFit, FitsA100By50PictureIntoA200By200Box) {
   SvdBuilder b;
   b.Style({{1, kRed}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {0};
   p.elements = {MoveTo(0, 0), LineBy({100, 0, 0, 50}), Close()};
   b.Path(p);
@@ -273,11 +273,11 @@ TEST(SVGObjectFit, BoxFormPlacesThePictureInTheBox) {
 TEST(SVGObjectFit, ExtentsFollowTheCurrentPointOnly) {
   SvdBuilder b;
   b.Style({{1, kRed}});
-  SvdPathSpec curve;
+  SvdPathDef curve;
   curve.styles = {0};
   curve.elements = {MoveTo(10, 10), CurveBy({-500, -500, 500, 500, 20, 0}), MoveBy({0, 30}), Close()};
   b.Path(curve);
-  SvdPathSpec list;
+  SvdPathDef list;
   list.kind = 2;
   list.styles = {0};
   list.points = {-1000, -1000, 1000, 1000};
@@ -306,7 +306,7 @@ TEST(SVGObjectFit, APictureWithoutHeightKeepsTheTransform) {
   const TTransform before = svg.Transform();
 
   SvdBuilder flat;
-  SvdPathSpec line;
+  SvdPathDef line;
   line.elements = {MoveTo(0, 5), LineBy({10, 0})};
   flat.Path(line);
   svg.LoadFromStream(flat.Bytes());
@@ -353,7 +353,7 @@ TEST(SVGObjectPaint, ASecondAbsoluteMoveDiscardsTheFirstGeometry) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, kRed}, {2, kBlue}, {3, 10}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {s};
   p.elements = {MoveTo(10, 10), LineBy({20, 0, 0, 20, -20, 0}), MoveTo(60, 60), LineBy({30, 0, 0, 30, -30, 0})};
   b.Path(p);
@@ -383,7 +383,7 @@ TEST(SVGObjectPaint, StyleKeysWalkInIndexAndPropertyOrder) {
     SvdBuilder b;
     AddFrame(b);  // style 0
     for (const auto& s : c.styles) b.Style(s);
-    SvdPathSpec p = Square(0, 20, 20, 60);
+    SvdPathDef p = Square(0, 20, 20, 60);
     p.styles = c.indexes;
     b.Path(p);
     EXPECT_EQ(Px(Draw(b.Bytes()), 100, 100), c.inside) << c.name;
@@ -405,7 +405,7 @@ TEST(SVGObjectPaint, StrokeWidthsAreDevicePixels) {
     SvdBuilder b;
     AddFrame(b);
     const int s = b.Style(c.style);
-    SvdPathSpec p;
+    SvdPathDef p;
     p.styles = {s};
     p.elements = {MoveTo(10, 50), LineBy({80, 0})};
     b.Path(p);
@@ -421,7 +421,7 @@ TEST(SVGObjectPaint, PointListsUseTheElementPathsTransform) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, kGreen}, {2, kRed}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.kind = 2;
   p.styles = {s};
   p.points = {10, 10, 40, 10, 40, 40, 10, 40, 9};  // the odd number is no pair
@@ -443,11 +443,11 @@ TEST(SVGObjectPaint, ClosedGeometryCarriesOverToTheNextPath) {
   const int red = b.Style({{1, kRed}});
   const int green = b.Style({{1, kGreen}});
   b.Path(Square(red, 10, 10, 20));
-  SvdPathSpec next;
+  SvdPathDef next;
   next.styles = {green};
   next.elements = {MoveBy({50, 50}), LineBy({20, 0, 0, 20, -20, 0}), Close()};
   b.Path(next);
-  SvdPathSpec fresh = Square(red, 70, 10, 20);
+  SvdPathDef fresh = Square(red, 70, 10, 20);
   b.Path(fresh);
   const QImage img = Draw(b.Bytes());
   EXPECT_EQ(Px(img, 40, 40), kGreenPx);    // first square, refilled
@@ -475,7 +475,7 @@ TEST(SVGObjectPaint, FillsEvenOdd) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, kRed}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {s};
   p.elements = {MoveTo(10, 10), LineBy({80, 0, 0, 80, -80, 0}), Close(), MoveBy({20, 20}),
                 LineBy({40, 0, 0, 40, -40, 0}), Close()};
@@ -489,7 +489,7 @@ TEST(SVGObjectPaint, DrawsWholeGroupsOnly) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, -1}, {2, 0}, {3, 10}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {s};
   // Lines: one pair and a lone number; curves: one group of six and one more.
   p.elements = {MoveTo(10, 50), LineBy({40, 0, 99}), CurveBy({10, 0, 30, 0, 40, 0, 5})};
@@ -506,7 +506,7 @@ TEST(SVGObjectPaint, AFailingCommandIsAbandonedAndDrawingGoesOn) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, kRed}});
-  SvdPathSpec bad;
+  SvdPathDef bad;
   bad.styles = {s};
   bad.elements = {{1, {5.0}}};
   b.Path(bad);
@@ -527,7 +527,7 @@ TEST(SVGObjectPaint, APathWithoutElementsDrawsNothing) {
   const int red = b.Style({{1, kRed}});
   const int green = b.Style({{1, kGreen}, {2, kBlue}, {3, 50}});
   b.Path(Square(red, 20, 20, 60));
-  SvdPathSpec empty;
+  SvdPathDef empty;
   empty.styles = {green};
   b.Path(empty);
   const QImage img = Draw(b.Bytes());
@@ -551,7 +551,7 @@ TEST(SVGObjectPaint, MissingStylesAndGradientsStopTheDrawing) {
     const int red = b.Style({{1, kRed}});
     b.Style(c.style);
     b.Path(Square(red, 10, 10, 30));
-    SvdPathSpec p = Square(red, 60, 10, 30);
+    SvdPathDef p = Square(red, 60, 10, 30);
     p.styles = {c.index};
     b.Path(p);
     b.Path(Square(red, 10, 60, 30));
@@ -581,7 +581,7 @@ TEST(SVGObjectPaint, ReportsEachStepToOnDebug) {
   SvdBuilder b;
   const int s = b.Style({{1, kRed}});
   b.Path(Square(s, 0, 0, 10));
-  SvdPathSpec list;
+  SvdPathDef list;
   list.kind = 2;
   list.styles = {s};
   list.points = {0, 0, 5, 5};
@@ -598,7 +598,7 @@ TEST(SVGObjectPaint, NeverClearsAndLeavesTheBitmapOpaqueRgb32) {
   SvdBuilder b;
   AddFrame(b);
   const int s = b.Style({{1, kRed}, {2, kBlue}, {3, 12}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {s};
   p.elements = {MoveTo(40, 40), CurveBy({10, -30, 30, 30, 40, 0}), LineBy({-20, 30})};
   b.Path(p);
@@ -636,7 +636,7 @@ SvdBuilder ScatteredPicture(std::uint32_t seed) {
     const int s = b.Style({{1, Rgb(static_cast<int>(next(255)), 90, 200)},
                            {2, Rgb(10, static_cast<int>(next(255)), 30)},
                            {3, 1 + static_cast<int>(next(40))}});
-    SvdPathSpec p;
+    SvdPathDef p;
     p.styles = {s};
     p.elements = {MoveTo(next(100), next(100)),
                   CurveBy({next(40) - 20, next(60) - 30, next(40) - 20, next(60) - 30, next(40) - 20, next(60) - 30}),
@@ -650,7 +650,7 @@ SvdBuilder ScatteredPicture(std::uint32_t seed) {
 
 // The picture again, stopping at a missing style before its last square.
 SvdBuilder Failing(SvdBuilder b) {
-  SvdPathSpec bad = Square(0, 10, 10, 10);
+  SvdPathDef bad = Square(0, 10, 10, 10);
   bad.styles = {999};
   b.Path(bad);
   b.Path(Square(1, 50, 50, 40));

@@ -14,7 +14,7 @@ struct SvdElement {
   std::vector<double> numbers;
 };
 
-struct SvdPathSpec {
+struct SvdPathDef {
   std::uint8_t kind = 1;
   std::vector<std::int32_t> styles;
   std::vector<double> points;
@@ -30,7 +30,7 @@ class SvdBuilder {
     styles_.push_back(std::move(properties));
     return static_cast<int>(styles_.size()) - 1;
   }
-  SvdBuilder& Path(SvdPathSpec path) {
+  SvdBuilder& Path(SvdPathDef path) {
     paths_.push_back(std::move(path));
     return *this;
   }
@@ -77,7 +77,7 @@ class SvdBuilder {
  private:
   std::int32_t version_;
   std::vector<std::vector<std::pair<std::uint8_t, std::int32_t>>> styles_;
-  std::vector<SvdPathSpec> paths_;
+  std::vector<SvdPathDef> paths_;
 };
 
 // Colour values as the format stores them: 0x00BBGGRR.

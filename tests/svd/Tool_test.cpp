@@ -19,7 +19,7 @@ class SvdTool : public ::testing::Test {
     // 0..100 x 0..50, red.
     SvdBuilder b;
     b.Style({{1, Rgb(255, 0, 0)}});
-    SvdPathSpec p;
+    SvdPathDef p;
     p.styles = {0};
     p.elements = {MoveTo(0, 0), LineBy({100, 0, 0, 50, -100, 0}), Close()};
     b.Path(p);
@@ -114,7 +114,7 @@ TEST_F(SvdTool, BadUsageExplainsItself) {
 TEST_F(SvdTool, AFailedDrawingEndsWithStatus1) {
   SvdBuilder b;
   b.Style({{1, Rgb(255, 0, 0)}});
-  SvdPathSpec p;
+  SvdPathDef p;
   p.styles = {5};  // no such style
   p.elements = {MoveTo(0, 0), LineBy({100, 0, 0, 50, -100, 0}), Close()};
   b.Path(p);
