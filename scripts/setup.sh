@@ -15,7 +15,7 @@ PACKAGES=(
   espeak-ng lame sox libsox-fmt-mp3
   poppler-utils librsvg2-bin python3-svgelements python3-numpy
   nodejs npm
-  qt6-httpserver-dev qt6-charts-dev libmp3lame-dev
+  qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev libqt6opengl6-dev libmp3lame-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils
   cups printer-driver-cups-pdf
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
