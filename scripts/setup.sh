@@ -18,7 +18,7 @@ PACKAGES=(
   qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev libqt6opengl6-dev libmp3lame-dev
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils
   cups printer-driver-cups-pdf
-  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
+  pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-libav gstreamer1.0-tools
 )
 
 missing=()
