@@ -45,6 +45,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();
+  klangFehlt_.reset();
   SetZustand(Zustand::NeueRunde);
   DrawGame();
 }

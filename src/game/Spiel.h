@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -89,10 +90,27 @@ class TSpiel {
   const TRectF& FrageRechteck() const { return frageRechteck_; }
 
   // --- State machine --------------------------------------------------------
+  // Steps and re-entry. StartTimerTimer, StateTimerTimer, mediaTimerTimer,
+  // ablaufTimerTimer and PaintBox1MouseDown are the game's steps. A step can open
+  // a modal box (an error message, the missing-sound question, the game-end
+  // window), and its message loop keeps the window's timers firing. While a step
+  // runs, including while such a box is open, every further StateTimerTimer,
+  // mediaTimerTimer, ablaufTimerTimer and PaintBox1MouseDown returns at once and
+  // changes nothing; the machine goes on with the next tick after the step has
+  // returned. So a step never runs inside itself or inside another step, and one
+  // click is evaluated and stored exactly once however many boxes open.
+  // The window therefore forwards every tick and click as it comes, also while a
+  // modal window is open, and never needs to stop its timers. Timer1Timer is not
+  // a step: it only removes old files and may run at any time.
+  // The missing-sound question of state 17 is asked right after the click has
+  // been evaluated (on the next tick), so that the time stored for the move does
+  // not include the time the question stays open.
   void StateTimerTimer();   // 30 ms
   void mediaTimerTimer();   // 30 ms
   void ablaufTimerTimer();  // 100 ms
   void PaintBox1MouseDown(TMausTaste taste, int x, int y);
+  // True while a step runs (and so while a box opened by one is open).
+  bool SchrittLaeuft() const { return schrittLaeuft_; }
   Zustand GetZustand() const { return zustand_; }
   // The only place the state changes (the window and tests may set it too).
   void SetZustand(Zustand z) { zustand_ = z; }
@@ -143,6 +161,21 @@ class TSpiel {
   void WarteAufKlick();
   bool Abspielen(const std::string& pfad);
 
+  // Marks a step as running for its lifetime; Frei() is false when another one
+  // already runs, and then the step must return without doing anything.
+  class TSchritt {
+   public:
+    explicit TSchritt(bool& laeuft);
+    ~TSchritt();
+    TSchritt(const TSchritt&) = delete;
+    TSchritt& operator=(const TSchritt&) = delete;
+    bool Frei() const { return frei_; }
+
+   private:
+    bool& laeuft_;
+    const bool frei_;
+  };
+
   TDatenbank& db_;
   IMediaPlayer& player_;
   std::string programmOrdner_;
@@ -156,6 +189,11 @@ class TSpiel {
   bool wiedergabeAnstehend_ = false;
   bool aufgabensoundFehlt_ = false;
   bool timer1Laeuft_ = false;
+  // A step is running (see SchrittLaeuft).
+  bool schrittLaeuft_ = false;
+  // The clicked card's recording was missing: the question to ask once the
+  // click is evaluated (the word, UTF-8).
+  std::optional<std::string> klangFehlt_;
 
   // Start-up's memory of term and sound numbers: it is the only writer of these
   // tables while it runs, so each triple needs the database only once.

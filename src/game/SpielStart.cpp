@@ -108,6 +108,8 @@ void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
 void TSpiel::AddWarnung(const std::string& text) { warnungen_.push_back(text); }
 
 void TSpiel::StartTimerTimer() {
+  // A step like the others: the boxes of start-up run no tick beneath themselves.
+  const TSchritt schritt(schrittLaeuft_);
   Karteninitialisieren();
   if (ReadSetting("schonmalgestartet") != "ja") {
     WriteSetting("schonmalgestartet", "ja");

@@ -10,6 +10,12 @@ namespace {
 const char* const kWoIst = "Wo ist der gesuchte Begriff?";
 }
 
+TSpiel::TSchritt::TSchritt(bool& laeuft) : laeuft_(laeuft), frei_(!laeuft) { laeuft_ = true; }
+
+TSpiel::TSchritt::~TSchritt() {
+  if (frei_) laeuft_ = false;
+}
+
 void TSpiel::WarteAufKlick() {
   SetStatus(kWoIst);
   SetZustand(Zustand::WarteAufKlick);
@@ -28,6 +34,8 @@ void TSpiel::FrageBeendet() {
 }
 
 void TSpiel::StateTimerTimer() {
+  const TSchritt schritt(schrittLaeuft_);
+  if (!schritt.Frei()) return;
   switch (zustand_) {
     case Zustand::NeueRunde: {
       if (!NeueRunde()) return;
@@ -61,24 +69,29 @@ void TSpiel::StateTimerTimer() {
         SetZustand(Zustand::KlickwortLaeuft);
         break;
       }
-      // The evaluation may run while the question is still shown.
+      // The click is evaluated on the next tick as usual; the question follows the
+      // evaluation, so that the time it stays open is not counted for the move.
       SetZustand(Zustand::KlickAuswerten);
-      const std::string wort = Cp1252ToUtf8(SpielOptionen.SollText);
-      const int antwort = CurrentPrompt().ShowDialog(
-          "Der Klang zu dem Begriff \"" + wort +
-              "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?",
-          {"Ja", "Nein"});
-      if (antwort == 0) Aussprache = TAussprache::Keine;
+      klangFehlt_ = Cp1252ToUtf8(SpielOptionen.SollText);
       break;
     }
     case Zustand::KlickAuswerten: {
+      // Advanced first: an error box of the evaluation cannot lead to a second one.
+      SetZustand(Zustand::Pause);
+      Pausenzaehler = 0;
       const bool richtig = KlickAuswerten();
       if (SpielOptionen.Quittieren) {
         SetZustand(Zustand::QuittungLaeuft);
         if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) SetZustand(Zustand::NeueRunde);
-      } else {
-        Pausenzaehler = 0;
-        SetZustand(Zustand::Pause);
+      }
+      if (klangFehlt_) {
+        const std::string wort = *klangFehlt_;
+        klangFehlt_.reset();
+        const int antwort = CurrentPrompt().ShowDialog(
+            "Der Klang zu dem Begriff \"" + wort +
+                "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?",
+            {"Ja", "Nein"});
+        if (antwort == 0) Aussprache = TAussprache::Keine;
       }
       break;
     }
@@ -88,6 +101,8 @@ void TSpiel::StateTimerTimer() {
 }
 
 void TSpiel::mediaTimerTimer() {
+  const TSchritt schritt(schrittLaeuft_);
+  if (!schritt.Frei()) return;
   if (!wiedergabeAnstehend_ || !player_.IsStopped()) return;
   // The task sound is started in state 29 but waited for only from state 31 on: an
   // end that comes in between stays pending, or the round would wait for ever.
@@ -119,11 +134,15 @@ void TSpiel::mediaTimerTimer() {
 }
 
 void TSpiel::ablaufTimerTimer() {
+  const TSchritt schritt(schrittLaeuft_);
+  if (!schritt.Frei()) return;
   ++Pausenzaehler;
   if (zustand_ == Zustand::Pause && Pausenzaehler > 5) SetZustand(Zustand::NeueRunde);
 }
 
 void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
+  const TSchritt schritt(schrittLaeuft_);
+  if (!schritt.Frei()) return;
   if (zustand_ == Zustand::Programmstart) return;
   const TRectF& w = wiederholenRechteck_;
   if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&

@@ -11,13 +11,17 @@ ScriptedPrompt::~ScriptedPrompt() {
 
 int ScriptedPrompt::ShowDialog(const std::string& text, const std::vector<std::string>& captions) {
   calls_.push_back({true, text, captions});
+  if (WhileOpen) WhileOpen();
   if (answers_.empty()) return -1;
   const int a = answers_.front();
   answers_.pop_front();
   return a;
 }
 
-void ScriptedPrompt::ShowMessage(const std::string& text) { calls_.push_back({false, text, {}}); }
+void ScriptedPrompt::ShowMessage(const std::string& text) {
+  calls_.push_back({false, text, {}});
+  if (WhileOpen) WhileOpen();
+}
 
 std::vector<std::string> ScriptedPrompt::Messages() const {
   std::vector<std::string> out;

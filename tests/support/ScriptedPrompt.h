@@ -2,6 +2,7 @@
 // A prompt that answers from a script and records every call, so that tests
 // never block on a dialog. While alive it is the process's bound prompt.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class ScriptedPrompt : public IPrompt {
   std::vector<std::string> Messages() const;  // texts of ShowMessage calls
   std::vector<std::string> Dialogs() const;   // texts of ShowDialog calls
   void Clear() { calls_.clear(); }
+
+  // Runs inside every ShowDialog and ShowMessage after the call is recorded, as
+  // a modal box's message loop would run the window's timers while it is open.
+  std::function<void()> WhileOpen;
 
  private:
   std::deque<int> answers_;
