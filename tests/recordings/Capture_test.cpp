@@ -1,0 +1,129 @@
+// Recording for real: a private sound server with a null sink, a known tone played
+// into it, and the sink's monitor recorded through the classes the window uses.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <cmath>
+
+#include "AudioFiles.h"
+#include "recordings/Aufnahmegeraet.h"
+#include "recordings/AudioDecode.h"
+#include "recordings/EigeneAufnahmen.h"
+#include "support/TempHome.h"
+
+namespace wimmelo {
+namespace {
+
+// Share of the signal's power at `hz` (Goertzel over the whole signal).
+double AnteilBei(const TPcm& p, double hz) {
+  if (p.Samples.empty()) return 0;
+  const double w = 2 * M_PI * hz / p.SampleRate;
+  double re = 0, im = 0, gesamt = 0;
+  for (std::size_t i = 0; i < p.Samples.size(); ++i) {
+    re += p.Samples[i] * std::cos(w * double(i));
+    im += p.Samples[i] * std::sin(w * double(i));
+    gesamt += double(p.Samples[i]) * p.Samples[i];
+  }
+  const double n = double(p.Samples.size());
+  return gesamt > 0 ? (2.0 * (re * re + im * im) / n) / gesamt : 0;
+}
+
+class SoundServer {
+ public:
+  explicit SoundServer(const std::string& dir) : dir_(dir) {
+    const std::string socket = dir + "/pulse-native";
+    qputenv("PULSE_RUNTIME_PATH", QByteArray::fromStdString(dir + "/pulse"));
+    qputenv("PULSE_SERVER", QByteArray::fromStdString("unix:" + socket));
+    qunsetenv("PULSE_SINK");
+    qunsetenv("PULSE_SOURCE");
+    server_.setProgram("pulseaudio");
+    server_.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+                          "--use-pid-file=no", "--log-target=stderr",
+                          "-L", QString::fromStdString("module-native-protocol-unix socket=" + socket + " auth-anonymous=1"),
+                          "-L", "module-null-sink sink_name=wimmelo_test",
+                          // a monitor is not offered as a microphone; a remapped source is
+                          "-L", "module-remap-source master=wimmelo_test.monitor source_name=wimmelo_mikro"});
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start();
+    if (!server_.waitForStarted(5000)) return;
+    for (int i = 0; i < 50 && !ok_; ++i) {
+      QThread::msleep(100);
+      ok_ = test::Sh("pactl info");
+    }
+    ok_ = ok_ && test::Sh("pactl set-default-source wimmelo_mikro") &&
+          test::Sh("pactl set-default-sink wimmelo_test");
+  }
+  ~SoundServer() {
+    server_.terminate();
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(2000);
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::string dir_;
+  QProcess server_;
+  bool ok_ = false;
+};
+
+TEST(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
+  test::TempHome home;
+  SoundServer server(home.Path());
+  int argc = 1;
+  char name[] = "recordings_capture_test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  TEigeneAufnahmen store(home.File("Aufnahmen"));
+  const TAufnahmeSchluessel k{"Ball", "spielzeug.set", true, 1};
+
+  if (!server.Ok() || !TAufnahmegeraet::HatEingang()) {
+    std::printf("[   NOTE   ] %s: recording is not tried, the import path is checked instead\n",
+                server.Ok() ? "the sound server offers no input" : "no sound server could start here");
+    const std::string wav = test::MakeTone(home.Path(), "ersatz", "wav");
+    ASSERT_EQ(store.Importiere(k, wav), "");
+    const TDecodeResult d = DecodeAudioFile(store.Pfad(k));
+    ASSERT_TRUE(d.Ok) << d.Fehler;
+    EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
+    return;
+  }
+
+  // 0.8 s of 440 Hz, then silence: the recorder must stop by itself after the word.
+  const std::string ton = test::MakeTone(home.Path(), "ton", "wav", 0.8, 0.3);
+  TAufnahmegeraet geraet;
+  std::vector<double> pegel;
+  QObject::connect(&geraet, &TAufnahmegeraet::Pegel, [&](double db) { pegel.push_back(db); });
+  QEventLoop loop;
+  QObject::connect(&geraet, &TAufnahmegeraet::Fertig, &loop, &QEventLoop::quit);
+  ASSERT_TRUE(geraet.Start()) << geraet.Fehler();
+  QProcess abspielen;
+  QTimer::singleShot(300, [&] { abspielen.start("paplay", {"--device=wimmelo_test", QString::fromStdString(ton)}); });
+  QTimer::singleShot(8000, &loop, &QEventLoop::quit);
+  loop.exec();
+  abspielen.waitForFinished(5000);
+  ASSERT_FALSE(geraet.Laeuft()) << "the recorder did not stop within 8 s";
+  EXPECT_EQ(geraet.Fehler(), "");
+
+  const TPcm& roh = geraet.Ergebnis();
+  EXPECT_GT(roh.Seconds(), 1.0);
+  EXPECT_LT(roh.Seconds(), 3.5) << "it stops after the silence that follows the word, not at the limit";
+  ASSERT_FALSE(pegel.empty());
+  EXPECT_GT(*std::max_element(pegel.begin(), pegel.end()), -20.0) << "the level meter saw the tone";
+
+  const TPcm wort = TrimSilence(roh);
+  EXPECT_NEAR(wort.Seconds(), 0.92, 0.2);
+  EXPECT_GT(AnteilBei(wort, 440), 0.6) << "it is the played tone, not noise or silence";
+
+  ASSERT_EQ(store.Speichere(k, roh), "");
+  const TDecodeResult d = DecodeAudioFile(store.Pfad(k));
+  ASSERT_TRUE(d.Ok) << d.Fehler;
+  EXPECT_NEAR(RmsDbfs(d.Pcm), -20.0, 1.5);
+  EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
+}
+
+}  // namespace
+}  // namespace wimmelo
