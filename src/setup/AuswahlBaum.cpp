@@ -1,0 +1,188 @@
+#include "setup/AuswahlBaum.h"
+
+#include <algorithm>
+#include <set>
+
+#include "common/Helpers.h"
+#include "store/Database.h"
+
+namespace wimmelo {
+
+namespace {
+
+std::string Beschriftung(const std::string& laut, int32_t position, int32_t anzahl) {
+  return laut + " " + PositionName(position) + " (" + std::to_string(anzahl) + ")";
+}
+
+}  // namespace
+
+void TAuswahlBaum::Leeren() {
+  wurzeln_.clear();
+  alle_.clear();
+}
+
+TAuswahlKnoten* TAuswahlBaum::Neu(TAuswahlKnoten* parent, std::string text, std::optional<TAuswahl> daten) {
+  auto node = std::make_unique<TAuswahlKnoten>();
+  node->Text = std::move(text);
+  node->Daten = std::move(daten);
+  node->Parent = parent;
+  TAuswahlKnoten* raw = node.get();
+  (parent ? parent->Kinder : wurzeln_).push_back(std::move(node));
+  return raw;
+}
+
+void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
+                            const BegriffeZuLaut& begriffe) {
+  Leeren();
+  TAuswahlKnoten* laute = Neu(nullptr, "Laute", std::nullopt);
+  TAuswahlKnoten* felder = Neu(nullptr, "Semantische Felder", std::nullopt);
+  TAuswahlKnoten* verbindungen = Neu(nullptr, "Konsonantenverbindungen", std::nullopt);
+
+  TDBBegriffeArray terms;
+  auto begriffeUnter = [&](TAuswahlKnoten* parent, int32_t lautNr) {
+    terms.clear();
+    if (begriffe) begriffe(lautNr, terms);
+    for (const TDBBegriff& b : terms) {
+      TAuswahl d;
+      d.BegriffNr = b.Nr;
+      d.BildeckNr = b.BildeckNr;
+      d.Begriff = b.Begriff;
+      Neu(parent, b.Begriff, d);
+    }
+  };
+
+  for (const TLautAuswahl& s : summen) {
+    TAuswahlKnoten* parent = nullptr;
+    if (s.Typ == 1) parent = laute;
+    else if (s.Typ == 2) parent = felder;
+    else if (s.Typ == 3) parent = verbindungen;
+    TAuswahl sd;
+    sd.LautNr = s.LautNr;
+    TAuswahlKnoten* sNode = Neu(parent, Beschriftung(s.Laut, 0, s.Anzahl), sd);
+    for (const TLautAuswahl& m : moeglichkeiten) {
+      if (m.Laut != s.Laut) continue;
+      if (m.Position != 0) {
+        TAuswahl md;
+        md.LautNr = m.LautNr;
+        TAuswahlKnoten* mNode = Neu(sNode, Beschriftung(m.Laut, m.Position, m.Anzahl), md);
+        begriffeUnter(mNode, m.LautNr);
+      } else {
+        begriffeUnter(sNode, m.LautNr);
+      }
+    }
+  }
+  Nummerieren();
+}
+
+void TAuswahlBaum::Aufbauen(TDatenbank& db) {
+  ALautAuswahl moeglichkeiten, summen;
+  db.GetLautMoeglichkeiten(moeglichkeiten);
+  db.GetLautAuswahlSummen(summen);
+  Aufbauen(summen, moeglichkeiten,
+           [&db](int32_t lautNr, TDBBegriffeArray& out) { db.GetBegriffeZuLaut(lautNr, out); });
+}
+
+void TAuswahlBaum::Nummerieren() {
+  alle_.clear();
+  std::function<void(TAuswahlKnoten*)> walk = [&](TAuswahlKnoten* n) {
+    n->Index = static_cast<int32_t>(alle_.size());
+    alle_.push_back(n);
+    for (auto& k : n->Kinder) walk(k.get());
+  };
+  for (auto& w : wurzeln_) walk(w.get());
+}
+
+void TAuswahlBaum::Setze(TAuswahlKnoten* node, TKnotenZustand z) {
+  if (node->Zustand == z) return;
+  node->Zustand = z;
+  if (OnZustand) OnZustand(node);
+}
+
+void TAuswahlBaum::SetzeMitNachkommen(TAuswahlKnoten* node, TKnotenZustand z) {
+  Setze(node, z);
+  for (auto& k : node->Kinder) SetzeMitNachkommen(k.get(), z);
+}
+
+void TAuswahlBaum::VorfahrenNachziehen(TAuswahlKnoten* node) {
+  for (TAuswahlKnoten* p = node->Parent; p; p = p->Parent) {
+    bool alle = true, einige = false;
+    for (auto& k : p->Kinder) {
+      if (k->Zustand != TKnotenZustand::Gewaehlt) alle = false;
+      if (k->Zustand != TKnotenZustand::Nicht) einige = true;
+    }
+    if (alle && !p->Kinder.empty()) Setze(p, TKnotenZustand::Gewaehlt);
+    else if (einige) Setze(p, TKnotenZustand::Teilweise);
+    else Setze(p, TKnotenZustand::Nicht);
+  }
+}
+
+void TAuswahlBaum::ToggleNode(TAuswahlKnoten* node) {
+  if (!node) return;
+  SetzeMitNachkommen(node, node->Zustand == TKnotenZustand::Nicht ? TKnotenZustand::Gewaehlt
+                                                                    : TKnotenZustand::Nicht);
+  VorfahrenNachziehen(node);
+}
+
+void TAuswahlBaum::CheckNode(TAuswahlKnoten* node) {
+  if (!node || node->Zustand != TKnotenZustand::Nicht) return;
+  SetzeMitNachkommen(node, TKnotenZustand::Gewaehlt);
+  VorfahrenNachziehen(node);
+}
+
+void TAuswahlBaum::AlleAbwaehlen() {
+  for (TAuswahlKnoten* n : alle_) Setze(n, TKnotenZustand::Nicht);
+}
+
+aoi TAuswahlBaum::GetSelectedLaute() const {
+  aoi out;
+  std::set<int32_t> seen;
+  for (const TAuswahlKnoten* n : alle_) {
+    if (n->Zustand != TKnotenZustand::Gewaehlt || !n->Daten || n->Daten->LautNr == 0) continue;
+    if (seen.insert(n->Daten->LautNr).second) out.push_back(n->Daten->LautNr);
+  }
+  return out;
+}
+
+aoi TAuswahlBaum::GetSelectedBegriffe() const {
+  aoi out;
+  std::set<int32_t> seen;
+  for (const TAuswahlKnoten* n : alle_) {
+    if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
+    if (seen.insert(n->Daten->BegriffNr).second) out.push_back(n->Daten->BegriffNr);
+  }
+  return out;
+}
+
+aoi TAuswahlBaum::GetSelectedParentLaute() const {
+  aoi out;
+  std::set<int32_t> seen;
+  for (const TAuswahlKnoten* n : alle_) {
+    if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
+    if (!seen.insert(n->Daten->BegriffNr).second) continue;
+    const TAuswahlKnoten* p = n->Parent;
+    out.push_back(p && p->Daten ? p->Daten->LautNr : 0);
+  }
+  return out;
+}
+
+void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute) {
+  AlleAbwaehlen();
+  // The two lists are written together; a hand-edited pair of different length is
+  // read only as far as both go.
+  const std::size_t paare = std::min(begriffe.size(), parentLaute.size());
+  for (TAuswahlKnoten* n : alle_) {
+    if (!n->Daten || !n->Kinder.empty()) continue;
+    const TAuswahl& d = *n->Daten;
+    if (d.LautNr != 0) {
+      for (int32_t l : laute)
+        if (l == d.LautNr) CheckNode(n);
+    }
+    if (d.BegriffNr != 0) {
+      const int32_t parentLaut = n->Parent && n->Parent->Daten ? n->Parent->Daten->LautNr : 0;
+      for (std::size_t k = 0; k < paare; ++k)
+        if (begriffe[k] == d.BegriffNr && parentLaute[k] == parentLaut) CheckNode(n);
+    }
+  }
+}
+
+}  // namespace wimmelo

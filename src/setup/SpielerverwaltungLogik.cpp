@@ -1,0 +1,81 @@
+#include "setup/SpielerverwaltungLogik.h"
+
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
+#include "store/Database.h"
+
+namespace wimmelo {
+
+namespace {
+
+std::string Vergleichsform(const std::string& cp1252) { return TrimAnsi(AnsiUpperCase(cp1252)); }
+
+// Whether every character of the UTF-8 text has a Windows-1252 byte.
+bool Darstellbar(const std::string& utf8) { return Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8; }
+
+}  // namespace
+
+void TSpielerverwaltungLogik::RefreshList() { db_.GetSpielerListe(liste_); }
+
+TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std::string& typed) {
+  const std::string bytes = Utf8ToCp1252(typed);
+  const std::string wanted = Vergleichsform(bytes);
+  bool doppelt = false;
+  for (const TDBSpieler& s : liste_) {
+    if (Vergleichsform(s.Vorname) != wanted) continue;
+    doppelt = true;
+    CurrentPrompt().ShowDialog("Den Spieler namens \"" + typed +
+                                   "\" gibt es schon.\r\n\r\nVielleicht nimmst Du den Spitznamen oder den "
+                                   "ersten Buchstaben vom Nachnamen einfach dazu?",
+                               {"OK"});
+  }
+  modified_ = false;
+  if (doppelt) return Ergebnis::Doppelt;
+  if (TrimAnsi(bytes).empty()) {
+    CurrentPrompt().ShowDialog("Gib bitte einen Spielernamen an!", {"OK"});
+    return Ergebnis::Leer;
+  }
+  // Stored as it stands, a character without a Windows-1252 byte would come back as
+  // "?" under a name the adult never typed.
+  if (!Darstellbar(typed)) {
+    CurrentPrompt().ShowDialog("Der Name \"" + typed +
+                                   "\" enthält ein Zeichen, das Wimmelo nicht speichern kann.\r\n\r\n"
+                                   "Schreib den Namen bitte ohne dieses Zeichen.",
+                               {"OK"});
+    return Ergebnis::NichtDarstellbar;
+  }
+  const int32_t nr = db_.InsertSpieler(bytes, "", "", "", "");
+  // The list shows what really was stored, even after a failed insert.
+  RefreshList();
+  if (nr == 0) return Ergebnis::Fehler;
+  nameAddedLast_ = typed;
+  return Ergebnis::Hinzugefuegt;
+}
+
+bool TSpielerverwaltungLogik::Loeschen(int row) {
+  if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
+  const TDBSpieler s = liste_[row];
+  const int antwort = CurrentPrompt().ShowDialog(
+      "Willst Du den Spieler \"" + Cp1252ToUtf8(s.Vorname) +
+          "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",
+      {"Nein!", "Ja, löschen!"});
+  bool geloescht = false;
+  if (antwort == 1) {
+    db_.DeleteSpieler(s.Nr);
+    RefreshList();
+    geloescht = true;
+  }
+  modified_ = false;
+  return geloescht;
+}
+
+void TSpielerverwaltungLogik::Schliessen(const std::string& typed) {
+  if (!modified_) return;
+  const int antwort = CurrentPrompt().ShowDialog(
+      "Du hast einen neuen Spielernamen \"" + typed +
+          "\" eingegeben, aber noch nicht hinzugefügt.\r\n\r\nSoll ich das für Dich tun?",
+      {"Abbruch", "Ja, hinzufügen!"});
+  if (antwort == 1) Hinzufuegen(typed);
+}
+
+}  // namespace wimmelo

@@ -1,0 +1,57 @@
+#include "setup/StatistikLogik.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "common/Clock.h"
+#include "common/Cp1252.h"
+
+namespace wimmelo {
+
+namespace {
+
+// The locale's long time format without its time-zone part: the stored times are
+// local times without a zone.
+QString LangeZeitOhneZone(const QLocale& locale) {
+  const QString f = locale.timeFormat(QLocale::LongFormat);
+  QString out;
+  bool quoted = false;
+  for (QChar c : f) {
+    if (c == QLatin1Char('\'')) quoted = !quoted;
+    if (!quoted && c == QLatin1Char('t')) continue;
+    out += c;
+  }
+  return out.trimmed();
+}
+
+}  // namespace
+
+QString DatumZeitText(double tag, const QLocale& locale) {
+  const QDateTime dt = DayNumberToDateTime(tag);
+  QString text = locale.toString(dt.date(), QLocale::ShortFormat);
+  if (tag != std::floor(tag)) text += QLatin1Char(' ') + locale.toString(dt.time(), LangeZeitOhneZone(locale));
+  return text;
+}
+
+QString JaNein(int32_t wert) { return wert != 0 ? QStringLiteral("Ja") : QStringLiteral("Nein"); }
+
+QString DauerText(int32_t ms) { return QString::number(ms) + QStringLiteral(" ms"); }
+
+std::vector<QStringList> SpieleZeilen(const aos& spiele, const QLocale& locale) {
+  std::vector<QStringList> rows;
+  rows.reserve(spiele.size());
+  for (const TSpiele& s : spiele)
+    rows.push_back({DatumZeitText(s.Spielstart, locale), FromCp1252(s.Einstellungen), JaNein(s.Durchgespielt)});
+  return rows;
+}
+
+std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale) {
+  std::vector<QStringList> rows;
+  rows.reserve(zuege.size());
+  for (const TSpielZug& z : zuege)
+    rows.push_back({DatumZeitText(z.Zeitpunkt, locale), FromCp1252(z.IstText), FromCp1252(z.SollText),
+                    JaNein(z.Ausgang), DauerText(z.BenoetigteZeit)});
+  return rows;
+}
+
+}  // namespace wimmelo

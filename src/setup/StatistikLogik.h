@@ -1,0 +1,30 @@
+#pragma once
+// The texts of the statistics window without a widget: day numbers in the user's
+// locale, "Ja"/"Nein", durations, and the rows of the games and moves lists.
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "store/DbRecords.h"
+
+namespace wimmelo {
+
+// A day number (days since 30 December 1899, the fraction the time of day) as the
+// locale's short date, a blank and its long time without a time zone; the time is
+// left out when the fraction is exactly 0.
+QString DatumZeitText(double tag, const QLocale& locale = QLocale());
+// "Ja" for any value other than 0, "Nein" for 0.
+QString JaNein(int32_t wert);
+// "1530 ms".
+QString DauerText(int32_t ms);
+
+// One row per game: start, settings, played through.
+std::vector<QStringList> SpieleZeilen(const aos& spiele, const QLocale& locale = QLocale());
+// One row per move: time, the term asked for (under "Soll-Begriff"), the term clicked
+// (under "Angeklickter Begriff"), success, duration. The store's record names the
+// two terms the other way round, hence IstText first.
+std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale = QLocale());
+
+}  // namespace wimmelo

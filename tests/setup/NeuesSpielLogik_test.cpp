@@ -1,0 +1,326 @@
+// The new-game choice and command without widgets: preferences against a real
+// database, the layout picture, START's checks, and the command with the real game.
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "common/Errors.h"
+#include "common/Settings.h"
+#include "setup/NeuesSpielLogik.h"
+
+namespace wimmelo {
+namespace {
+
+using test::SpielUmgebung;
+
+TEST(NeuesSpielLogik, LayoutPicturePicksTheCardCount) {
+  struct Case {
+    int x;
+    int32_t karten;
+  };
+  for (const Case c : {Case{-1, 0}, Case{0, 4}, Case{60, 4}, Case{111, 4}, Case{112, 6}, Case{113, 6}, Case{224, 6},
+                       Case{225, 9}, Case{336, 9}, Case{337, 15}, Case{450, 15}, Case{451, 0}})
+    EXPECT_EQ(KartenzahlAusBildX(c.x), c.karten) << "x = " << c.x;
+}
+
+TEST(NeuesSpielLogik, RoundsFromTheListItem) {
+  const std::vector<std::pair<int32_t, int32_t>> cases = {{-1, 2}, {0, 3}, {1, 5}, {2, 10}, {3, 20}, {4, 2}};
+  for (const auto& [index, runden] : cases) EXPECT_EQ(RundenAusIndex(index), runden) << index;
+}
+
+TEST(NeuesSpielLogik, StartChecksInOrderWithTheirTexts) {
+  using F = TStartPruefung::Fehler;
+  struct Case {
+    const char* name;
+    int32_t karten, spieler;
+    bool optisch, akustisch, geschrieben;
+    int32_t moeglich;
+    F fehler;
+    std::vector<std::string> buttons;
+    bool zaehlt;  // whether the possible terms were counted
+  };
+  const std::vector<Case> cases = {
+      {"no player comes first", 0, 0, false, false, false, 0, F::KeinSpieler,
+       {"Nein", "Ja, zur Spielerverwaltung"}, false},
+      {"no card count", 0, 3, true, true, true, 100, F::KeineKartenzahl, {"OK"}, false},
+      {"no way of asking", 4, 3, false, false, false, 100, F::KeineAbfrage, {"OK"}, false},
+      {"too few terms", 9, 3, false, false, true, 8, F::ZuWenigBegriffe, {"OK"}, true},
+      {"exactly enough", 9, 3, false, true, false, 9, F::Keiner, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool gezaehlt = false;
+    const TStartPruefung p = PruefeStart(c.karten, c.spieler, c.optisch, c.akustisch, c.geschrieben, [&] {
+      gezaehlt = true;
+      return c.moeglich;
+    });
+    EXPECT_EQ(p.fehler, c.fehler);
+    EXPECT_EQ(p.buttons, c.buttons);
+    EXPECT_EQ(gezaehlt, c.zaehlt);
+  }
+  EXPECT_EQ(PruefeStart(9, 1, true, true, true, [] { return 8; }).text,
+            "Für das Spiel, das Du starten willst, brauchst Du 9 Karten.\r\nDie getroffene Auswahl gibt aber nur 8 "
+            "Karten her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Laute aus.");
+  EXPECT_EQ(PruefeStart(4, 0, true, true, true, nullptr).text,
+            "Du musst erst einen Spieler auswählen. \r\n\r\nWillst Du zur Spielerverwaltung gehen?");
+  EXPECT_EQ(PruefeStart(0, 1, true, true, true, nullptr).text,
+            "Du hast noch gar nicht entschieden, wie viele Karten im Spiel sein sollen.\r\n\r\nJe größer das "
+            "Spielfeld ist, desto länger dauert das Spiel.");
+  EXPECT_EQ(PruefeStart(4, 1, false, false, false, nullptr).text,
+            "Bei der Abfrage müssen die Begriffe entweder geschrieben, ausgesprochen oder mit den Bildern angezeigt "
+            "werden - woher sollst Du sonst wissen, welche Karte Du anklicken sollst?");
+}
+
+class Einstellungen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.OpenDatabase(home.Documents() + "/Wimmelo/db.db");
+    mia = db.InsertSpieler("Mia", "", "", "", "");
+  }
+  test::TempHome home;
+  test::ScriptedPrompt prompt;
+  TDatenbank db;
+  int32_t mia = 0;
+};
+
+TEST_F(Einstellungen, EveryKeyHasItsDefaultWhenMissing) {
+  struct Case {
+    const char* key;
+    const char* value;
+    std::function<bool(const TSpielEinstellungen&)> gelesen;  // the value took effect
+  };
+  const std::vector<Case> cases = {
+      {"Spielgroesse", "15", [](auto& e) { return e.Spielgroesse == 15; }},
+      {"wielange", "0", [](auto& e) { return e.wielange == 0; }},
+      {"speakit", "false", [](auto& e) { return !e.speakit; }},
+      {"showit", "false", [](auto& e) { return !e.showit; }},
+      {"geschrieben", "nein", [](auto& e) { return !e.geschrieben; }},
+      {"ShowWords", "0", [](auto& e) { return !e.ShowWords; }},
+      {"Speak", "0", [](auto& e) { return e.Speak == 0; }},
+      {"ErfolgMisserfolg", "false", [](auto& e) { return !e.ErfolgMisserfolg; }},
+      {"Laute", "3,4", [](auto& e) { return e.Laute == aoi{3, 4}; }},
+      {"Begriffe", "7", [](auto& e) { return e.Begriffe == aoi{7}; }},
+      {"ParentLauteNr", "3", [](auto& e) { return e.ParentLauteNr == aoi{3}; }},
+  };
+  TSpielEinstellungen e;
+  LeseEinstellungen(db, mia, e);
+  const TSpielEinstellungen defaults;
+  EXPECT_EQ(e, defaults);
+  EXPECT_EQ(defaults.Spielgroesse, 4);
+  EXPECT_EQ(defaults.wielange, 2);
+  EXPECT_EQ(defaults.Speak, 1);
+  EXPECT_TRUE(defaults.speakit && defaults.showit && defaults.geschrieben && defaults.ShowWords &&
+              defaults.ErfolgMisserfolg);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int32_t nr = db.InsertSpieler(std::string("P") + c.key, "", "", "", "");
+    db.SetPref(nr, c.key, c.value);
+    LeseEinstellungen(db, nr, e);
+    EXPECT_TRUE(c.gelesen(e));
+    // Everything else is still its default.
+    for (const Case& d : cases) {
+      if (d.key == c.key) continue;
+      EXPECT_FALSE(d.gelesen(e)) << "also set: " << d.key;
+    }
+  }
+}
+
+TEST_F(Einstellungen, WrittenInTheCommandsOrderAndReadBack) {
+  TSpielEinstellungen e;
+  e.Spielgroesse = 9;
+  e.wielange = 3;
+  e.speakit = false;
+  e.showit = true;
+  e.geschrieben = false;
+  e.ShowWords = false;
+  e.Speak = 0;
+  e.ErfolgMisserfolg = false;
+  e.Laute = {4, 12};
+  e.Begriffe = {7, 8, 9};
+  e.ParentLauteNr = {4, 4, 12};
+  SchreibeEinstellungen(db, mia, e);
+  TSpielEinstellungen back;
+  LeseEinstellungen(db, mia, back);
+  EXPECT_EQ(back, e);
+  TRvSQLite& raw = db.Database();
+  raw.Query("select KEY_, VALUE_ from PREFS order by PREFS_NR;");
+  std::vector<std::string> keys, values;
+  for (int i = 1; i <= raw.RowCount(); ++i) {
+    keys.push_back(raw.FieldByName(i, "KEY_"));
+    values.push_back(raw.FieldByName(i, "VALUE_"));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"Spielgroesse", "wielange", "speakit", "showit", "geschrieben",
+                                            "ShowWords", "Speak", "ErfolgMisserfolg", "Laute", "Begriffe",
+                                            "ParentLauteNr"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"9", "3", "false", "true", "false", "false", "0", "false", "4,12",
+                                              "7,8,9", "4,4,12"}));
+  // A second save overwrites instead of adding rows.
+  SchreibeEinstellungen(db, mia, e);
+  raw.Query("select count(*) N from PREFS;");
+  EXPECT_EQ(raw.FieldByName(1, "N"), "11");
+}
+
+TEST_F(Einstellungen, ADamagedValueStopsTheRestoreThereAndTheRestKeepsDefaults) {
+  struct Case {
+    const char* key;
+    const char* value;
+    std::function<void(const TSpielEinstellungen&)> pruefe;
+  };
+  const std::vector<Case> cases = {
+      {"Spielgroesse", "neun",
+       [](auto& e) {
+         EXPECT_EQ(e.Spielgroesse, 4);
+         EXPECT_TRUE(e.geschrieben);  // read after the damaged value: default
+       }},
+      {"wielange", "",
+       [](auto& e) {
+         EXPECT_EQ(e.Spielgroesse, 15);  // read before it
+         EXPECT_FALSE(e.geschrieben);
+         EXPECT_EQ(e.wielange, 2);
+         EXPECT_EQ(e.Speak, 1);
+         EXPECT_TRUE(e.Laute.empty());
+       }},
+      {"Begriffe", "7,x,9",
+       [](auto& e) {
+         EXPECT_EQ(e.Laute, (aoi{3}));
+         EXPECT_TRUE(e.Begriffe.empty());  // taken whole or not at all
+         EXPECT_TRUE(e.ParentLauteNr.empty());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int32_t nr = db.InsertSpieler(std::string("P") + c.key, "", "", "", "");
+    db.SetPrefInt(nr, "Spielgroesse", 15);
+    db.SetPrefBool(nr, "geschrieben", false);
+    db.SetPref(nr, "Laute", "3");
+    db.SetPref(nr, "ParentLauteNr", "3");
+    db.SetPref(nr, c.key, c.value);
+    TSpielEinstellungen e;
+    EXPECT_THROW(LeseEinstellungen(db, nr, e), EConvertError);
+    c.pruefe(e);
+  }
+}
+
+// The dialog as the command sees it, answering from the test.
+class DialogAttrappe : public INeuesSpielDialog {
+ public:
+  bool Execute() override {
+    ++aufrufe;
+    return bestaetigen;
+  }
+  TNeuesSpielWahl Wahl() const override { return wahl; }
+  bool bestaetigen = true;
+  int aufrufe = 0;
+  TNeuesSpielWahl wahl;
+};
+
+class NeuesSpielBefehlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+    u.Starten();
+    mia = u.db.InsertSpieler("M\xFC" "ller Mia", "", "", "", "");
+    dialog.wahl.Spielername = "M\xFC" "ller Mia";
+    dialog.wahl.Kartenzahl = 4;
+    dialog.wahl.RundenIndex = 0;
+    dialog.wahl.SpracheIndex = 0;
+    dialog.wahl.Akustisch = true;
+    dialog.wahl.Optisch = false;
+    dialog.wahl.Geschrieben = true;
+    dialog.wahl.ShowWords = false;
+    dialog.wahl.ErfolgMisserfolg = true;
+    dialog.wahl.Laute = {u.LautNr("s")};
+  }
+  int64_t Spiele() {
+    aos s;
+    u.db.GetSpiele(mia, s);
+    return static_cast<int64_t>(s.size());
+  }
+
+  SpielUmgebung u;
+  DialogAttrappe dialog;
+  int32_t mia = 0;
+};
+
+TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_TRUE(u.prompt.Calls().empty());
+  EXPECT_EQ(ReadSetting("letzterspieler"), "Müller Mia");
+  const TSpielOptionen& o = u.spiel->SpielOptionen;
+  EXPECT_TRUE(o.Laeuft);
+  EXPECT_EQ(o.SpielerNr, mia);
+  EXPECT_EQ(o.Kartenzahl, 4);
+  EXPECT_EQ(o.Runden, 3);
+  EXPECT_TRUE(o.Vorsprechen);
+  EXPECT_FALSE(o.BildZeigen);
+  EXPECT_FALSE(o.WoerterZeigen);
+  EXPECT_TRUE(o.Quittieren);
+  EXPECT_EQ(u.spiel->AusgewaehlteLaute, dialog.wahl.Laute);
+  EXPECT_EQ(u.spiel->Aussprache, TAussprache::Weiblich);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
+  TSpielEinstellungen e;
+  LeseEinstellungen(u.db, mia, e);
+  EXPECT_EQ(e.Spielgroesse, 4);
+  EXPECT_EQ(e.wielange, 0);
+  EXPECT_EQ(e.Speak, 0);
+  EXPECT_FALSE(e.showit);
+  EXPECT_EQ(e.Laute, dialog.wahl.Laute);
+  EXPECT_EQ(Spiele(), 1);
+}
+
+TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {
+  u.spiel->Aussprache = TAussprache::Keine;
+  dialog.wahl.SpracheIndex = -1;
+  dialog.wahl.RundenIndex = -1;
+  dialog.wahl.Spielername = "Unbekannt";
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_EQ(u.spiel->Aussprache, TAussprache::Keine);
+  EXPECT_EQ(u.spiel->SpielOptionen.Runden, 2);
+  EXPECT_EQ(u.spiel->SpielOptionen.SpielerNr, 0);
+  TRvSQLite& raw = u.db.Database();
+  raw.Query("select count(*) N from PREFS;");
+  EXPECT_EQ(raw.FieldByName(1, "N"), "0");  // nobody to store them for
+}
+
+TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) {
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  const int32_t spieleNr = u.spiel->SpielOptionen.SpieleNr;
+  struct Case {
+    const char* name;
+    int antwort;
+    bool bestaetigen;
+    int dialogAufrufe;
+  };
+  for (const Case c : {Case{"Nein", 1, true, 0}, Case{"closed", -1, true, 0}, Case{"Ja, then cancel", 0, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    u.prompt.Clear();
+    u.prompt.Answer(c.antwort);
+    dialog.aufrufe = 0;
+    dialog.bestaetigen = c.bestaetigen;
+    dialog.wahl.Kartenzahl = 6;
+    EXPECT_FALSE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+    ASSERT_EQ(u.prompt.Calls().size(), 1u);
+    EXPECT_EQ(u.prompt.Calls()[0].text,
+              "Es läuft gerade ein Spiel mit Müller Mia.\r\n\r\nWillst Du das laufende Spiel abbrechen, um ein neues "
+              "Spiel zu starten?");
+    EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"Ja", "Nein"}));
+    EXPECT_EQ(dialog.aufrufe, c.dialogAufrufe);
+    EXPECT_TRUE(u.spiel->SpielOptionen.Laeuft);
+    EXPECT_EQ(u.spiel->SpielOptionen.SpieleNr, spieleNr);
+    EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 4);  // nothing stored
+    EXPECT_EQ(Spiele(), 1);
+  }
+  // "Ja" and a confirmed dialog abandon the running game for a new one.
+  u.prompt.Answer(0);
+  dialog.bestaetigen = true;
+  EXPECT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, spieleNr);
+  EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 6);
+  aos s;
+  u.db.GetSpiele(mia, s);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].Durchgespielt, 0);
+}
+
+}  // namespace
+}  // namespace wimmelo
