@@ -7,6 +7,9 @@
 
 namespace wimmelo {
 
+// The symbol of a plain message box.
+enum class MessageIcon { None, Information, Warning, Error };
+
 class IPrompt {
  public:
   virtual ~IPrompt() = default;
@@ -15,6 +18,13 @@ class IPrompt {
   virtual int ShowDialog(const std::string& text, const std::vector<std::string>& captions) = 0;
   // A plain message box with a single OK button (technical errors).
   virtual void ShowMessage(const std::string& text) = 0;
+  // A plain message box with its own caption and symbol; a prompt that has no use
+  // for them shows the text as ShowMessage does.
+  virtual void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+    (void)caption;
+    (void)icon;
+    ShowMessage(text);
+  }
 };
 
 // Writes messages to standard error and answers every question with -1,

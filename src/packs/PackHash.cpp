@@ -11,11 +11,18 @@ namespace wimmelo {
 namespace {
 
 const char* const kDecryptError = "Fehler beim Entschlüsseln des Passworts";
+const char* const kDecryptCaption = "Allgemeiner Fehler";
 
 // The file name without its folder (either kind of separator).
 std::string BaseName(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void ShowPackMessage(const TPackCheckMessage& m) {
+  if (m.Dialog) CurrentPrompt().ShowDialog(m.Text, {"OK"});
+  else if (!m.Caption.empty()) CurrentPrompt().ShowMessageBox(m.Text, m.Caption, MessageIcon::Error);
+  else CurrentPrompt().ShowMessage(m.Text);
 }
 
 }  // namespace
@@ -36,12 +43,12 @@ std::string DecryptPackHashQuietly(const std::string& signedText, const TPublicK
   std::string t = TrimAnsi(signedText);
   const auto first = t.find("--");
   const std::size_t a = first == std::string::npos ? 0 : first + 1;  // 1-based, 0 = none
-  if (a != 1) messages.push_back({kDecryptError, false});
+  if (a != 1) messages.push_back({kDecryptError, false, kDecryptCaption});
   // From position a + 1 on: with a = 1 the second "-" stays; Decrypt skips it.
   t = t.substr(a);
   const auto c = t.find("--");
   if (c == std::string::npos) {
-    messages.push_back({kDecryptError, false});
+    messages.push_back({kDecryptError, false, kDecryptCaption});
     t.clear();
   } else {
     t = TrimAnsi(t.substr(0, c));
@@ -53,7 +60,7 @@ std::string DecryptPackHashQuietly(const std::string& signedText, const TPublicK
 std::string DecryptPackHash(const std::string& signedText, const TPublicKey& key) {
   std::vector<TPackCheckMessage> messages;
   std::string plain = DecryptPackHashQuietly(signedText, key, messages);
-  for (const TPackCheckMessage& m : messages) CurrentPrompt().ShowMessage(m.Text);
+  for (const TPackCheckMessage& m : messages) ShowPackMessage(m);
   return plain;
 }
 
@@ -74,12 +81,12 @@ TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& file
   }
   if (name != field1) {
     out.Messages.push_back(
-        {"Mit dem Bildeck " + Cp1252ToUtf8(name) + " (" + Cp1252ToUtf8(field1) + ") passt etwas nicht", false});
+        {"Mit dem Bildeck " + Cp1252ToUtf8(name) + " (" + Cp1252ToUtf8(field1) + ") passt etwas nicht", false, ""});
     out.Result = TPackCheck::Mismatch;
   } else if (TrimAnsi(AnsiLowerCase(field2)) != TrimAnsi(digest)) {
     out.Messages.push_back({"Das Bildeck \"" + BaseName(filePath) +
                                 "\" ist defekt.\r\n\r\nDieses Bildeck kann nicht verwendet werden.",
-                            true});
+                            true, ""});
     out.Result = TPackCheck::Defective;
   } else {
     out.Result = TPackCheck::Accepted;
@@ -89,8 +96,7 @@ TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& file
 
 TPackCheck ShowPackCheck(const TPackCheckOutcome& outcome) {
   for (const TPackCheckMessage& m : outcome.Messages) {
-    if (m.Dialog) CurrentPrompt().ShowDialog(m.Text, {"OK"});
-    else CurrentPrompt().ShowMessage(m.Text);
+    ShowPackMessage(m);
   }
   return outcome.Result;
 }

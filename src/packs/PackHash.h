@@ -43,6 +43,7 @@ TPackCheck CheckPackHash(const TBildeck& pack, const std::string& filePath);
 struct TPackCheckMessage {
   std::string Text;     // UTF-8
   bool Dialog = false;  // the message dialog with "OK"; otherwise a plain message
+  std::string Caption;  // a plain message with this caption and the error icon; "" the plain box
 };
 struct TPackCheckOutcome {
   TPackCheck Result = TPackCheck::Defective;

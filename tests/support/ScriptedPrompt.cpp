@@ -10,7 +10,7 @@ ScriptedPrompt::~ScriptedPrompt() {
 }
 
 int ScriptedPrompt::ShowDialog(const std::string& text, const std::vector<std::string>& captions) {
-  calls_.push_back({true, text, captions});
+  calls_.push_back({true, text, captions, {}, MessageIcon::None});
   if (WhileOpen) WhileOpen();
   if (answers_.empty()) return -1;
   const int a = answers_.front();
@@ -19,7 +19,12 @@ int ScriptedPrompt::ShowDialog(const std::string& text, const std::vector<std::s
 }
 
 void ScriptedPrompt::ShowMessage(const std::string& text) {
-  calls_.push_back({false, text, {}});
+  calls_.push_back({false, text, {}, {}, MessageIcon::None});
+  if (WhileOpen) WhileOpen();
+}
+
+void ScriptedPrompt::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+  calls_.push_back({false, text, {}, caption, icon});
   if (WhileOpen) WhileOpen();
 }
 

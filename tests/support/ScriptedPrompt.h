@@ -16,6 +16,8 @@ class ScriptedPrompt : public IPrompt {
     bool dialog;  // ShowDialog (true) or ShowMessage (false)
     std::string text;
     std::vector<std::string> captions;
+    std::string caption;  // ShowMessageBox only
+    MessageIcon icon = MessageIcon::None;
   };
 
   ScriptedPrompt();
@@ -26,6 +28,8 @@ class ScriptedPrompt : public IPrompt {
 
   int ShowDialog(const std::string& text, const std::vector<std::string>& captions) override;
   void ShowMessage(const std::string& text) override;
+  // Recorded as a message (in Messages()) with its caption and icon.
+  void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
   const std::vector<Call>& Calls() const { return calls_; }
   std::vector<std::string> Messages() const;  // texts of ShowMessage calls

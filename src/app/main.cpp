@@ -1,0 +1,58 @@
+// Wimmelo: creates the windows once, in their fixed order, binds the prompt to the
+// real dialogs and runs the event loop until the main window closes.
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QIcon>
+#include <QPixmap>
+#include <cstdlib>
+
+#include "Assets.h"
+#include "common/Helpers.h"
+#include "common/Prompt.h"
+#include "game/FensterPrompt.h"
+#include "game/FormMain.h"
+#include "game/FormMessage.h"
+#include "game/MediaPlayer.h"
+
+namespace {
+
+// Tahoma where installed, otherwise what fontconfig offers in its place; chosen
+// once for the whole program, sizes are set per control in pixels.
+QString ProgrammSchrift() {
+  if (QFontDatabase::families().contains("Tahoma")) return "Tahoma";
+  return QFontInfo(QFont("Tahoma")).family();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // GStreamer plays without a sound card; the other back end does not.
+  if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 1);
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Wimmelo");
+  QApplication::setApplicationDisplayName("Wimmelo");
+  QApplication::setDesktopFileName("wimmelo");
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(wimmelo::AssetImage("wimmelo_icon"))));
+  QFont schrift(ProgrammSchrift());
+  schrift.setPixelSize(11);
+  QApplication::setFont(schrift);
+
+  wimmelo::QtMediaPlayer player;
+
+  // The windows, in their order of creation.
+  wimmelo::TformMain::Optionen optionen;
+  optionen.programmOrdner = wimmelo::ProgramFolder();
+  wimmelo::TformMain formMain(player, optionen);
+  wimmelo::TformMessage formMessage(&formMain);
+
+  wimmelo::TFensterPrompt prompt(formMessage, &formMain);
+  wimmelo::BindPrompt(&prompt);
+
+  formMain.show();
+  const int rc = app.exec();
+  wimmelo::BindPrompt(nullptr);
+  return rc;
+}

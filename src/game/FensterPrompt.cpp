@@ -1,0 +1,42 @@
+#include "game/FensterPrompt.h"
+
+#include <QMessageBox>
+#include <QStringList>
+#include <memory>
+
+#include "game/FormMessage.h"
+
+namespace wimmelo {
+
+TFensterPrompt::TFensterPrompt(TformMessage& dialog, QWidget* owner) : dialog_(dialog), owner_(owner) {}
+
+int TFensterPrompt::ShowDialog(const std::string& text, const std::vector<std::string>& captions) {
+  QStringList c;
+  for (const auto& s : captions) c << QString::fromStdString(s);
+  if (c.isEmpty()) c << "OK";
+  // A timer step may ask while the dialog is already open for another question:
+  // that one gets a dialog of its own instead of rebuilding the open one.
+  if (dialog_.isVisible()) {
+    TformMessage zweiter(dialog_.parentWidget());
+    return zweiter.ShowDialog(QString::fromStdString(text), c, owner_);
+  }
+  return dialog_.ShowDialog(QString::fromStdString(text), c, owner_);
+}
+
+void TFensterPrompt::ShowMessage(const std::string& text) {
+  ShowMessageBox(text, "Wimmelo", MessageIcon::None);
+}
+
+void TFensterPrompt::ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) {
+  QMessageBox::Icon symbol = QMessageBox::NoIcon;
+  if (icon == MessageIcon::Information) symbol = QMessageBox::Information;
+  if (icon == MessageIcon::Warning) symbol = QMessageBox::Warning;
+  if (icon == MessageIcon::Error) symbol = QMessageBox::Critical;
+  QString t = QString::fromStdString(text);
+  t.replace("\r\n", "\n");
+  QMessageBox box(symbol, QString::fromStdString(caption), t, QMessageBox::Ok, owner_);
+  box.setObjectName("meldungsBox");
+  box.exec();
+}
+
+}  // namespace wimmelo

@@ -1,0 +1,453 @@
+#include "game/FormMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Assets.h"
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
+#include "common/Settings.h"
+#include "game/PaintBox.h"
+
+namespace wimmelo {
+namespace {
+
+constexpr int kToolbarHoehe = 57;
+constexpr int kStatusHoehe = 41;
+constexpr int kButtonHoehe = 55;
+
+// Where the homepage button leads until the setting "homepage" names an address:
+// the help's page about the maker, so that no button leads to a site not ours.
+const char* const kHomepageSeite = "hersteller.html";
+
+}  // namespace
+
+TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* parent)
+    : QMainWindow(parent), optionen_(optionen) {
+  setObjectName("formMain");
+  setWindowTitle("Wimmelo");
+  spiel_ = std::make_unique<TSpiel>(db_, player, optionen_.programmOrdner);
+
+  warnIcon_ = AssetImage("toolbar_warnung");
+  leer_ = QImage(32, 32, QImage::Format_ARGB32);
+  leer_.fill(Qt::transparent);
+
+  auto* mitte = new QWidget(this);
+  mitte->setObjectName("clientArea");
+  auto* layout = new QVBoxLayout(mitte);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  BaueToolbar();
+  layout->addWidget(Texturpanel1);
+
+  panelStatus = new QLabel(mitte);
+  panelStatus->setObjectName("panelStatus");
+  panelStatus->setFixedHeight(kStatusHoehe);
+  panelStatus->setAlignment(Qt::AlignCenter);
+  panelStatus->setAutoFillBackground(true);
+  {
+    QPalette pal = panelStatus->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    panelStatus->setPalette(pal);
+    QFont f = font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    panelStatus->setFont(f);
+  }
+  layout->addWidget(panelStatus);
+
+  PaintBox1 = new TPaintBox(*spiel_, mitte);
+  PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  layout->addWidget(PaintBox1, 1);
+  PaintBox1->OnGroesse = [this](int w, int h) { spiel_->FormResize(w, h); };
+  setCentralWidget(mitte);
+
+  BaueMenue();
+
+  spiel_->OnStatus = [this](const std::string& text) { SetStatusText(text); };
+  spiel_->OnPaint = [this](const QImage&) { PaintBox1->Neugezeichnet(); };
+  spiel_->OnHilfeSeite = [this](const std::string& seite) { HilfeOeffnen(seite); };
+
+  // Client area 1007 × 590 below the menu, at least 320 × 240, centred.
+  setMinimumSize(320, 240);
+  resize(1007, 590 + menuBar()->sizeHint().height());
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top() + (r.height() - frameGeometry().height()) / 2);
+  }
+
+  StateTimer.setInterval(30);
+  mediaTimer.setInterval(30);
+  ablaufTimer.setInterval(100);
+  StartTimer.setInterval(100);
+  StartTimer.setSingleShot(true);
+  warnTimer.setInterval(400);
+  Timer1.setInterval(1000);
+  connect(&StateTimer, &QTimer::timeout, this, [this] { spiel_->StateTimerTimer(); });
+  connect(&mediaTimer, &QTimer::timeout, this, [this] { spiel_->mediaTimerTimer(); });
+  connect(&ablaufTimer, &QTimer::timeout, this, [this] { spiel_->ablaufTimerTimer(); });
+  connect(&StartTimer, &QTimer::timeout, this, [this] { StartTimerTimer(); });
+  connect(&warnTimer, &QTimer::timeout, this, [this] { warnTimerTimer(); });
+  connect(&Timer1, &QTimer::timeout, this, [this] { spiel_->Timer1Timer(); });
+}
+
+TformMain::~TformMain() {
+  for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  // The game's callbacks point into this window's widgets.
+  spiel_->OnStatus = nullptr;
+  spiel_->OnPaint = nullptr;
+  spiel_->OnHilfeSeite = nullptr;
+}
+
+void TformMain::BaueToolbar() {
+  Texturpanel1 = new QWidget(this);
+  Texturpanel1->setObjectName("Texturpanel1");
+  Texturpanel1->setFixedHeight(kToolbarHoehe);
+  Texturpanel1->setAutoFillBackground(true);
+  {
+    QPalette pal = Texturpanel1->palette();
+    const QImage textur = AssetImage("toolbar_verlauf");
+    if (textur.isNull()) pal.setColor(QPalette::Window, QColor(255, 214, 120));
+    else pal.setBrush(QPalette::Window, QBrush(textur));
+    Texturpanel1->setPalette(pal);
+  }
+
+  struct Knopf {
+    QAbstractButton** ziel;
+    const char* name;
+    int left, width;
+    const char* caption;
+    const char* hint;
+    const char* bild;
+  };
+  const Knopf knoepfe[] = {
+      {&Float1, "Float1", 8, 67, "Neues Spiel", "Ein neues Spiel starten", "toolbar_neues_spiel"},
+      {&Float3, "Float3", 81, 117, "Sammelbild drucken...", "Ein Bild zum Ausmalen ausdrucken", "toolbar_sammelbild"},
+      {&Float2, "Float2", 204, 98, "Spielerverwaltung", "Die Spielerverwaltung öffnen", "toolbar_spieler"},
+      {&Float5, "Float5", 409, 112, "Homepage besuchen", "Die Homepage von Ravelt-Software besuchen",
+       "toolbar_homepage"},
+      {&flHilfe, "flHilfe", 527, 44, "Hilfe", "Die Homepage von Ravelt-Software besuchen", "toolbar_hilfe"},
+      {&FloatMitteilung, "FloatMitteilung", 599, 58, "Mitteilung", "Die Homepage von Ravelt-Software besuchen",
+       "toolbar_mitteilung"},
+      {&flWarnung, "flWarnung", 0, 78, "A C H T U N G", "Die Homepage von Ravelt-Software besuchen",
+       "toolbar_warnung"},
+  };
+  int rechts = 0;
+  for (const Knopf& k : knoepfe) {
+    auto* b = new QToolButton(Texturpanel1);
+    b->setObjectName(k.name);
+    b->setText(QString::fromUtf8(k.caption));
+    b->setToolTip(QString::fromUtf8(k.hint));
+    b->setAccessibleName(QString::fromUtf8(k.caption));
+    b->setIcon(QIcon(QPixmap::fromImage(AssetImage(k.bild))));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::TabFocus);
+    const int breite = std::max(k.width, b->sizeHint().width());
+    // The captions may be wider in the font found here than in the designed one:
+    // a button never covers its left neighbour.
+    const int left = std::max(k.left, rechts == 0 ? k.left : rechts + 6);
+    b->setGeometry(left, 1, breite, kButtonHoehe);
+    if (k.ziel != &flWarnung) rechts = left + breite;
+    *k.ziel = b;
+  }
+  flWarnung->hide();
+
+  connect(Float1, &QAbstractButton::clicked, this, [this] { NeuesSpiel1Click(); });
+  connect(Float3, &QAbstractButton::clicked, this, [this] { Float3Click(); });
+  connect(Float2, &QAbstractButton::clicked, this, [this] { Float2Click(); });
+  connect(Float5, &QAbstractButton::clicked, this, [this] { Float4Click(); });
+  connect(flHilfe, &QAbstractButton::clicked, this, [this] { flHilfeClick(); });
+  connect(FloatMitteilung, &QAbstractButton::clicked, this, [this] { FloatMitteilungClick(); });
+  connect(flWarnung, &QAbstractButton::clicked, this, [this] { flWarnungClick(); });
+}
+
+void TformMain::BaueMenue() {
+  QMenuBar* mb = menuBar();
+  mb->setObjectName("MainMenu1");
+  auto neu = [this](QMenu* m, const char* name, const char* text) {
+    QAction* a = m->addAction(QString::fromUtf8(text));
+    a->setObjectName(name);
+    return a;
+  };
+
+  Datei1 = mb->addMenu("&Datei");
+  Datei1->setObjectName("Datei1");
+  NeuesSpiel1 = neu(Datei1, "NeuesSpiel1", "&Neues Spiel");
+  Datei1->addSeparator();
+  LeeresSammelbildausdrucken1 = neu(Datei1, "LeeresSammelbildausdrucken1", "Leeres Sammelbild ausdrucken...");
+  Datei1->addSeparator();
+  Beenden1 = neu(Datei1, "Beenden1", "&Beenden");
+
+  Ansicht1 = mb->addMenu("&Ansicht");
+  Ansicht1->setObjectName("Ansicht1");
+  Begriffeanzeigen1 = neu(Ansicht1, "Begriffeanzeigen1", "&Begriffe anzeigen");
+  Begriffeanzeigen1->setCheckable(true);
+  ErfolgMisserfolgakustischquittieren1 =
+      neu(Ansicht1, "ErfolgMisserfolgakustischquittieren1", "Erfolg/Misserfolg akustisch quittieren");
+  ErfolgMisserfolgakustischquittieren1->setCheckable(true);
+  Begriffeaussprechen1 = Ansicht1->addMenu("Begriffe au&ssprechen");
+  Begriffeaussprechen1->setObjectName("Begriffeaussprechen1");
+  auto* stimmen = new QActionGroup(this);
+  stimmen->setExclusive(true);
+  Nein1 = neu(Begriffeaussprechen1, "Nein1", "Nein");
+  WeiblicheStimme1 = neu(Begriffeaussprechen1, "WeiblicheStimme1", "&Weibliche Stimme");
+  MnnlicheStimme1 = neu(Begriffeaussprechen1, "MnnlicheStimme1", "&Männliche Stimme");
+  for (QAction* a : {Nein1, WeiblicheStimme1, MnnlicheStimme1}) {
+    a->setCheckable(true);
+    stimmen->addAction(a);
+  }
+
+  Extras1 = mb->addMenu("E&xtras");
+  Extras1->setObjectName("Extras1");
+  Spielerverwaltung1 = neu(Extras1, "Spielerverwaltung1", "&Spielerverwaltung...");
+  Extras1->addSeparator();
+  BildeckViewer1 = neu(Extras1, "BildeckViewer1", "Bildeck-&Viewer");
+
+  Hilfe1 = mb->addMenu("&Hilfe");
+  Hilfe1->setObjectName("Hilfe1");
+  Hilfeffnen1 = neu(Hilfe1, "Hilfeffnen1", "&Hilfe öffnen");
+  RaveltSoftwareimInternet1 = neu(Hilfe1, "RaveltSoftwareimInternet1", "Ravelt-Software im Internet...");
+  Hilfe1->addSeparator();
+  ueber = neu(Hilfe1, "ueber", "Ü&ber...");
+
+  connect(NeuesSpiel1, &QAction::triggered, this, [this] { NeuesSpiel1Click(); });
+  connect(LeeresSammelbildausdrucken1, &QAction::triggered, this, [this] { Float3Click(); });
+  connect(Beenden1, &QAction::triggered, this, [this] { close(); });
+  connect(Begriffeanzeigen1, &QAction::triggered, this, [this] { Begriffeanzeigen1Click(); });
+  connect(ErfolgMisserfolgakustischquittieren1, &QAction::triggered, this,
+          [this] { ErfolgMisserfolgakustischquittieren1Click(); });
+  connect(Nein1, &QAction::triggered, this, [this] { Nein1Click(); });
+  connect(WeiblicheStimme1, &QAction::triggered, this, [this] { WeiblicheStimme1Click(); });
+  connect(MnnlicheStimme1, &QAction::triggered, this, [this] { MnnlicheStimme1Click(); });
+  connect(Spielerverwaltung1, &QAction::triggered, this, [this] { Float2Click(); });
+  connect(BildeckViewer1, &QAction::triggered, this, [this] { BildeckViewer1Click(); });
+  connect(Hilfeffnen1, &QAction::triggered, this, [this] { flHilfeClick(); });
+  connect(RaveltSoftwareimInternet1, &QAction::triggered, this, [this] { Float4Click(); });
+  connect(ueber, &QAction::triggered, this, [this] { ueberClick(); });
+
+  // Entries of windows not yet connected stay disabled rather than silently dead.
+  for (QAction* a : {NeuesSpiel1, LeeresSammelbildausdrucken1, Spielerverwaltung1, BildeckViewer1, ueber})
+    a->setEnabled(false);
+  for (QAbstractButton* b : {Float1, Float3, Float2, FloatMitteilung}) b->setEnabled(false);
+  Ansicht1->menuAction()->setVisible(false);
+}
+
+void TformMain::SetBefehl(TBefehl befehl, std::function<void()> handler) {
+  const bool an = static_cast<bool>(handler);
+  befehle_[befehl] = std::move(handler);
+  switch (befehl) {
+    case TBefehl::NeuesSpiel:
+      NeuesSpiel1->setEnabled(an);
+      Float1->setEnabled(an);
+      break;
+    case TBefehl::SammelbildDrucken:
+      LeeresSammelbildausdrucken1->setEnabled(an);
+      Float3->setEnabled(an);
+      break;
+    case TBefehl::Spielerverwaltung:
+      Spielerverwaltung1->setEnabled(an);
+      Float2->setEnabled(an);
+      break;
+    case TBefehl::BildeckViewer: BildeckViewer1->setEnabled(an); break;
+    case TBefehl::Mitteilung: FloatMitteilung->setEnabled(an); break;
+    case TBefehl::Ueber: ueber->setEnabled(an); break;
+  }
+}
+
+void TformMain::Ausfuehren(TBefehl befehl) {
+  auto it = befehle_.find(befehl);
+  if (it != befehle_.end() && it->second) it->second();
+}
+
+void TformMain::SpielStarten(const TSpielAuswahl& auswahl) {
+  spiel_->SpielStarten(auswahl);
+  AnsichtSetzen();
+}
+
+void TformMain::AnsichtSetzen() {
+  Ansicht1->menuAction()->setVisible(true);
+  Begriffeanzeigen1->setChecked(spiel_->SpielOptionen.WoerterZeigen);
+  ErfolgMisserfolgakustischquittieren1->setChecked(spiel_->SpielOptionen.Quittieren);
+  Nein1->setChecked(spiel_->Aussprache == TAussprache::Keine);
+  WeiblicheStimme1->setChecked(spiel_->Aussprache == TAussprache::Weiblich);
+  MnnlicheStimme1->setChecked(spiel_->Aussprache == TAussprache::Maennlich);
+}
+
+void TformMain::HilfeOeffnen(const std::string& seite) {
+  const QString pfad = QString::fromStdString(optionen_.programmOrdner) + "/hilfe/" + QString::fromStdString(seite);
+  if (!QFileInfo::exists(pfad)) {
+    CurrentPrompt().ShowMessageBox("Die Hilfeseite \"" + seite + "\" wurde nicht gefunden.\r\n\r\nErwartet in: " +
+                                       pfad.toStdString(),
+                                   "Hilfe", MessageIcon::Information);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
+}
+
+void TformMain::SetStatusText(const std::string& text) {
+  panelStatus->setText(QString::fromStdString(text));
+  PaintBox1->StatusGeaendert();
+}
+
+// --- Commands ---------------------------------------------------------------
+
+void TformMain::NeuesSpiel1Click() { Ausfuehren(TBefehl::NeuesSpiel); }
+void TformMain::Float3Click() { Ausfuehren(TBefehl::SammelbildDrucken); }
+void TformMain::Float2Click() { Ausfuehren(TBefehl::Spielerverwaltung); }
+void TformMain::FloatMitteilungClick() { Ausfuehren(TBefehl::Mitteilung); }
+void TformMain::BildeckViewer1Click() { Ausfuehren(TBefehl::BildeckViewer); }
+void TformMain::ueberClick() { Ausfuehren(TBefehl::Ueber); }
+void TformMain::flHilfeClick() { HilfeOeffnen("index.html"); }
+
+void TformMain::Float4Click() {
+  const QString adresse = QString::fromStdString(ReadSetting("homepage")).trimmed();
+  const QUrl url(adresse, QUrl::StrictMode);
+  // Only a web address is opened: the setting must not start programs or files.
+  if (!adresse.isEmpty() && url.isValid() && (url.scheme() == "https" || url.scheme() == "http")) {
+    QDesktopServices::openUrl(url);
+    return;
+  }
+  HilfeOeffnen(kHomepageSeite);
+}
+
+void TformMain::Begriffeanzeigen1Click() {
+  spiel_->SpielOptionen.WoerterZeigen = Begriffeanzeigen1->isChecked();
+  spiel_->DrawGame();
+}
+
+void TformMain::ErfolgMisserfolgakustischquittieren1Click() {
+  spiel_->SpielOptionen.Quittieren = ErfolgMisserfolgakustischquittieren1->isChecked();
+}
+
+void TformMain::Nein1Click() {
+  spiel_->Aussprache = TAussprache::Keine;
+  Nein1->setChecked(true);
+}
+
+void TformMain::WeiblicheStimme1Click() {
+  spiel_->Aussprache = TAussprache::Weiblich;
+  WeiblicheStimme1->setChecked(true);
+}
+
+void TformMain::MnnlicheStimme1Click() {
+  spiel_->Aussprache = TAussprache::Maennlich;
+  MnnlicheStimme1->setChecked(true);
+}
+
+// --- Warnings ---------------------------------------------------------------
+
+void TformMain::warnTimerTimer() {
+  if (spiel_->Warnungen().empty()) {
+    flWarnung->hide();
+    return;
+  }
+  blink_ = !blink_;
+  flWarnung->show();
+  auto* b = static_cast<QToolButton*>(flWarnung);
+  b->setIcon(QIcon(QPixmap::fromImage(blink_ ? leer_ : warnIcon_)));
+  b->update();
+}
+
+void TformMain::flWarnungClick() {
+  std::vector<std::string>& liste = spiel_->Warnungen();
+  if (liste.empty()) return;
+  size_t i = 0;
+  for (;;) {
+    // A timer step may add to the list while the dialog is open.
+    const size_t n = liste.size();
+    if (i >= n) i = n - 1;
+    const std::string text = "Warnung " + std::to_string(i + 1) + " von " + std::to_string(n) + "\r\n\r\n" + liste[i];
+    const int antwort = CurrentPrompt().ShowDialog(text, {"<<< Letzte", "Schließen", "Nächste >>>"});
+    if (antwort == 0) {
+      if (i > 0) --i;
+    } else if (antwort == 2) {
+      if (i + 1 < liste.size()) ++i;
+    } else {
+      break;
+    }
+  }
+  liste.clear();
+}
+
+// --- Window events ----------------------------------------------------------
+
+void TformMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!gezeigt_) {
+    gezeigt_ = true;
+    FormShow();
+  }
+}
+
+void TformMain::FormShow() {
+  blink_ = false;
+  Ansicht1->menuAction()->setVisible(false);
+  Beenden1->setShortcut(QKeySequence("Alt+F4"));
+  spiel_->FormShow(optionen_.dbPfad, PaintBox1->width(), PaintBox1->height());
+  setWindowTitle("Wimmelo");
+  PaintBox1->setFocus();
+  if (optionen_.timerStarten)
+    for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->start();
+}
+
+void TformMain::StartTimerTimer() {
+  StartTimer.stop();
+  spiel_->StartTimerTimer();
+}
+
+void TformMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TformMain::FormResize() {
+  // The game area follows through its own resize; here the warning button goes to
+  // the toolbar's right edge.
+  flWarnung->move(Texturpanel1->width() - flWarnung->width(), flWarnung->y());
+}
+
+bool TformMain::FormCloseQuery() {
+  bool darf = !spiel_->SpielOptionen.Laeuft;
+  if (!darf) {
+    const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
+                                                       Cp1252ToUtf8(spiel_->SpielOptionen.Spielername) +
+                                                       ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
+                                                   {"Ja", "Nein"});
+    darf = antwort == 0;
+  }
+  spiel_->SetSchliessen();
+  spiel_->Timer1Timer();
+  return darf;
+}
+
+void TformMain::closeEvent(QCloseEvent* event) {
+  if (geschlossen_) {
+    event->accept();
+    return;
+  }
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  geschlossen_ = true;
+  // Nothing may write a new recording once the last ones are gone.
+  for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  event->accept();
+}
+
+}  // namespace wimmelo

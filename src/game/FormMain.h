@@ -1,0 +1,118 @@
+#pragma once
+// The main window: toolbar, main menu, status panel and the game area over one
+// game, whose six timers it runs. Commands whose window is built elsewhere are
+// handed in with SetBefehl; until then their entries are disabled.
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/Spiel.h"
+#include "store/Database.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QAbstractButton;
+
+namespace wimmelo {
+
+class TPaintBox;
+
+// The commands that open windows built by other parts of the program.
+enum class TBefehl {
+  NeuesSpiel,         // "&Neues Spiel", toolbar "Neues Spiel"
+  SammelbildDrucken,  // "Leeres Sammelbild ausdrucken...", toolbar "Sammelbild drucken..."
+  Spielerverwaltung,  // "&Spielerverwaltung...", toolbar "Spielerverwaltung"
+  BildeckViewer,      // "Bildeck-&Viewer"
+  Mitteilung,         // toolbar "Mitteilung"
+  Ueber,              // "Ü&ber..."
+};
+
+class TformMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  struct Optionen {
+    std::string programmOrdner;  // where "bildecks" and "hilfe" are (UTF-8)
+    std::string dbPfad;          // "" = the database in the documents folder
+    bool timerStarten = true;    // tests drive the handlers themselves
+  };
+  // `player` must outlive the window.
+  TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* parent = nullptr);
+  ~TformMain() override;
+
+  TSpiel& Spiel() { return *spiel_; }
+  TDatenbank& Datenbank() { return db_; }
+
+  // Connects a command to its window and enables its menu entries and buttons.
+  void SetBefehl(TBefehl befehl, std::function<void()> handler);
+  // Starts a game from the choice, then shows "&Ansicht" with its check marks set
+  // from the game (what the new-game command does last).
+  void SpielStarten(const TSpielAuswahl& auswahl);
+  // Opens a page of the help folder.
+  void HilfeOeffnen(const std::string& seite);
+
+  // --- Handlers (public for the program's tests) ------------------------------
+  void NeuesSpiel1Click();
+  void Float3Click();
+  void Float2Click();
+  void Float4Click();  // the homepage, also "Ravelt-Software im Internet..."
+  void flHilfeClick();
+  void FloatMitteilungClick();
+  void flWarnungClick();
+  void BildeckViewer1Click();
+  void ueberClick();
+  void Begriffeanzeigen1Click();
+  void ErfolgMisserfolgakustischquittieren1Click();
+  void Nein1Click();
+  void WeiblicheStimme1Click();
+  void MnnlicheStimme1Click();
+  void warnTimerTimer();
+  void StartTimerTimer();
+  // The close query: true when the window may close (asks during a game).
+  bool FormCloseQuery();
+
+  // --- Parts, by their names ----------------------------------------------------
+  QWidget* Texturpanel1 = nullptr;
+  QLabel* panelStatus = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  QAbstractButton *Float1 = nullptr, *Float3 = nullptr, *Float2 = nullptr, *Float5 = nullptr, *flHilfe = nullptr,
+                  *FloatMitteilung = nullptr, *flWarnung = nullptr;
+  QMenu *Datei1 = nullptr, *Ansicht1 = nullptr, *Extras1 = nullptr, *Hilfe1 = nullptr, *Begriffeaussprechen1 = nullptr;
+  QAction *NeuesSpiel1 = nullptr, *LeeresSammelbildausdrucken1 = nullptr, *Beenden1 = nullptr,
+          *Begriffeanzeigen1 = nullptr, *ErfolgMisserfolgakustischquittieren1 = nullptr, *Nein1 = nullptr,
+          *WeiblicheStimme1 = nullptr, *MnnlicheStimme1 = nullptr, *Spielerverwaltung1 = nullptr,
+          *BildeckViewer1 = nullptr, *Hilfeffnen1 = nullptr, *RaveltSoftwareimInternet1 = nullptr, *ueber = nullptr;
+  QTimer StateTimer, mediaTimer, ablaufTimer, StartTimer, warnTimer, Timer1;
+  bool WarnBlink() const { return blink_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormShow();
+  void FormResize();
+  void BaueMenue();
+  void BaueToolbar();
+  void Ausfuehren(TBefehl befehl);
+  void AnsichtSetzen();
+  void SetStatusText(const std::string& text);
+
+  Optionen optionen_;
+  TDatenbank db_;
+  std::unique_ptr<TSpiel> spiel_;
+  std::map<TBefehl, std::function<void()>> befehle_;
+  QImage warnIcon_;  // Image1, the warning icon
+  QImage leer_;      // the blank 32 × 32 picture of the blink
+  bool blink_ = false;
+  bool gezeigt_ = false;
+  bool geschlossen_ = false;
+};
+
+}  // namespace wimmelo
