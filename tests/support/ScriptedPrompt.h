@@ -16,7 +16,7 @@ class ScriptedPrompt : public IPrompt {
     bool dialog;  // ShowDialog (true) or ShowMessage (false)
     std::string text;
     std::vector<std::string> captions;
-    std::string caption;  // ShowMessageBox only
+    std::string caption{};  // ShowMessageBox only
     MessageIcon icon = MessageIcon::None;
   };
 
