@@ -117,10 +117,17 @@ class TSpiel {
 
   // --- Recordings -----------------------------------------------------------
   // Paths (UTF-8) of new temporary MP3 files, or "" (messages on errors).
-  std::string GetBegriffAsMP3(const std::string& begriff);
+  // A term's recording comes from pack `bildeckNr` (a card's pack) when this
+  // start-up read it, otherwise from the first pack of this start-up that holds
+  // the term, and only failing both from the term's first database row. System
+  // recordings come from the system pack this start-up read; without one there
+  // are none (no message).
+  std::string GetBegriffAsMP3(const std::string& begriff, int32_t bildeckNr = 0);
   std::string GetSystemBegriffAsMP3(const std::string& name);
-  bool PlayBegriff(const std::string& begriff);  // Windows-1252 term
+  bool PlayBegriff(const std::string& begriff, int32_t bildeckNr = 0);  // Windows-1252 term
   bool PlaySystemBegriff(const std::string& name);
+  // The pack of board card i's picture (0 when there is no such card).
+  int32_t BildeckVonKarte(int32_t i) const;
   // Every 1000 ms: removes recordings older than 119 whole seconds, or all of
   // them once the window was asked to close.
   void Timer1Timer();
@@ -194,6 +201,17 @@ class TSpiel {
   // The clicked card's recording was missing: the question to ask once the
   // click is evaluated (the word, UTF-8).
   std::optional<std::string> klangFehlt_;
+
+  // What this run's start-up read: the path (UTF-8, as found) of every pack by its
+  // number, the system pack, and for each term text the first pack that holds it.
+  // Pictures and recordings come from these, never from rows of earlier starts
+  // that may name a place the pack has since left.
+  std::map<int32_t, std::string> bildeckPfade_;
+  int32_t systemNr_ = 0;
+  std::string systemPfad_;
+  std::map<std::string, int32_t> begriffBildeck_;
+  // The path of pack `nr`: this start's, else the database's.
+  std::string BildeckPfadVon(int32_t nr);
 
   // Start-up's memory of term and sound numbers: it is the only writer of these
   // tables while it runs, so each triple needs the database only once.

@@ -26,17 +26,39 @@ std::string SchreibeMP3(std::vector<TMP3>& liste, const std::string& daten) {
 
 }  // namespace
 
-std::string TSpiel::GetBegriffAsMP3(const std::string& begriff) {
+std::string TSpiel::BildeckPfadVon(int32_t nr) {
+  const auto bekannt = bildeckPfade_.find(nr);
+  if (bekannt != bildeckPfade_.end()) return bekannt->second;
+  return db_.GetBildeck(nr).Pfad();
+}
+
+int32_t TSpiel::BildeckVonKarte(int32_t i) const {
+  if (i < 0 || i >= static_cast<int32_t>(Spielfeld.size())) return 0;
+  const int32_t k = Spielfeld[i].KartenIndex;
+  if (k < 0 || k >= static_cast<int32_t>(Karten.size())) return 0;
+  return Karten[k].BildeckNr;
+}
+
+std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckNr) {
   try {
-    const TDBBegriff row = db_.GetBegriff(begriff);
-    if (row.Nr == 0)
-      throw EWimmeloError("GetBegriffAsMP3: Begriff \"" + Cp1252ToUtf8(begriff) + "\" nicht gefunden");
-    if (row.BildeckNr == 0)
-      throw EWimmeloError("GetBegriffAsMP3: Bildeck f\xC3\xBCr Begriff \"" + Cp1252ToUtf8(begriff) +
-                          "\" nicht gefunden");
-    const TDBBildeck pack = db_.GetBildeck(row.BildeckNr);
+    // This start's packs first: the term's first database row may name a pack
+    // that has moved since (its file then no longer exists).
+    int32_t nr = bildeckPfade_.count(bildeckNr) ? bildeckNr : 0;
+    if (nr == 0) {
+      const auto erstes = begriffBildeck_.find(begriff);
+      if (erstes != begriffBildeck_.end()) nr = erstes->second;
+    }
+    if (nr == 0) {
+      const TDBBegriff row = db_.GetBegriff(begriff);
+      if (row.Nr == 0)
+        throw EWimmeloError("GetBegriffAsMP3: Begriff \"" + Cp1252ToUtf8(begriff) + "\" nicht gefunden");
+      if (row.BildeckNr == 0)
+        throw EWimmeloError("GetBegriffAsMP3: Bildeck f\xC3\xBCr Begriff \"" + Cp1252ToUtf8(begriff) +
+                            "\" nicht gefunden");
+      nr = row.BildeckNr;
+    }
     TBildeck bildeck;
-    bildeck.LoadFromFile(Cp1252ToUtf8(pack.Dateiname));
+    bildeck.LoadFromFile(BildeckPfadVon(nr));
     const int32_t d = bildeck.GetDirIndex(begriff, -1);
     const std::string v = Variante == 1 ? "1" : "2";
     const std::string stimme = Aussprache == TAussprache::Weiblich ? " w" : " m";
@@ -51,11 +73,10 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff) {
 
 std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
   try {
-    const int32_t nr = db_.GetSystemBildeckNr();
-    if (nr == 0) return "";
-    const TDBBildeck pack = db_.GetBildeck(nr);
+    // The system pack this start-up read, not the first system row ever stored.
+    if (systemNr_ == 0) return "";
     TBildeck bildeck;
-    bildeck.LoadFromFile(Cp1252ToUtf8(pack.Dateiname));
+    bildeck.LoadFromFile(systemPfad_);
     const auto daten = LeseDatei(bildeck, bildeck.GetDirIndex("Kartenpaare", -1), name + ".mp3");
     if (!daten) return "";
     return SchreibeMP3(mp3s_, *daten);
@@ -80,7 +101,9 @@ bool TSpiel::PlaySystemBegriff(const std::string& name) {
   return Abspielen(GetSystemBegriffAsMP3(n));
 }
 
-bool TSpiel::PlayBegriff(const std::string& begriff) { return Abspielen(GetBegriffAsMP3(begriff)); }
+bool TSpiel::PlayBegriff(const std::string& begriff, int32_t bildeckNr) {
+  return Abspielen(GetBegriffAsMP3(begriff, bildeckNr));
+}
 
 void TSpiel::Timer1Timer() {
   if (timer1Laeuft_) return;

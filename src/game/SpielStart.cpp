@@ -19,6 +19,7 @@
 #include "packs/Bildeck.h"
 #include "packs/PackCipher.h"
 #include "packs/PackHash.h"
+#include "store/BildeckPfad.h"
 #include "store/RvSQLite.h"
 
 namespace wimmelo {
@@ -37,13 +38,15 @@ bool IstSystemBildeck(const std::string& dateiname) {
 
 using BegriffNummern = std::map<std::pair<std::string, int32_t>, int32_t>;
 using LautNummern = std::map<std::tuple<std::string, int32_t, int32_t>, int32_t>;
+using BegriffBildecks = std::map<std::string, int32_t>;
 
 // Enters the terms of an accepted pack into the index and the pool.
 void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
-               LautNummern& lautNummern, const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr,
-               const std::string& dateiname) {
+               LautNummern& lautNummern, BegriffBildecks& begriffBildecks,
+               const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr, const std::string& dateiname) {
   for (const TVorbereiteterBegriff& b : begriffe) {
     const std::string& begriff = b.Begriff;
+    begriffBildecks.emplace(begriff, bildeckNr);  // the first pack of the list wins
     if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
     int32_t begriffNr;
     const auto bekannt = begriffNummern.find({begriff, bildeckNr});
@@ -198,6 +201,10 @@ void TSpiel::Karteninitialisieren() {
   }
 
   Karten.clear();
+  bildeckPfade_.clear();
+  begriffBildeck_.clear();
+  systemNr_ = 0;
+  systemPfad_.clear();
   db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
   db_.BeginTransaction();
@@ -227,14 +234,15 @@ void TSpiel::Karteninitialisieren() {
         LeseSystemBildeck(pfad);
         continue;
       }
-      const std::string dbPfad = Utf8ToCp1252(pfad);
+      const std::string dbPfad = BildeckDateiname(pfad);
       int32_t nr = db_.GetBildeckNr(dbPfad);
       if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
+      bildeckPfade_.emplace(nr, pfad);
       // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
       TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
       if (v.Fehler) std::rethrow_exception(v.Fehler);
       if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted)
-        Indexiere(db_, Karten, begriffNummern_, lautNummern_, v.Begriffe, nr, dateiname);
+        Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, v.Begriffe, nr, dateiname);
     }
   } catch (const std::exception& e) {
     // The remaining packs are not read; what was indexed so far is kept.
@@ -249,15 +257,21 @@ void TSpiel::Karteninitialisieren() {
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
-  Indexiere(db_, Karten, begriffNummern_, lautNummern_, LiesBegriffe(bildeck), bildeckNr, dateiname);
+  Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, LiesBegriffe(bildeck), bildeckNr,
+            dateiname);
 }
 
 void TSpiel::LeseSystemBildeck(const std::string& pfad) {
-  const std::string dbPfad = Utf8ToCp1252(pfad);
+  const std::string dbPfad = BildeckDateiname(pfad);
   int32_t nr = db_.GetBildeckNr(dbPfad);
   if (nr == 0) nr = db_.InsertBildeck(dbPfad, true);
   TBildeck bildeck;
   bildeck.LoadFromFile(pfad);
+  // Its recordings come from here for the rest of the run (the last one read, like
+  // its pictures), whatever older system rows the database holds.
+  bildeckPfade_[nr] = pfad;
+  systemNr_ = nr;
+  systemPfad_ = pfad;
   const int32_t kp = bildeck.GetDirIndex("Kartenpaare", -1);
   const std::string dateiname = FileNameOf(pfad);
 
@@ -302,7 +316,8 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
     Karten.push_back(std::move(platz));
   }
 
-  const int32_t systemNr = db_.GetSystemBildeckNr();
+  // This start's system pack (the first system row may be one that has moved).
+  const int32_t systemNr = nr;
   auto Belohnung = [&](int32_t dir, const std::string& begriff, const std::string& meldung) {
     auto bild = Lade(dir, begriff + ".svd", meldung + " wurde nicht gefunden");
     if (!bild) return;
@@ -345,10 +360,10 @@ void TSpiel::LoadKartenBild(int32_t i) {
   if (k.Bild || k.BildVersucht) return;
   k.BildVersucht = true;
   try {
-    const TDBBildeck row = db_.GetBildeck(k.BildeckNr);
-    if (row.Nr == 0) return;
+    const std::string pfad = BildeckPfadVon(k.BildeckNr);
+    if (pfad.empty()) return;
     TBildeck bildeck;
-    bildeck.LoadFromFile(Cp1252ToUtf8(row.Dateiname));
+    bildeck.LoadFromFile(pfad);
     const int32_t d = bildeck.GetDirIndex(k.Begriff, -1);
     k.Bild = LadeBild(bildeck, d, k.Begriff + ".svd");
   } catch (const std::exception&) {

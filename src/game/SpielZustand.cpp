@@ -28,7 +28,7 @@ void TSpiel::FrageBeendet() {
   Variante = 1;
   bool wartet = false;
   if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
-    wartet = PlayBegriff(Karten[Zielkarte].Begriff);
+    wartet = PlayBegriff(Karten[Zielkarte].Begriff, Karten[Zielkarte].BildeckNr);
   if (!wartet) WarteAufKlick();
   DrawGame();
 }
@@ -65,7 +65,7 @@ void TSpiel::StateTimerTimer() {
         break;
       }
       Variante = 2;
-      if (PlayBegriff(SpielOptionen.SollText)) {
+      if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) {
         SetZustand(Zustand::KlickwortLaeuft);
         break;
       }
@@ -156,7 +156,7 @@ void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   if (taste == TMausTaste::Rechts) {
     SetZustand(Zustand::WortAufWunsch);
     SetStatus("Begriff wird ausgesprochen");
-    if (!PlayBegriff(Spielfeld[i].Begriff)) WarteAufKlick();
+    if (!PlayBegriff(Spielfeld[i].Begriff, BildeckVonKarte(i))) WarteAufKlick();
   } else {
     KarteAnklicken(i);
   }

@@ -46,7 +46,7 @@ class TDatenbank {
   int BeginTransaction();
   int CommitTransaction();
 
-  // Pack registry.
+  // Pack registry. `dateiname` is the DATEINAME of a path (BildeckDateiname).
   int32_t GetBildeckNr(const std::string& dateiname);  // 0 when unknown
   int32_t InsertBildeck(const std::string& dateiname, bool isSystem);  // 0 on failure
   TDBBildeck GetBildeck(int32_t nr);  // fills Nr and Dateiname only

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/BildeckPfad.h"
+
 namespace wimmelo {
 
 // A list of numbers (sound numbers, term numbers).
@@ -13,8 +15,10 @@ using aoi = std::vector<int32_t>;
 // One registered pack file.
 struct TDBBildeck {
   int32_t Nr = 0;         // BILDECKS_NR
-  std::string Dateiname;  // DATEINAME
+  std::string Dateiname;  // DATEINAME as stored
   bool IsSystem = false;  // IS_SYSTEM reads "1"
+  // The pack file's path (UTF-8) that Dateiname stands for; open the pack with this.
+  std::string Pfad() const { return BildeckPfad(Dateiname); }
 };
 using TDBBildeckArray = std::vector<TDBBildeck>;
 

@@ -84,7 +84,7 @@ TEST_F(GameAudio, missingRecordingsAndTerms) {
   EXPECT_TRUE(u.spiel->TempMP3s().empty());
 }
 
-TEST_F(GameAudio, termOfTwoPacksPlaysFromTheFirstRow) {
+TEST_F(GameAudio, termOfTwoPacksPlaysFromTheCardsPackElseTheFirstPackRead) {
   test::PackVorlage zweit;
   zweit.name = "Zweit";
   zweit.markieren = false;  // plain tone: tells it apart from the first pack's marked one
@@ -95,6 +95,10 @@ TEST_F(GameAudio, termOfTwoPacksPlaysFromTheFirstRow) {
   u.spiel->Variante = 1;
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
   EXPECT_EQ(Gespielt(player()), "sonne m1.mp3");
+  const int32_t zweitNr = u.db.GetBildeckNr(u.home.File("zweit.set"));
+  ASSERT_NE(zweitNr, 0);
+  ASSERT_TRUE(u.spiel->PlayBegriff("Sonne", zweitNr));
+  EXPECT_EQ(Inhalt(player().LastPlayed()), test::TonMp3());
 }
 
 TEST_F(GameAudio, oldRecordingsAreRemovedAfter120Seconds) {

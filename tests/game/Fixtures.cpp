@@ -165,6 +165,20 @@ PackVorlage TierPack(const std::string& name, bool markieren) {
   return p;
 }
 
+std::string AufnahmeName(const std::string& pfad) {
+  QFile f(QString::fromStdString(pfad));
+  if (!f.open(QIODevice::ReadOnly)) return "<fehlt>";
+  const std::string bytes = f.readAll().toStdString();
+  if (bytes.size() <= TonMp3().size() || bytes.compare(0, TonMp3().size(), TonMp3()) != 0) return "ton";
+  return bytes.substr(TonMp3().size() + 1);
+}
+
+bool MerkenderPlayer::Play() {
+  if (!ImmediatePlayer::Play()) return false;
+  Gespielt.push_back(AufnahmeName(LastPlayed()));
+  return true;
+}
+
 SpielUmgebung::SpielUmgebung(const std::function<std::unique_ptr<IMediaPlayer>()>& makePlayer) {
   BindClock(&clock);
   BindRandom(&random);

@@ -72,6 +72,18 @@ inline constexpr uint32_t kFarbeGrau = 0x00808080, kFarbeGruen = 0x0000C000, kFa
 // Four terms with the sound "s" at the start, linked to one sound entry.
 PackVorlage TierPack(const std::string& name = "Tiere", bool markieren = false);
 
+// A player for machines without sound that notes what each playback was: the name
+// carried behind the tone of a marked recording (see PackVorlage::markieren), or
+// "ton" for an unmarked one.
+class MerkenderPlayer : public ImmediatePlayer {
+ public:
+  bool Play() override;
+  std::vector<std::string> Gespielt;
+};
+
+// The name behind the tone of a recording file, "ton" when it has none.
+std::string AufnahmeName(const std::string& pfad);
+
 // A game with a database and packs in a private home; clock, random source and
 // prompt are the test's.
 class SpielUmgebung {
