@@ -1,0 +1,95 @@
+#include "store/CsvExport.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <cmath>
+#include <cstdio>
+
+#include "common/Clock.h"
+#include "common/Cp1252.h"
+
+namespace wimmelo {
+
+std::string CsvText(const std::string& utf8) {
+  std::string s = utf8;
+  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
+    s.insert(s.begin(), '\'');
+  const bool quote = s.find_first_of(";\"\r\n") != std::string::npos ||
+                     (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+  if (!quote) return s;
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string CsvZeile(const std::vector<std::string>& felder) {
+  std::string out;
+  for (std::size_t i = 0; i < felder.size(); ++i) {
+    if (i) out += ';';
+    out += felder[i];
+  }
+  out += "\r\n";
+  return out;
+}
+
+std::string DezimalKomma(double value, int stellen) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", stellen, value);
+  std::string s = buf;
+  // snprintf follows LC_NUMERIC; whichever separator it used becomes a comma.
+  for (char& c : s)
+    if (c == '.' || c == ',') c = ',';
+  return s;
+}
+
+std::string IsoDatumZeit(double day) {
+  QDateTime t = DayNumberToDateTime(day);
+  t = t.addMSecs(500);
+  return t.toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
+  std::string out = "\xEF\xBB\xBF";
+  out += CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
+                   "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)",
+                   "Laute des Soll-Begriffs"});
+  const std::string name = CsvText(Cp1252ToUtf8(spielerName));
+  int32_t letztesSpiel = 0;
+  int spielIndex = 0, zugIndex = 0;
+  for (const auto& z : f.Zuege()) {
+    if (z.SpieleNr != letztesSpiel || spielIndex == 0) {
+      letztesSpiel = z.SpieleNr;
+      ++spielIndex;
+      zugIndex = 0;
+    }
+    ++zugIndex;
+    const TSpiele* s = f.Spiel(z.SpieleNr);
+    out += CsvZeile({name, std::to_string(spielIndex), s ? IsoDatumZeit(s->Spielstart) : "",
+                     CsvText(s ? Cp1252ToUtf8(s->Einstellungen) : ""), s && s->Durchgespielt ? "Ja" : "Nein",
+                     std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt), CsvText(Cp1252ToUtf8(z.GefragtText)),
+                     CsvText(Cp1252ToUtf8(z.GeklicktText)), z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms),
+                     DezimalKomma(z.Ms / 1000.0, 3), CsvText(Cp1252ToUtf8(f.LautListe(z)))});
+  }
+  return out;
+}
+
+std::string ExportiereZuegeCsv(const TFortschritt& f, const std::string& spielerName, const std::string& pfad) {
+  const std::string inhalt = ZuegeCsv(f, spielerName);
+  QSaveFile file(QString::fromStdString(pfad));
+  // Without a fallback a folder that forbids new files fails instead of being
+  // written in place, which could leave a half file behind.
+  file.setDirectWriteFallback(false);
+  if (!file.open(QIODevice::WriteOnly)) return "Die Datei konnte nicht angelegt werden: " + file.errorString().toStdString();
+  if (file.write(inhalt.data(), static_cast<qint64>(inhalt.size())) != static_cast<qint64>(inhalt.size())) {
+    file.cancelWriting();
+    return "Die Datei konnte nicht geschrieben werden: " + file.errorString().toStdString();
+  }
+  if (!file.commit()) return "Die Datei konnte nicht gespeichert werden: " + file.errorString().toStdString();
+  return "";
+}
+
+}  // namespace wimmelo

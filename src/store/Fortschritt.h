@@ -1,0 +1,125 @@
+#pragma once
+// A player's progress per speech sound, read from the stored games and moves.
+//
+// A move counts for the sounds of the term that was asked for: the links of that
+// term in the index, or, when the term has none (its pack is gone or was moved),
+// the links of the terms that bear the same text. Moves whose term has no sound
+// at all count only in the totals. Any stored outcome other than 0 is a success,
+// as in the statistics window. Texts are Windows-1252 bytes, as stored.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/Database.h"
+#include "store/DbRecords.h"
+
+namespace wimmelo {
+
+// The median of the values (the mean of the two middle ones for an even count); 0 for none.
+double Median(std::vector<int32_t> values);
+
+// Number of moves, how many were right, and the median time to the click.
+struct TKennzahl {
+  int32_t Zuege = 0;
+  int32_t Richtig = 0;
+  double MedianMs = 0;  // 0 when there are no moves
+  // Share right from 0 to 1; 0 when there are no moves.
+  double Anteil() const { return Zuege > 0 ? static_cast<double>(Richtig) / Zuege : 0.0; }
+};
+
+// One sound entry of the index that some move touched.
+struct TFortschrittLaut {
+  int32_t Nr = 0;  // LAUTE_NR
+  std::string Laut;
+  int32_t Position = 0;
+  int32_t Typ = 0;
+  int32_t Links = 0;  // links in the index, for the order of the new-game tree
+};
+
+// One move with its game and the sounds it counts for.
+struct TFortschrittZug {
+  int32_t Nr = 0;        // SPIELZUG_NR
+  int32_t SpieleNr = 0;  // SPIELE_NR
+  double Zeitpunkt = 0;  // day number
+  int32_t Ausgang = 0;
+  int32_t GefragtNr = 0;     // ISTBEGRIFF: the term asked for
+  std::string GefragtText;   // "-NULL-" when the term has no row
+  int32_t GeklicktNr = 0;    // SOLLBEGRIFF: the term on the clicked card
+  std::string GeklicktText;  // "-NULL-" when the term has no row
+  int32_t Ms = 0;            // BENOETIGTE_ZEIT
+  std::vector<int32_t> Laute;  // sound numbers, in the order of Zeilen()
+  bool Richtig() const { return Ausgang != 0; }
+};
+
+// One line of the per-sound table.
+struct TLautZeile {
+  // Gruppe: one sound text over all its positions; Eintrag: one sound entry
+  // (a sound at one position, a semantic field, a cluster).
+  enum class Art { Gruppe, Eintrag };
+  Art art = Art::Eintrag;
+  int32_t Typ = 0;
+  std::string Laut;
+  int32_t Position = 0;          // 0 for a group
+  std::vector<int32_t> LautNrn;  // the entries this line sums up
+  int Ebene = 0;                 // 0 top line of its section, 1 below a group
+  TKennzahl Werte;
+};
+
+// One point of the chart: one game in which the chosen sounds were asked.
+struct TSpielPunkt {
+  int32_t SpieleNr = 0;
+  double Spielstart = 0;
+  TKennzahl Werte;
+};
+
+class TFortschritt {
+ public:
+  // Reads the player's games, moves and the sounds of the asked terms. Database
+  // errors are shown by the wrapper and give fewer rows; a stored value that does
+  // not convert throws EConvertError, and the object is then empty.
+  void Laden(TDatenbank& db, int32_t spielerNr);
+
+  int32_t SpielerNr() const { return spielerNr_; }
+  const aos& Spiele() const { return spiele_; }  // oldest first
+  const std::vector<TFortschrittZug>& Zuege() const { return zuege_; }  // by game, then time
+  const TSpiele* Spiel(int32_t spieleNr) const;  // nullptr when unknown
+  const TFortschrittLaut* Laut(int32_t lautNr) const;  // nullptr when no move touched it
+
+  // All moves, and those whose term has no sound.
+  TKennzahl Gesamt() const;
+  TKennzahl OhneLaut() const;
+
+  // The lines of the table, sorted as the new-game tree sorts its sounds: speech
+  // sounds, semantic fields, consonant clusters, then any other type; within a type
+  // by the number of links of the sound text, most first (ties by text); below a
+  // text its positions by their links, most first. A text with positions gets a group
+  // line followed by one line per position; position-0 entries count in the group only.
+  const std::vector<TLautZeile>& Zeilen() const { return zeilen_; }
+
+  // The figures of the moves that count for any of the given sounds, per game
+  // (only games with such moves, oldest first). An empty list means every move.
+  std::vector<TSpielPunkt> Verlauf(const std::vector<int32_t>& lautNrn) const;
+  TKennzahl Werte(const std::vector<int32_t>& lautNrn) const;
+
+  // "sch Anlaut", "Tiere": a sound entry as the table names it (Windows-1252).
+  static std::string LautName(const TFortschrittLaut& laut);
+  // The sounds a move counts for, as "sch Anlaut, Tiere".
+  std::string LautListe(const TFortschrittZug& zug) const;
+
+  // Start and end day numbers of the moves (else of the games); 0, 0 when there are none.
+  std::pair<double, double> Zeitraum() const;
+
+ private:
+  void Ordnen();
+
+  int32_t spielerNr_ = 0;
+  aos spiele_;
+  std::vector<TFortschrittZug> zuege_;
+  std::vector<TFortschrittLaut> laute_;  // in table order
+  std::vector<TLautZeile> zeilen_;
+};
+
+// "Laute", "Semantische Felder", "Konsonantenverbindungen", "Weitere" for other types.
+std::string LautTypName(int32_t typ);
+
+}  // namespace wimmelo

@@ -1,0 +1,42 @@
+#pragma once
+// Backup and restore of the whole database file.
+//
+// A backup is a copy made with SQLite's online backup API through a connection of
+// its own, so it is consistent even while the program writes moves: it holds
+// every committed move. A restore first checks the chosen file (integrity check,
+// the eight tables with their columns), keeps the current database as a dated copy
+// beside it, and then copies the file's content into the current database inside
+// one transaction of the library: it happens whole or not at all. Paths are UTF-8;
+// messages are German UTF-8 sentences.
+#include <string>
+
+namespace wimmelo {
+
+class TRvSQLite;
+
+struct TSicherungsErgebnis {
+  bool Ok = false;
+  std::string Meldung;    // what was done, or why nothing was done
+  std::string KopiePfad;  // restore: the dated copy of the previous database
+};
+
+// "" when `datei` is a sound Wimmelo database, else the German reason why not.
+// The file is only read.
+std::string PruefeDatenbankDatei(const std::string& datei);
+
+// Copies the database at `dbPfad` to `ziel` (written under a temporary name beside
+// it, checked, then renamed). `ziel` must not be the database itself.
+TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::string& ziel);
+
+// Replaces the content of the database at `dbPfad` by that of `quelle` after the
+// checks above. `jetzt` (a day number) names the copy of the previous database:
+// "db_2026-03-12_140533.db" beside it. Nothing changes when a check or a step fails.
+// `offen`, the program's connection to dbPfad if any, reads the new tables afterwards
+// without reporting that they changed beneath it.
+TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string& quelle, double jetzt,
+                                   TRvSQLite* offen = nullptr);
+
+// The name of the dated copy for `dbPfad` at `jetzt` (not checked for existence).
+std::string DatierteKopieName(const std::string& dbPfad, double jetzt);
+
+}  // namespace wimmelo

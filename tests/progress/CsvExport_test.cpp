@@ -1,0 +1,124 @@
+// The moves as CSV, read back by Python's csv module.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include "Fixture.h"
+#include "store/CsvExport.h"
+
+namespace wimmelo::test {
+namespace {
+
+TEST(CsvText, QuotesWhatASpreadsheetWouldMisread) {
+  struct Fall {
+    const char* ein;
+    const char* aus;
+  };
+  for (const Fall& f : {Fall{"Sonne", "Sonne"}, Fall{"B\xC3\xA4r", "B\xC3\xA4r"}, Fall{"a;b", "\"a;b\""},
+                        Fall{"Er sagt \"hallo\"", "\"Er sagt \"\"hallo\"\"\""}, Fall{"zwei\r\nZeilen", "\"zwei\r\nZeilen\""},
+                        Fall{" vorn", "\" vorn\""}, Fall{"=1+2", "'=1+2"}, Fall{"-5", "'-5"}, Fall{"@x;y", "\"'@x;y\""},
+                        Fall{"", ""}})
+    EXPECT_EQ(CsvText(f.ein), f.aus) << f.ein;
+  EXPECT_EQ(DezimalKomma(1.53, 3), "1,530");
+  EXPECT_EQ(DezimalKomma(0, 1), "0,0");
+  EXPECT_EQ(CsvZeile({"a", "b", ""}), "a;b;\r\n");
+}
+
+// Rows of the file as Python's csv reader sees them (UTF-8 with BOM, ";").
+QJsonArray Lesen(const std::string& pfad) {
+  QProcess p;
+  p.start("/usr/bin/python3",
+          {"-c",
+           "import csv,json,sys\n"
+           "raw=open(sys.argv[1],'rb').read()\n"
+           "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no BOM'\n"
+           "f=open(sys.argv[1],encoding='utf-8-sig',newline='')\n"
+           "print(json.dumps(list(csv.reader(f,delimiter=';'))))\n",
+           QString::fromStdString(pfad)});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "python: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+class CsvExport : public FortschrittDb {};
+
+TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
+  // A term with an umlaut, a quote and ";" in it, as a pack might spell it.
+  const int32_t pack = db_.InsertBildeck("/opt/b.set", false);
+  const int32_t baer = db_.GetBegriffNr("B\xE4r \"gro\xDF\"; braun", pack, "");
+  db_.InsertBegriffLaut(baer, db_.InsertLaut("b", 1, 1));
+  const int32_t s1 = Spiel(46001.5);  // 2025-12-10 12:00
+  Zug(s1, "Sonne", true, 1530);
+  db_.InsertSpielzug(s1, 46001.5 + 30.0 / 86400, 0, Begriff("Sonne"), baer, 2047);
+  const int32_t s2 = Spiel(46002.25, false);
+  Zug(s2, "Uhr", true, 1);
+
+  TFortschritt f;
+  f.Laden(db_, spieler_);
+  const std::string pfad = home_.File("Zuege.csv");
+  ASSERT_EQ(ExportiereZuegeCsv(f, "J\xFCrgen; \"Jo\"", pfad), "");
+  const QJsonArray rows = Lesen(pfad);
+  ASSERT_EQ(rows.size(), 4);
+  auto row = [&](int i) {
+    std::vector<std::string> out;
+    for (const auto& v : rows[i].toArray()) out.push_back(v.toString().toStdString());
+    return out;
+  };
+  EXPECT_EQ(row(0), (std::vector<std::string>{"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt",
+                                               "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
+                                               "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"}));
+  const std::string spieler = "J\xC3\xBCrgen; \"Jo\"";
+  const std::string einstellungen = "Spielgr\xC3\xB6\xC3\x9F" "e: 4 Karten, 5 Runden";
+  EXPECT_EQ(row(1), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
+                                               "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530",
+                                               "s Anlaut"}));
+  EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
+                                               "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
+                                               "Nein", "2047", "2,047", "b Anlaut"}));
+  EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "2", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
+                                               "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", ""}));
+
+  QFile file(QString::fromStdString(pfad));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFSpieler;Spiel;"));
+  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut\r\n"));
+}
+
+TEST_F(CsvExport, AFailedExportLeavesNoFileBehind) {
+  const int32_t s1 = Spiel(46001.5);
+  Zug(s1, "Sonne", true, 100);
+  TFortschritt f;
+  f.Laden(db_, spieler_);
+
+  // The folder does not exist.
+  EXPECT_NE(ExportiereZuegeCsv(f, "Mia", home_.File("fehlt/z.csv")), "");
+  EXPECT_FALSE(QDir(QString::fromStdString(home_.File("fehlt"))).exists());
+
+  // The chosen name is a folder: it stays as it was, and no temporary file is left.
+  const QString ordner = QString::fromStdString(home_.File("aus"));
+  ASSERT_TRUE(QDir().mkpath(ordner + "/z.csv"));
+  EXPECT_NE(ExportiereZuegeCsv(f, "Mia", (ordner + "/z.csv").toStdString()), "");
+  EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"z.csv"});
+  EXPECT_TRUE(QFileInfo(ordner + "/z.csv").isDir());
+
+  // An existing file is replaced whole.
+  const std::string pfad = home_.File("aus/neu.csv");
+  {
+    QFile alt(QString::fromStdString(pfad));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write(std::string(100000, 'x').c_str());
+  }
+  ASSERT_EQ(ExportiereZuegeCsv(f, "Mia", pfad), "");
+  EXPECT_EQ(Lesen(pfad).size(), 2);
+}
+
+}  // namespace
+}  // namespace wimmelo::test

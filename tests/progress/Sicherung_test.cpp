@@ -1,0 +1,210 @@
+// Backup with the online backup API and the checked restore.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <thread>
+
+#include "Fixture.h"
+#include "store/Sicherung.h"
+
+namespace wimmelo::test {
+namespace {
+
+QByteArray Hash(const std::string& pfad) {
+  QFile f(QString::fromStdString(pfad));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A number from a file through a connection of the test's own.
+int64_t Zahl(const std::string& pfad, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(pfad.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  int64_t out = -1;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    out = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+QStringList Dateien(const std::string& ordner) {
+  return QDir(QString::fromStdString(ordner)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Sicherung : public FortschrittDb {
+ protected:
+  std::string Ordner() const { return home_.File("Documents/Wimmelo"); }
+};
+
+TEST_F(Sicherung, BackupWhileAnotherConnectionWritesMovesHoldsEveryCommittedMove) {
+  const int32_t spiel = Spiel(46001.5);
+  std::atomic<int64_t> geschrieben{0};
+  std::atomic<bool> halt{false}, begonnen{false};
+  std::thread schreiber([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(Pfad().c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    for (int64_t i = 1; !halt || i <= 200; ++i) {
+      const std::string sql = "insert into SPIELZUG(SPIELZUG_NR,SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,"
+                              "BENOETIGTE_ZEIT) values (" + std::to_string(i) + "," + std::to_string(spiel) +
+                              ",46001.5,1,1,1," + std::to_string(i) + ");";
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        break;
+      }
+      geschrieben = i;
+      // A game writes one move per click; the backup must get its turn between them.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (i == 100) begonnen = true;
+    }
+    sqlite3_close(db);
+  });
+  while (!begonnen) std::this_thread::yield();
+  const int64_t vorher = geschrieben;
+  const std::string ziel = home_.File("sicherung.wdb");
+  const TSicherungsErgebnis e = SicherungSpeichern(Pfad(), ziel);
+  halt = true;
+  schreiber.join();
+  ASSERT_TRUE(e.Ok) << e.Meldung;
+  EXPECT_EQ(PruefeDatenbankDatei(ziel), "");
+  const int64_t kopiert = Zahl(ziel, "select count(*) from SPIELZUG");
+  EXPECT_GE(kopiert, vorher);
+  EXPECT_LE(kopiert, geschrieben.load());
+  // Every move up to the last one copied, none missing in between.
+  EXPECT_EQ(Zahl(ziel, "select max(SPIELZUG_NR) from SPIELZUG"), kopiert);
+  EXPECT_EQ(Zahl(ziel, "select count(*) from SPIELER"), 1);
+  // Nothing beside the copy: no temporary file, no journal.
+  EXPECT_EQ(Dateien(home_.Path()), QStringList{"sicherung.wdb"});
+}
+
+TEST_F(Sicherung, BackupRefusesTheDatabaseItselfAndAMissingFolder) {
+  const QByteArray vorher = Hash(Pfad());
+  EXPECT_FALSE(SicherungSpeichern(Pfad(), Pfad()).Ok);
+  EXPECT_EQ(Hash(Pfad()), vorher);
+  const auto e = SicherungSpeichern(Pfad(), home_.File("nirgends/s.wdb"));
+  EXPECT_FALSE(e.Ok);
+  EXPECT_NE(e.Meldung.find("keine Sicherung"), std::string::npos) << e.Meldung;
+}
+
+TEST_F(Sicherung, RestoreOfAValidBackupKeepsThePreviousDatabaseAsADatedCopy) {
+  const std::string ziel = home_.File("montag.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel).Ok);
+  db_.InsertSpieler("Nach der Sicherung", "", "", "", "");
+
+  const double jetzt = 46002.0 + (14 * 3600 + 5 * 60 + 33) / 86400.0;
+  const TSicherungsErgebnis e = SicherungLaden(Pfad(), ziel, jetzt, &db_.Database());
+  ASSERT_TRUE(e.Ok) << e.Meldung;
+  EXPECT_EQ(e.KopiePfad, Ordner() + "/db_2025-12-11_140533.db");
+  EXPECT_NE(e.Meldung.find(e.KopiePfad), std::string::npos);
+  // The program's own connection, open all along, reads the restored content.
+  EXPECT_EQ(db_.GetSpielerNr("Nach der Sicherung"), 0);
+  EXPECT_EQ(db_.GetSpielerNr("Mia"), spieler_);
+  EXPECT_EQ(Zahl(e.KopiePfad, "select count(*) from SPIELER"), 2);
+  EXPECT_EQ(PruefeDatenbankDatei(e.KopiePfad), "");
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+  // A second restore in the same second gets a copy of its own.
+  const auto zweite = SicherungLaden(Pfad(), ziel, jetzt, &db_.Database());
+  ASSERT_TRUE(zweite.Ok) << zweite.Meldung;
+  EXPECT_EQ(zweite.KopiePfad, Ordner() + "/db_2025-12-11_140533_2.db");
+  EXPECT_EQ(Dateien(Ordner()), (QStringList{"db.db", "db_2025-12-11_140533.db", "db_2025-12-11_140533_2.db"}));
+}
+
+struct Falsch {
+  const char* name;
+  std::function<void(const std::string& backup, const std::string& pfad)> machen;
+  const char* grund;
+};
+
+class SicherungFalsch : public Sicherung, public ::testing::WithParamInterface<Falsch> {};
+
+void PrintTo(const Falsch& f, std::ostream* os) { *os << f.name; }
+
+void Schreiben(const std::string& pfad, const QByteArray& bytes) {
+  QFile f(QString::fromStdString(pfad));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+QByteArray Lesen(const std::string& pfad) {
+  QFile f(QString::fromStdString(pfad));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_P(SicherungFalsch, IsRefusedAndNothingChanges) {
+  // A backup with enough rows to fill several pages, made first.
+  db_.BeginTransaction();
+  for (int i = 0; i < 300; ++i) db_.InsertSpieler("Kind " + std::to_string(i), "", "", "", "");
+  db_.CommitTransaction();
+  const std::string backup = home_.File("echt.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), backup).Ok);
+  const std::string datei = home_.File("gewaehlt.wdb");
+  GetParam().machen(backup, datei);
+
+  const QByteArray vorher = Hash(Pfad());
+  const QStringList dateien = Dateien(Ordner());
+  const TSicherungsErgebnis e = SicherungLaden(Pfad(), datei, 46002.5, &db_.Database());
+  EXPECT_FALSE(e.Ok);
+  EXPECT_NE(e.Meldung.find(GetParam().grund), std::string::npos) << e.Meldung;
+  EXPECT_NE(e.Meldung.find("Es wurde nichts ver\xC3\xA4ndert."), std::string::npos) << e.Meldung;
+  EXPECT_EQ(Hash(Pfad()), vorher);
+  EXPECT_EQ(Dateien(Ordner()), dateien);
+  EXPECT_EQ(db_.GetSpielerNr("Kind 7"), db_.GetSpielerNr("Kind 6") + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dateien, SicherungFalsch,
+    ::testing::Values(
+        Falsch{"Textdatei", [](const std::string&, const std::string& p) { Schreiben(p, "Name;Spiele\r\nMia;3\r\n"); },
+               "keine Wimmelo-Datenbank"},
+        Falsch{"leer", [](const std::string&, const std::string& p) { Schreiben(p, ""); }, "Tabelle SPIELER fehlt"},
+        Falsch{"fehlt", [](const std::string&, const std::string&) {}, "gibt es nicht"},
+        Falsch{"andereDatenbank",
+               [](const std::string&, const std::string& p) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(p.c_str(), &db);
+                 sqlite3_exec(db, "create table SPIELER(SPIELER_NR integer, VORNAME text);", nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+               },
+               "fehlt die Spalte NACHNAME"},
+        Falsch{"kopfZerstoert",
+               [](const std::string& b, const std::string& p) {
+                 QByteArray bytes = Lesen(b);
+                 bytes.replace(0, 16, QByteArray(16, 'X'));
+                 Schreiben(p, bytes);
+               },
+               "keine Wimmelo-Datenbank"},
+        Falsch{"abgeschnitten",
+               [](const std::string& b, const std::string& p) {
+                 const QByteArray bytes = Lesen(b);
+                 Schreiben(p, bytes.left(bytes.size() / 2));
+               },
+               "besch\xC3\xA4" "digt"},
+        Falsch{"seitenZerstoert",
+               [](const std::string& b, const std::string& p) {
+                 QByteArray bytes = Lesen(b);
+                 const int seite = Zahl(b, "pragma page_size");
+                 // The root page of the players' table, filled with noise.
+                 const int root = static_cast<int>(Zahl(b, "select rootpage from sqlite_master where name='SPIELER'"));
+                 for (int i = 0; i < seite; ++i) bytes[(root - 1) * seite + i] = static_cast<char>(i * 37 + 11);
+                 Schreiben(p, bytes);
+               },
+               "besch\xC3\xA4" "digt"}),
+    [](const auto& fall) { return std::string(fall.param.name); });
+
+TEST_F(Sicherung, RestoreRefusesTheDatabaseInUse) {
+  const QByteArray vorher = Hash(Pfad());
+  const auto e = SicherungLaden(Pfad(), Pfad(), 46002.5);
+  EXPECT_FALSE(e.Ok);
+  EXPECT_NE(e.Meldung.find("gerade benutzt"), std::string::npos);
+  EXPECT_EQ(Hash(Pfad()), vorher);
+  EXPECT_EQ(Dateien(Ordner()), QStringList{"db.db"});
+}
+
+}  // namespace
+}  // namespace wimmelo::test
