@@ -15,6 +15,14 @@
 #include "recordings/AudioDecode.h"
 #include "recordings/EigeneAufnahmen.h"
 #include "support/TempHome.h"
+#include "Fixtures.h"
+#include "common/Cp1252.h"
+#include "recordings/FormEigeneAufnahmen.h"
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
 
 namespace wimmelo {
 namespace {
@@ -71,19 +79,43 @@ class SoundServer {
   bool ok_ = false;
 };
 
-TEST(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
-  test::TempHome home;
-  SoundServer server(home.Path());
-  int argc = 1;
-  char name[] = "recordings_capture_test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+// One private sound server for the whole process: Qt looks for devices once.
+class OwnRecordingCapture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new test::TempHome;
+    server_ = new SoundServer(home_->Path());
+    static int argc = 1;
+    static char name[] = "recordings_capture_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete home_;
+  }
+  static bool KannAufnehmen() { return server_->Ok() && TAufnahmegeraet::HatEingang(); }
+  static void Hinweis() {
+    std::printf("[   NOTE   ] %s: recording is not tried, the import path is checked instead\n",
+                server_->Ok() ? "the sound server offers no input" : "no sound server could start here");
+  }
+  // Plays the tone into the null sink `nachMs` from now.
+  static void SpieleTonGleich(QProcess& p, const std::string& ton, int nachMs) {
+    QTimer::singleShot(nachMs, [&p, ton] { p.start("paplay", {"--device=wimmelo_test", QString::fromStdString(ton)}); });
+  }
+  static test::TempHome* home_;
+  static SoundServer* server_;
+};
+test::TempHome* OwnRecordingCapture::home_ = nullptr;
+SoundServer* OwnRecordingCapture::server_ = nullptr;
+
+TEST_F(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
+  test::TempHome& home = *home_;
   TEigeneAufnahmen store(home.File("Aufnahmen"));
   const TAufnahmeSchluessel k{"Ball", "spielzeug.set", true, 1};
 
-  if (!server.Ok() || !TAufnahmegeraet::HatEingang()) {
-    std::printf("[   NOTE   ] %s: recording is not tried, the import path is checked instead\n",
-                server.Ok() ? "the sound server offers no input" : "no sound server could start here");
+  if (!KannAufnehmen()) {
+    Hinweis();
     const std::string wav = test::MakeTone(home.Path(), "ersatz", "wav");
     ASSERT_EQ(store.Importiere(k, wav), "");
     const TDecodeResult d = DecodeAudioFile(store.Pfad(k));
@@ -101,7 +133,7 @@ TEST(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
   QObject::connect(&geraet, &TAufnahmegeraet::Fertig, &loop, &QEventLoop::quit);
   ASSERT_TRUE(geraet.Start()) << geraet.Fehler();
   QProcess abspielen;
-  QTimer::singleShot(300, [&] { abspielen.start("paplay", {"--device=wimmelo_test", QString::fromStdString(ton)}); });
+  SpieleTonGleich(abspielen, ton, 300);
   QTimer::singleShot(8000, &loop, &QEventLoop::quit);
   loop.exec();
   abspielen.waitForFinished(5000);
@@ -123,6 +155,69 @@ TEST(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
   ASSERT_TRUE(d.Ok) << d.Fehler;
   EXPECT_NEAR(RmsDbfs(d.Pcm), -20.0, 1.5);
   EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
+}
+
+
+TEST_F(OwnRecordingCapture, TheWindowRecordsAWordWithItsLevelMeter) {
+  test::SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  TAufnahmenListe liste;
+  liste.Lade(u.db, [](const std::string& d) { return Cp1252ToUtf8(d); });
+  TEigeneAufnahmen store(u.home.File("Aufnahmen"));
+  ImmediatePlayer player;
+  TformEigeneAufnahmen form(store, player);
+  form.Vorbereiten(liste);
+  form.show();
+  const TAufnahmeSchluessel k{"Sofa", "tiere.set", true, 2};
+  for (int i = 0; i < form.Liste()->topLevelItemCount(); ++i)
+    if (form.Liste()->topLevelItem(i)->text(0) == "Sofa") form.Liste()->setCurrentItem(form.Liste()->topLevelItem(i));
+  ASSERT_EQ(form.Gewaehlt()->Begriff, "Sofa");
+
+  if (!KannAufnehmen()) {
+    Hinweis();
+    const std::string wav = test::MakeTone(u.home.Path(), "ersatz", "wav");
+    form.WaehleDatei = [&] { return wav; };
+    form.ImportKnopf(1)->click();
+    ASSERT_TRUE(store.Hat(k));
+    ASSERT_TRUE(DecodeAudioFile(store.Pfad(k)).Ok);
+    form.grab().save(QString::fromStdString(test::ArtefaktOrdner() + "/eigene_aufnahmen.png"));
+    return;
+  }
+
+  const std::string ton = test::MakeTone(u.home.Path(), "ton", "wav", 1.2, 0.3);
+  QProcess abspielen;
+  QEventLoop loop;
+  QObject::connect(&form.Geraet(), &TAufnahmegeraet::Fertig, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  int hoechsterPegel = 0;
+  bool bildGemacht = false;
+  QObject::connect(&form.Geraet(), &TAufnahmegeraet::Pegel, [&](double) {
+    hoechsterPegel = std::max(hoechsterPegel, form.Pegelanzeige()->value());
+    // The picture for people: the meter up while the word is spoken.
+    if (!bildGemacht && form.Pegelanzeige()->value() > 35) {
+      bildGemacht = true;
+      form.grab().save(QString::fromStdString(test::ArtefaktOrdner() + "/eigene_aufnahmen_aufnahme.png"));
+    }
+  });
+  form.AufnehmenKnopf(1)->click();  // female, said back
+  EXPECT_EQ(form.AufnehmenKnopf(1)->text(), "Stopp");
+  EXPECT_FALSE(form.AufnehmenKnopf(0)->isEnabled()) << "one recording at a time";
+  SpieleTonGleich(abspielen, ton, 300);
+  QTimer::singleShot(8000, &loop, &QEventLoop::quit);
+  loop.exec();
+  abspielen.waitForFinished(5000);
+  EXPECT_TRUE(bildGemacht);
+  EXPECT_GT(hoechsterPegel, 35) << "the meter showed the tone (above -25 dBFS)";
+  EXPECT_TRUE(u.prompt.Messages().empty()) << u.prompt.Messages().front();
+  ASSERT_TRUE(store.Hat(k));
+  EXPECT_EQ(form.AufnehmenKnopf(1)->text(), "Aufnehmen");
+  EXPECT_TRUE(form.AnhoerenKnopf(1)->isEnabled());
+  EXPECT_EQ(form.Pegelanzeige()->value(), 0);
+  const TDecodeResult d = DecodeAudioFile(store.Pfad(k));
+  ASSERT_TRUE(d.Ok) << d.Fehler;
+  EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
+  form.grab().save(QString::fromStdString(test::ArtefaktOrdner() + "/eigene_aufnahmen.png"));
 }
 
 }  // namespace
