@@ -418,7 +418,7 @@ void TformMain::resizeEvent(QResizeEvent* event) {
 void TformMain::FormResize() {
   // The game area follows through its own resize; here the warning button goes to
   // the toolbar's right edge.
-  flWarnung->move(Texturpanel1->width() - flWarnung->width(), flWarnung->y());
+  flWarnung->move(width() - flWarnung->width(), flWarnung->y());
 }
 
 bool TformMain::FormCloseQuery() {

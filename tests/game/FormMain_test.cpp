@@ -1,0 +1,232 @@
+// The main window: its layout, menus and commands, the warnings browser, the close
+// query, the view options during a round and keyboard play on the board.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FensterTest.h"
+#include "game/PaintBox.h"
+
+namespace wimmelo {
+namespace {
+
+using test::FensterUmgebung;
+
+TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  EXPECT_EQ(m.windowTitle(), "Wimmelo");
+  EXPECT_EQ(m.centralWidget()->size(), QSize(1007, 590));
+  EXPECT_EQ(m.minimumSize(), QSize(320, 240));
+  EXPECT_EQ(m.Texturpanel1->height(), 57);
+  EXPECT_EQ(m.panelStatus->height(), 41);
+  EXPECT_EQ(m.panelStatus->y(), 57);
+  EXPECT_EQ(m.PaintBox1->geometry(), QRect(0, 98, 1007, 492));
+  EXPECT_EQ(m.Spiel().BackBuffer().size(), QSize(1007, 492));
+  EXPECT_EQ(m.panelStatus->text(), "Herzlich Willkommen zu Wimmelo!");
+  EXPECT_EQ(m.Beenden1->shortcut(), QKeySequence("Alt+F4"));
+  EXPECT_FALSE(m.Ansicht1->menuAction()->isVisible());
+  EXPECT_EQ(m.ErfolgMisserfolgakustischquittieren1->text(), "Erfolg/Misserfolg akustisch quittieren");
+
+  // Toolbar buttons left to right with their captions and hints; none covers another.
+  const std::vector<std::pair<QAbstractButton*, const char*>> knoepfe{
+      {m.Float1, "Neues Spiel"},         {m.Float3, "Sammelbild drucken..."}, {m.Float2, "Spielerverwaltung"},
+      {m.Float5, "Homepage besuchen"},   {m.flHilfe, "Hilfe"},                {m.FloatMitteilung, "Mitteilung"}};
+  int rechts = 0;
+  for (const auto& [b, caption] : knoepfe) {
+    SCOPED_TRACE(caption);
+    EXPECT_EQ(b->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(b->accessibleName(), QString::fromUtf8(caption));
+    EXPECT_FALSE(b->toolTip().isEmpty());
+    EXPECT_EQ(b->height(), 55);
+    EXPECT_GT(b->x(), rechts);
+    rechts = b->x() + b->width();
+  }
+  EXPECT_EQ(m.Float1->x(), 8);
+  EXPECT_FALSE(m.flWarnung->isVisible());
+
+  // Windows of other parts: disabled until connected, then they run.
+  for (QAction* a : {m.NeuesSpiel1, m.LeeresSammelbildausdrucken1, m.Spielerverwaltung1, m.BildeckViewer1})
+    EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+  EXPECT_FALSE(m.Float1->isEnabled());
+  EXPECT_TRUE(m.Hilfeffnen1->isEnabled());
+  int neu = 0;
+  m.SetBefehl(TBefehl::NeuesSpiel, [&] { ++neu; });
+  EXPECT_TRUE(m.NeuesSpiel1->isEnabled());
+  EXPECT_TRUE(m.Float1->isEnabled());
+  m.NeuesSpiel1->trigger();
+  QTest::mouseClick(m.Float1, Qt::LeftButton);
+  EXPECT_EQ(neu, 2);
+
+  test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_willkommen");
+}
+
+TEST(FormMain, viewMenuAppearsWithTheGameAndItsMarksFollowTheGame) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(6, 3, true);
+  EXPECT_TRUE(m.Ansicht1->menuAction()->isVisible());
+  EXPECT_TRUE(m.Begriffeanzeigen1->isChecked());
+  EXPECT_FALSE(m.ErfolgMisserfolgakustischquittieren1->isChecked());
+  EXPECT_TRUE(m.WeiblicheStimme1->isChecked());
+  EXPECT_FALSE(m.Nein1->isChecked());
+
+  ASSERT_TRUE(f.BisZumWarten());
+  const QImage mitWorten = m.Spiel().BackBuffer().copy();
+  test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_spielfeld");
+  // Unchecking removes the words at once, without touching the choice of the game.
+  m.Begriffeanzeigen1->trigger();
+  EXPECT_FALSE(m.Spiel().SpielOptionen.WoerterZeigen);
+  EXPECT_NE(m.Spiel().BackBuffer(), mitWorten);
+  m.Begriffeanzeigen1->trigger();
+  EXPECT_TRUE(m.Spiel().SpielOptionen.WoerterZeigen);
+  EXPECT_EQ(m.Spiel().BackBuffer(), mitWorten);
+
+  m.ErfolgMisserfolgakustischquittieren1->trigger();
+  EXPECT_TRUE(m.Spiel().SpielOptionen.Quittieren);
+  m.MnnlicheStimme1->trigger();
+  EXPECT_EQ(m.Spiel().Aussprache, TAussprache::Maennlich);
+  EXPECT_FALSE(m.WeiblicheStimme1->isChecked());
+  m.Nein1->trigger();
+  EXPECT_EQ(m.Spiel().Aussprache, TAussprache::Keine);
+  EXPECT_FALSE(m.MnnlicheStimme1->isChecked());
+}
+
+TEST(FormMain, warningsBrowserStaysWithinTheListAndEmptiesIt) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  for (const char* w : {"eins", "zwei", "drei"}) m.Spiel().AddWarnung(w);
+  m.warnTimerTimer();
+  EXPECT_TRUE(m.flWarnung->isVisible());
+  EXPECT_EQ(m.flWarnung->x() + m.flWarnung->width(), m.Texturpanel1->width());
+  const bool blink = m.WarnBlink();
+  m.warnTimerTimer();
+  EXPECT_NE(m.WarnBlink(), blink);
+
+  f.u.prompt.Clear();
+  for (int a : {2, 2, 2, 0, 0, 0, 1}) f.u.prompt.Answer(a);
+  m.flWarnungClick();
+  std::vector<std::string> soll;
+  for (int i : {1, 2, 3, 3, 2, 1, 1})
+    soll.push_back("Warnung " + std::to_string(i) + " von 3\r\n\r\n" + std::vector<std::string>{"eins", "zwei", "drei"}[i - 1]);
+  EXPECT_EQ(f.u.prompt.Dialogs(), soll);
+  EXPECT_EQ(f.u.prompt.Calls()[0].captions,
+            (std::vector<std::string>{"<<< Letzte", "Schließen", "Nächste >>>"}));
+  EXPECT_TRUE(m.Spiel().Warnungen().empty());
+  // Gone at the next blink tick.
+  m.warnTimerTimer();
+  EXPECT_FALSE(m.flWarnung->isVisible());
+  // Escape ends the browser as well; an empty list shows nothing.
+  f.u.prompt.Clear();
+  m.flWarnungClick();
+  EXPECT_TRUE(f.u.prompt.Calls().empty());
+}
+
+TEST(FormMain, closingDuringAGameAsksAndAlwaysRemovesTheRecordings) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten();
+  ASSERT_TRUE(f.BisZumWarten());
+  ASSERT_FALSE(m.Spiel().TempMP3s().empty());
+  std::vector<std::string> dateien;
+  for (const TMP3& t : m.Spiel().TempMP3s()) dateien.push_back(t.Pfad);
+
+  f.u.prompt.Clear();
+  f.u.prompt.Answer(1);  // "Nein"
+  EXPECT_FALSE(m.close());
+  EXPECT_EQ(f.u.prompt.Dialogs(), std::vector<std::string>{"Es läuft gerade ein Spiel mit Lena.\r\n\r\nWillst Du das "
+                                                           "laufende Spiel wirklich abbrechen?"});
+  EXPECT_TRUE(m.Spiel().SpielOptionen.Laeuft);
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::WarteAufKlick);
+  for (const auto& d : dateien) EXPECT_FALSE(QFile::exists(QString::fromStdString(d))) << d;
+
+  // After the game (state 2) nothing is asked.
+  m.Spiel().SpielBeenden();
+  f.u.prompt.Clear();
+  EXPECT_TRUE(m.close());
+  EXPECT_TRUE(f.u.prompt.Calls().empty());
+}
+
+TEST(FormMain, closingWithJaEndsTheGameWindow) {
+  FensterUmgebung f;
+  f.Starten();
+  f.SpielStarten();
+  ASSERT_TRUE(f.BisZumWarten());
+  f.u.prompt.Answer(0);
+  EXPECT_TRUE(f.form->close());
+  EXPECT_TRUE(f.form->Spiel().TempMP3s().empty());
+}
+
+TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(6, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  TPaintBox& box = *m.PaintBox1;
+  EXPECT_FALSE(box.FokusRahmenSichtbar());
+  const std::vector<TFokusZiel> ziele = box.Ziele();
+  ASSERT_EQ(ziele.size(), 7u);  // six cards and the repeat button
+  EXPECT_EQ(ziele.back().Id, TPaintBox::kWiederholen);
+
+  QTest::keyClick(&box, Qt::Key_Right);  // shows the frame on the first card
+  EXPECT_TRUE(box.FokusRahmenSichtbar());
+  EXPECT_EQ(box.Fokus(), 0);
+  QTest::keyClick(&box, Qt::Key_Right);
+  QTest::keyClick(&box, Qt::Key_Down);
+  EXPECT_EQ(box.Fokus(), 4);  // 3 × 2: second column, second row
+  QTest::keyClick(&box, Qt::Key_Down);
+  EXPECT_EQ(box.Fokus(), TPaintBox::kWiederholen);
+  QTest::keyClick(&box, Qt::Key_Up);
+  QTest::keyClick(&box, Qt::Key_Left);
+  EXPECT_EQ(box.Fokus(), 3);
+  test::SpeichereArtefakt(box.grab().toImage(), "spielfeld_tastaturfokus");
+
+  QTest::keyClick(&box, Qt::Key_Space);
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
+  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 3);
+}
+
+TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(m.PaintBox1);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->role(), QAccessible::Canvas);
+  EXPECT_EQ(box->text(QAccessible::Name), "Wo ist der gesuchte Begriff?");
+  ASSERT_EQ(box->childCount(), 5);
+  for (int i = 0; i < 4; ++i) {
+    QAccessibleInterface* karte = box->child(i);
+    ASSERT_NE(karte, nullptr);
+    EXPECT_EQ(karte->text(QAccessible::Name), QString("Karte %1").arg(i + 1));
+    EXPECT_EQ(karte->role(), QAccessible::Button);
+    EXPECT_EQ(box->indexOfChild(karte), i);
+    EXPECT_EQ(karte->parent(), box);
+    const TKarte& k = m.Spiel().Spielfeld[static_cast<size_t>(i)];
+    EXPECT_EQ(karte->rect().topLeft(), m.PaintBox1->mapToGlobal(QPoint(k.Links, k.Oben)));
+    EXPECT_EQ(box->child(i), karte);  // the same object across calls
+  }
+  EXPECT_EQ(box->child(4)->text(QAccessible::Name), "Frage wiederholen");
+
+  QAccessibleActionInterface* aktion = box->child(2)->actionInterface();
+  ASSERT_NE(aktion, nullptr);
+  aktion->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
+  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 2);
+}
+
+}  // namespace
+}  // namespace wimmelo

@@ -1,0 +1,107 @@
+// The themed message dialog: its buttons, its result, its place and its shape.
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Assets.h"
+#include "FensterTest.h"
+#include "game/FormMessage.h"
+
+namespace wimmelo {
+namespace {
+
+TEST(FormMessage, buttonsFollowTheCaptionsFivePixelsApart) {
+  test::App();
+  TformMessage d;
+  const QStringList captions{"<<< Letzte", "Schließen", "Nächste >>>"};
+  d.Vorbereiten("Warnung 1 von 3\r\n\r\nText", captions, nullptr);
+  ASSERT_EQ(d.Buttons().size(), 3u);
+  int x = 24;
+  for (int i = 0; i < 3; ++i) {
+    const QPushButton* b = d.Buttons()[static_cast<size_t>(i)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b->text(), captions[i]);
+    EXPECT_EQ(b->x(), x);
+    EXPECT_EQ(b->y(), 200);
+    EXPECT_EQ(b->height(), 30);
+    EXPECT_EQ(b->width(), QFontMetrics(b->font()).horizontalAdvance(captions[i]) + 50);
+    x += b->width() + 5;
+  }
+  EXPECT_EQ(d.Label1()->text(), "Warnung 1 von 3\n\nText");
+  EXPECT_EQ(d.Label1()->geometry(), QRect(24, 16, 401, 201));
+  EXPECT_EQ(d.size(), QSize(600, 285));
+
+  // A second call rebuilds the row.
+  d.Vorbereiten("Frage", {"Ja", "Nein"}, nullptr);
+  EXPECT_EQ(d.Buttons().size(), 2u);
+  EXPECT_EQ(d.findChildren<QPushButton*>().size(), 2);
+}
+
+TEST(FormMessage, resultIsThePressedButtonOrMinusOne) {
+  test::App();
+  TformMessage d;
+  d.Vorbereiten("Welcher?", {"Eins", "Zwei", "Drei"}, nullptr);
+  d.show();
+  QTest::mouseClick(d.Buttons()[2], Qt::LeftButton);
+  EXPECT_EQ(d.Ergebnis(), 2);
+  EXPECT_FALSE(d.isVisible());
+
+  d.Vorbereiten("Welcher?", {"Eins", "Zwei"}, nullptr);
+  EXPECT_EQ(d.Ergebnis(), -1);
+  d.show();
+  QTest::keyClick(&d, Qt::Key_Escape);
+  EXPECT_EQ(d.Ergebnis(), -1);
+  EXPECT_FALSE(d.isVisible());
+
+  // The keyboard alone: Tab runs along the buttons, Space presses the focused one.
+  d.Vorbereiten("Welcher?", {"Eins", "Zwei"}, nullptr);
+  d.show();
+  EXPECT_EQ(d.Buttons()[0]->nextInFocusChain(), d.Buttons()[1]);
+  QTest::keyClick(d.Buttons()[1], Qt::Key_Space);
+  EXPECT_EQ(d.Ergebnis(), 1);
+}
+
+TEST(FormMessage, staysOnTheScreenBesideAnOwnerAtItsEdge) {
+  test::App();
+  const QRect s = QGuiApplication::primaryScreen()->geometry();
+  QWidget owner;
+  owner.resize(400, 300);
+  owner.move(s.right() - 150, s.bottom() - 100);
+  TformMessage d;
+  d.Vorbereiten("Hallo", {"OK"}, &owner);
+  EXPECT_EQ(d.x() + d.width(), s.right() + 1);
+  EXPECT_EQ(d.y() + d.height(), s.bottom() + 1);
+
+  owner.move(s.left() + 200, s.top() + 200);
+  d.Vorbereiten("Hallo", {"OK"}, &owner);
+  EXPECT_EQ(d.x(), owner.frameGeometry().left() + owner.width() / 2 - 300);
+  EXPECT_EQ(d.y(), std::max(s.top(), owner.frameGeometry().top() + owner.height() / 2 - 142));
+}
+
+TEST(FormMessage, shapeIsTheNonWhiteRunsOfTheMask) {
+  QImage m(6, 2, QImage::Format_RGB32);
+  m.fill(Qt::white);
+  m.setPixel(1, 0, qRgb(0, 0, 0));
+  m.setPixel(2, 0, qRgb(254, 255, 255));
+  m.setPixel(4, 0, qRgb(10, 10, 10));
+  m.setPixel(5, 1, qRgb(0, 0, 0));
+  const QRegion r = TformMessage::RegionAusMaske(m);
+  EXPECT_EQ(std::vector<QRect>(r.begin(), r.end()),
+            (std::vector<QRect>{QRect(1, 0, 2, 1), QRect(4, 0, 1, 1), QRect(5, 1, 1, 1)}));
+
+  // Our own mask keeps the text, every button row and the kobold, and cuts the corners.
+  const QRegion form = TformMessage::RegionAusMaske(AssetImage("message_maske"));
+  EXPECT_TRUE(form.contains(QRect(24, 16, 401, 201)));
+  EXPECT_TRUE(form.contains(QRect(24, 200, 400, 30)));
+  EXPECT_TRUE(form.contains(QPoint(531, 146)));
+  EXPECT_FALSE(form.contains(QPoint(0, 0)));
+  EXPECT_FALSE(form.contains(QPoint(599, 0)));
+  EXPECT_FALSE(form.contains(QPoint(0, 284)));
+}
+
+}  // namespace
+}  // namespace wimmelo
