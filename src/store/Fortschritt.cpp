@@ -168,6 +168,8 @@ void TFortschritt::Ordnen() {
       if (laute_[j].Position != 0) mitPosition = true;
       ++j;
     }
+    // A text at a single position needs no line of its own above that position.
+    if (j - i == 1) mitPosition = false;
     if (mitPosition) {
       TLautZeile g;
       g.art = TLautZeile::Art::Gruppe;

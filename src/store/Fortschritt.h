@@ -92,8 +92,9 @@ class TFortschritt {
   // The lines of the table, sorted as the new-game tree sorts its sounds: speech
   // sounds, semantic fields, consonant clusters, then any other type; within a type
   // by the number of links of the sound text, most first (ties by text); below a
-  // text its positions by their links, most first. A text with positions gets a group
-  // line followed by one line per position; position-0 entries count in the group only.
+  // text its positions by their links, most first. A text with more than one entry
+  // gets a group line followed by one line per position; position-0 entries then
+  // count in the group only. A text with one entry is that entry's line alone.
   const std::vector<TLautZeile>& Zeilen() const { return zeilen_; }
 
   // The figures of the moves that count for any of the given sounds, per game

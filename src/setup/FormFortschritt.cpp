@@ -1,0 +1,246 @@
+#include "setup/FormFortschritt.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/Cp1252.h"
+#include "common/Errors.h"
+#include "common/Prompt.h"
+#include "setup/Dateiwahl.h"
+#include "setup/FortschrittBericht.h"
+#include "setup/FortschrittChart.h"
+#include "setup/FortschrittTabelle.h"
+#include "store/CsvExport.h"
+#include "store/Database.h"
+
+namespace wimmelo {
+namespace {
+
+constexpr int kRolleZeile = Qt::UserRole + 1;  // index into the table rows
+
+QString Ablage() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (docs.isEmpty() || !QDir(docs).exists()) docs = QDir::homePath();
+  return docs;
+}
+
+// A file name without the characters that file systems refuse.
+QString Dateiname(QString s) {
+  for (QChar& c : s)
+    if (QString("\\/:*?\"<>|").contains(c) || c < QChar(32)) c = '_';
+  return s.trimmed();
+}
+
+}  // namespace
+
+TformFortschritt::TformFortschritt(TDatenbank& db, QWidget* parent) : QDialog(parent), db_(db) {
+  setWindowTitle("Fortschritt");
+  setObjectName("formFortschritt");
+  QFont tahoma("Tahoma");
+  tahoma.setPixelSize(13);
+  setFont(tahoma);
+  resize(900, 680);
+
+  lFortschritt = new QLabel(this);
+  QFont kopf = tahoma;
+  kopf.setPixelSize(16);
+  kopf.setBold(true);
+  lFortschritt->setFont(kopf);
+  lFortschritt->setObjectName("lFortschritt");
+
+  tvLaute = new QTreeWidget(this);
+  tvLaute->setObjectName("tvLaute");
+  tvLaute->setAccessibleName("Fortschritt je Laut");
+  tvLaute->setColumnCount(4);
+  tvLaute->setHeaderLabels({"Laut", QString::fromUtf8("Züge"), "Richtig", "Zeit (Median)"});
+  tvLaute->setRootIsDecorated(true);
+  tvLaute->setAlternatingRowColors(true);
+  tvLaute->setUniformRowHeights(true);
+  tvLaute->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvLaute->header()->setStretchLastSection(false);
+  tvLaute->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tvLaute->setColumnWidth(1, 80);
+  tvLaute->setColumnWidth(2, 120);
+  tvLaute->setColumnWidth(3, 130);
+  for (int c = 1; c < 4; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+
+  chartView = new QChartView(this);
+  chartView->setObjectName("chartView");
+  chartView->setAccessibleName("Verlauf");
+  chartView->setRenderHint(QPainter::Antialiasing);
+  chartView->setMinimumHeight(320);
+
+  btnExportieren = new QPushButton("Exportieren...", this);
+  btnDrucken = new QPushButton("Drucken...", this);
+  btnSchliessen = new QPushButton(QString::fromUtf8("Schließen"), this);
+  btnExportieren->setObjectName("btnExportieren");
+  btnDrucken->setObjectName("btnDrucken");
+  btnSchliessen->setObjectName("btnSchliessen");
+  btnSchliessen->setDefault(true);
+  btnExportieren->setToolTip(QString::fromUtf8("Die Züge als CSV-Tabelle oder den Bericht als PDF speichern"));
+
+  auto* knoepfe = new QHBoxLayout();
+  knoepfe->addWidget(btnExportieren);
+  knoepfe->addWidget(btnDrucken);
+  knoepfe->addStretch(1);
+  knoepfe->addWidget(btnSchliessen);
+  auto* spalte = new QVBoxLayout(this);
+  spalte->setContentsMargins(14, 12, 14, 12);
+  spalte->setSpacing(10);
+  spalte->addWidget(lFortschritt);
+  spalte->addWidget(tvLaute, 1);
+  spalte->addWidget(chartView, 1);
+  spalte->addLayout(knoepfe);
+
+  connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TformFortschritt::ZeileGewaehlt);
+  connect(btnExportieren, &QPushButton::clicked, this, [this] { Exportieren(); });
+  connect(btnDrucken, &QPushButton::clicked, this, &TformFortschritt::Drucken);
+  connect(btnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TformFortschritt::Execute(int32_t spielerNr) {
+  if (!Laden(spielerNr)) return;
+  exec();
+}
+
+bool TformFortschritt::Laden(int32_t spielerNr) {
+  tvLaute->clear();
+  spielerName_ = FromCp1252(db_.GetSpielerName(spielerNr));
+  lFortschritt->setText(QString("Fortschritt von %1").arg(spielerName_));
+  try {
+    fortschritt_.Laden(db_, spielerNr);
+  } catch (const std::exception& e) {
+    CurrentPrompt().ShowMessage(RoutineErrorText("Fortschritt", e));
+    return false;
+  }
+
+  const auto zeilen = FortschrittTabelle(fortschritt_);
+  QTreeWidgetItem* abschnitt = nullptr;
+  QTreeWidgetItem* gruppe = nullptr;
+  QTreeWidgetItem* erste = nullptr;
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    const auto& z = zeilen[i];
+    QTreeWidgetItem* eltern = nullptr;
+    if (z.art == TTabellenZeile::Art::Eintrag && z.Ebene == 2) eltern = gruppe;
+    else if (z.art == TTabellenZeile::Art::Gruppe || z.art == TTabellenZeile::Art::Eintrag) eltern = abschnitt;
+    auto* item = eltern ? new QTreeWidgetItem(eltern) : new QTreeWidgetItem(tvLaute);
+    item->setText(0, z.Laut);
+    item->setText(1, z.Zuege);
+    item->setText(2, z.Richtig);
+    item->setText(3, z.Zeit);
+    for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    item->setData(0, kRolleZeile, static_cast<int>(i));
+    if (z.art != TTabellenZeile::Art::Eintrag) {
+      QFont f = item->font(0);
+      f.setBold(true);
+      item->setFont(0, f);
+    }
+    if (z.art == TTabellenZeile::Art::Abschnitt) {
+      abschnitt = item;
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setFirstColumnSpanned(true);
+    }
+    if (z.art == TTabellenZeile::Art::Gruppe) gruppe = item;
+    if (z.art == TTabellenZeile::Art::Summe || z.art == TTabellenZeile::Art::OhneLaut) abschnitt = nullptr;
+    if (!erste) erste = item;
+  }
+  tvLaute->expandAll();
+  chartLaute_.clear();
+  chartTitel_ = QString::fromUtf8("Alle Züge");
+  if (erste) tvLaute->setCurrentItem(erste);
+  ChartZeigen({}, chartTitel_);
+  return true;
+}
+
+void TformFortschritt::ZeileGewaehlt() {
+  const auto items = tvLaute->selectedItems();
+  if (items.isEmpty()) return;
+  const auto zeilen = FortschrittTabelle(fortschritt_);
+  const int i = items.front()->data(0, kRolleZeile).toInt();
+  if (i < 0 || i >= static_cast<int>(zeilen.size())) return;
+  const auto& z = zeilen[static_cast<std::size_t>(i)];
+  // Headings and the moves without a sound have no chart of their own.
+  if (z.art == TTabellenZeile::Art::Abschnitt || z.art == TTabellenZeile::Art::OhneLaut) return;
+  ChartZeigen(z.LautNrn, z.art == TTabellenZeile::Art::Gruppe ? z.Laut + " (alle Stellen)" : z.Laut);
+}
+
+void TformFortschritt::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
+  chartLaute_ = laute;
+  chartTitel_ = titel;
+  QChart* alt = chartView->chart();
+  chartView->setChart(ErstelleFortschrittChart(fortschritt_.Verlauf(laute), titel));
+  delete alt;
+  const auto punkte = fortschritt_.Verlauf(laute);
+  QString beschreibung;
+  for (std::size_t k = 0; k < punkte.size(); ++k)
+    beschreibung += QString::fromUtf8("Spiel %1: %2 Züge, %3 richtig. ")
+                        .arg(SpielBeschriftungen(punkte)[k])
+                        .arg(punkte[k].Werte.Zuege)
+                        .arg(ProzentText(punkte[k].Werte.Anteil()));
+  chartView->setAccessibleDescription(titel + ". " + beschreibung.trimmed());
+}
+
+std::string TformFortschritt::Exportieren() {
+  const QString vorschlag =
+      QDir(Ablage()).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
+  std::string filter;
+  std::string pfad = CurrentDateiwahl().Speichern(
+      this, "Exportieren", vorschlag.toStdString(),
+      "CSV-Tabelle mit allen Zügen (*.csv);;PDF-Bericht zum Fortschritt (*.pdf)", &filter);
+  if (pfad.empty()) return "";
+  QFileInfo info(QString::fromStdString(pfad));
+  const bool pdf = info.suffix().compare("pdf", Qt::CaseInsensitive) == 0 ||
+                   (info.suffix().isEmpty() && filter.find("*.pdf") != std::string::npos);
+  if (info.suffix().isEmpty()) pfad += pdf ? ".pdf" : ".csv";
+
+  std::string fehler;
+  if (pdf) {
+    TBericht b;
+    b.Fortschritt = &fortschritt_;
+    b.SpielerName = spielerName_;
+    b.ChartLaute = chartLaute_;
+    b.ChartTitel = chartTitel_;
+    b.Erstellt = QDateTime::currentDateTime();
+    fehler = ExportiereBerichtPdf(b, pfad);
+  } else {
+    fehler = ExportiereZuegeCsv(fortschritt_, ToCp1252(spielerName_), pfad);
+  }
+  const std::string name = spielerName_.toStdString();
+  if (!fehler.empty()) {
+    CurrentPrompt().ShowDialog(fehler + "\r\n\r\nEs wurde nichts gespeichert.", {"OK"});
+    return "";
+  }
+  CurrentPrompt().ShowDialog(
+      (pdf ? "Der Fortschrittsbericht von " + name + " wurde gespeichert:\r\n"
+           : "Die Z\xC3\xBCge von " + name + " wurden als Tabelle gespeichert:\r\n") + pfad,
+      {"OK"});
+  return pfad;
+}
+
+void TformFortschritt::Drucken() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName("Fortschrittsbericht " + spielerName_);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  TBericht b;
+  b.Fortschritt = &fortschritt_;
+  b.SpielerName = spielerName_;
+  b.ChartLaute = chartLaute_;
+  b.ChartTitel = chartTitel_;
+  b.Erstellt = QDateTime::currentDateTime();
+  if (!DruckeBericht(printer, b)) CurrentPrompt().ShowDialog("Der Bericht konnte nicht gedruckt werden.", {"OK"});
+}
+
+}  // namespace wimmelo

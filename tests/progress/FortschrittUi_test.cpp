@@ -1,0 +1,277 @@
+// The progress window, its chart, the PDF report and the backup buttons, with a
+// real database; the report rendered with pdftoppm for a look.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <memory>
+
+#include "Fixture.h"
+#include "setup/Dateiwahl.h"
+#include "setup/FormFortschritt.h"
+#include "setup/FortschrittBericht.h"
+#include "setup/FortschrittTabelle.h"
+#include "setup/SicherungsLeiste.h"
+#include "store/Sicherung.h"
+
+namespace wimmelo::test {
+namespace {
+
+void App() {
+  static int argc = 1;
+  static char name[] = "progress_ui_test";
+  static char* argv[] = {name, nullptr};
+  static std::unique_ptr<QApplication> app;
+  if (!qApp) app = std::make_unique<QApplication>(argc, argv);
+}
+
+std::string Artefakt(const std::string& name) {
+  QDir().mkpath(WIMMELO_TEST_ARTEFACTS);
+  return std::string(WIMMELO_TEST_ARTEFACTS) + "/" + name;
+}
+
+// A chooser that answers from the test's script and records what it was asked.
+class Wahl : public IDateiwahl {
+ public:
+  Wahl() { BindDateiwahl(this); }
+  ~Wahl() override { BindDateiwahl(nullptr); }
+  std::string Speichern(QWidget*, const std::string& titel, const std::string& vorschlag, const std::string&,
+                        std::string* gewaehlt) override {
+    fragen.push_back(titel + " | " + vorschlag);
+    if (gewaehlt) *gewaehlt = filter;
+    return antwort;
+  }
+  std::string Oeffnen(QWidget*, const std::string& titel, const std::string&, const std::string&) override {
+    fragen.push_back(titel);
+    return antwort;
+  }
+  std::string antwort, filter;
+  std::vector<std::string> fragen;
+};
+
+// Text of a PDF as pdftotext reads it; the page count from pdfinfo.
+std::string Programm(const QString& prog, const QStringList& args) {
+  QProcess p;
+  p.start(prog, args);
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << prog.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return "";
+  }
+  return p.readAllStandardOutput().toStdString();
+}
+
+class FortschrittUi : public FortschrittDb {
+ protected:
+  void SetUp() override {
+    App();
+    FortschrittDb::SetUp();
+    // Three weeks of practice: /sch/ at the start gets better.
+    const int32_t a = Spiel(46001.40);
+    const int32_t b = Spiel(46008.41);
+    const int32_t c = Spiel(46008.60, false);
+    const int32_t d = Spiel(46015.45);
+    for (bool r : {false, false, true, false, true}) Zug(a, "Schaf", r, r ? 2400 : 3100);
+    Zug(a, "Sonne", true, 1500);
+    for (bool r : {true, false, true, true}) Zug(b, "Schaf", r, r ? 1900 : 2600);
+    Zug(b, "Hase", false, 2200);
+    Zug(c, "Schnecke", true, 1700);
+    Zug(c, "Schaf", true, 1600);
+    for (bool r : {true, true, true, true, false, true}) Zug(d, "Schaf", r, r ? 1200 : 2000);
+    Zug(d, "Maus", true, 900);
+    Zug(d, "Uhr", true, 800);
+  }
+
+  ScriptedPrompt& Prompt() { return prompt_; }
+};
+
+TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
+  TformFortschritt form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  EXPECT_EQ(form.lFortschritt->text(), "Fortschritt von Mia");
+  QTreeWidget* tv = form.tvLaute;
+  ASSERT_GE(tv->topLevelItemCount(), 4);
+  EXPECT_EQ(tv->topLevelItem(0)->text(0), QString::fromUtf8("Alle Züge"));
+  EXPECT_EQ(tv->topLevelItem(0)->text(1), "21");
+  EXPECT_EQ(tv->topLevelItem(1)->text(0), "Laute");
+  EXPECT_EQ(tv->topLevelItem(2)->text(0), "Semantische Felder");
+  EXPECT_EQ(tv->topLevelItem(3)->text(0), "Konsonantenverbindungen");
+  EXPECT_EQ(tv->topLevelItem(4)->text(0), "Begriffe ohne Laute");
+  EXPECT_EQ(form.chartView->chart()->title(), QString::fromUtf8("Richtig je Spiel: Alle Züge"));
+
+  // Under "Laute": s (Sonne, Hase, Maus), then f and sch of Schaf.
+  QTreeWidgetItem* laute = tv->topLevelItem(1);
+  ASSERT_EQ(laute->childCount(), 3);
+  EXPECT_EQ(laute->child(0)->text(0), "s");
+  EXPECT_EQ(laute->child(0)->childCount(), 3);
+  EXPECT_EQ(laute->child(1)->text(0), "f Auslaut");
+  QTreeWidgetItem* anlaut = laute->child(2);
+  EXPECT_EQ(anlaut->text(0), "sch Anlaut");
+  EXPECT_EQ(anlaut->childCount(), 0);
+  EXPECT_EQ(anlaut->text(1), "16");
+  EXPECT_EQ(anlaut->text(2), "11 (69 %)");
+  EXPECT_EQ(anlaut->text(3), "1,9 s");
+
+  tv->setCurrentItem(anlaut);
+  EXPECT_EQ(form.ChartTitel(), "sch Anlaut");
+  EXPECT_EQ(form.chartView->chart()->title(), "Richtig je Spiel: sch Anlaut");
+  EXPECT_NE(form.chartView->accessibleDescription().indexOf(QString::fromUtf8("Spiel 10.12.: 5 Züge, 40 % richtig")), -1)
+      << form.chartView->accessibleDescription().toStdString();
+  // A heading leaves the chart as it was.
+  tv->setCurrentItem(laute);
+  EXPECT_EQ(form.ChartTitel(), "sch Anlaut");
+  tv->setCurrentItem(anlaut);
+
+  form.resize(900, 700);
+  form.show();
+  QApplication::processEvents();
+  const QImage bild = form.grab().toImage();
+  ASSERT_TRUE(bild.save(QString::fromStdString(Artefakt("fortschritt.png"))));
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
+  TformFortschritt form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  TBericht b;
+  b.Fortschritt = &form.Daten();
+  b.SpielerName = QString::fromUtf8("Mia Müller");
+  TFortschritt const& f = form.Daten();
+  for (const auto& z : f.Zeilen())
+    if (z.Laut == "sch" && z.Position == 1) b.ChartLaute = z.LautNrn;
+  b.ChartTitel = "sch Anlaut";
+  b.Erstellt = QDateTime(QDate(2025, 12, 26), QTime(10, 0));
+  const std::string pdf = Artefakt("fortschrittsbericht.pdf");
+  QFile::remove(QString::fromStdString(pdf));
+  ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
+  const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  for (const char* s : {"Fortschrittsbericht", "Mia M\xC3\xBCller", "Zeitraum: 10.12.2025 bis 24.12.2025",
+                        "sch Anlaut", "11 (69 %)", "1,9 s", "Semantische Felder", "ohne Laute",
+                        "Richtig je Spiel: sch Anlaut"})
+    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  const QString png = QString::fromStdString(Artefakt("fortschrittsbericht"));
+  Programm("pdftoppm", {"-png", "-r", "80", "-singlefile", QString::fromStdString(pdf), png});
+  const QImage seite(png + ".png");
+  ASSERT_FALSE(seite.isNull());
+  EXPECT_LT(seite.width(), seite.height());
+  // Nothing beside the report: the temporary name is gone.
+  const QStringList neben = QFileInfo(QString::fromStdString(pdf)).dir().entryList({".wimmelo-*"}, QDir::Hidden | QDir::Files);
+  EXPECT_TRUE(neben.isEmpty()) << neben.join(",").toStdString();
+}
+
+TEST_F(FortschrittUi, ManySoundsStillFitOnePage) {
+  const int32_t pack = db_.InsertBildeck("/opt/viel.set", false);
+  const int32_t spiel = Spiel(46020.5);
+  db_.BeginTransaction();
+  for (int i = 0; i < 60; ++i) {
+    const int32_t t = db_.GetBegriffNr("Wort" + std::to_string(i), pack, "");
+    for (int pos = 1; pos <= 3; ++pos) db_.InsertBegriffLaut(t, db_.InsertLaut("l" + std::to_string(i), pos, 1));
+    db_.InsertSpielzug(spiel, 46020.5 + i / 86400.0, i % 2, t, t, 1000 + i);
+  }
+  db_.CommitTransaction();
+  TFortschritt f;
+  f.Laden(db_, spieler_);
+  TBericht b;
+  b.Fortschritt = &f;
+  b.SpielerName = "Mia";
+  b.ChartTitel = QString::fromUtf8("Alle Züge");
+  b.Erstellt = QDateTime::currentDateTime();
+  const std::string pdf = Artefakt("viele_laute.pdf");
+  ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
+  EXPECT_NE(Programm("pdftotext", {QString::fromStdString(pdf), "-"}).find("weitere Zeilen"), std::string::npos);
+}
+
+TEST_F(FortschrittUi, ExportWritesCsvOrPdfByTheChosenKindAndTellsWhere) {
+  TformFortschritt form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  Wahl wahl;
+  wahl.antwort = home_.File("Mia");  // no suffix: the filter decides
+  wahl.filter = "CSV-Tabelle mit allen Z\xC3\xBCgen (*.csv)";
+  EXPECT_EQ(form.Exportieren(), home_.File("Mia.csv"));
+  ASSERT_EQ(wahl.fragen.size(), 1u);
+  EXPECT_NE(wahl.fragen[0].find("Wimmelo Mia "), std::string::npos) << wahl.fragen[0];
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home_.File("Mia.csv"))));
+  ASSERT_EQ(prompt_.Dialogs().size(), 1u);
+  EXPECT_EQ(prompt_.Dialogs()[0], "Die Z\xC3\xBCge von Mia wurden als Tabelle gespeichert:\r\n" + home_.File("Mia.csv"));
+
+  wahl.antwort = home_.File("Bericht.PDF");
+  EXPECT_EQ(form.Exportieren(), home_.File("Bericht.PDF"));
+  EXPECT_TRUE(Programm("pdfinfo", {QString::fromStdString(home_.File("Bericht.PDF"))}).find("Pages:") != std::string::npos);
+  EXPECT_EQ(prompt_.Dialogs().back(), "Der Fortschrittsbericht von Mia wurde gespeichert:\r\n" + home_.File("Bericht.PDF"));
+
+  // Cancelled: nothing written, nothing said.
+  wahl.antwort = "";
+  const auto vorher = prompt_.Calls().size();
+  EXPECT_EQ(form.Exportieren(), "");
+  EXPECT_EQ(prompt_.Calls().size(), vorher);
+
+  // A folder that is not there: said so, nothing left.
+  wahl.antwort = home_.File("weg/x.pdf");
+  EXPECT_EQ(form.Exportieren(), "");
+  EXPECT_NE(prompt_.Dialogs().back().find("Es wurde nichts gespeichert."), std::string::npos);
+}
+
+TEST_F(FortschrittUi, BackupButtonsSaveRefuseAskAndLoad) {
+  int neustarts = 0;
+  TSicherungsLeiste::SetNeustart([&] { ++neustarts; });
+  TSicherungsLeiste leiste(db_, Pfad());
+  QSignalSpy geladen(&leiste, &TSicherungsLeiste::geladen);
+  EXPECT_EQ(leiste.btnSicherungSpeichern->text(), "Sicherung speichern...");
+  EXPECT_EQ(leiste.btnSicherungLaden->text(), "Sicherung laden...");
+  Wahl wahl;
+
+  wahl.antwort = home_.File("montag");
+  ASSERT_TRUE(leiste.Speichern());
+  const std::string sicherung = home_.File("montag.wdb");
+  EXPECT_EQ(PruefeDatenbankDatei(sicherung), "");
+  EXPECT_EQ(prompt_.Dialogs().back(), "Die Sicherung wurde gespeichert:\r\n" + sicherung);
+
+  // Not a database: refused before any question.
+  {
+    QFile f(QString::fromStdString(home_.File("notiz.wdb")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Einkaufsliste");
+  }
+  wahl.antwort = home_.File("notiz.wdb");
+  prompt_.Clear();
+  EXPECT_FALSE(leiste.Laden());
+  ASSERT_EQ(prompt_.Dialogs().size(), 1u);
+  EXPECT_EQ(prompt_.Dialogs()[0], "Diese Datei ist keine Wimmelo-Datenbank.\r\n\r\nEs wurde nichts ver\xC3\xA4ndert.");
+
+  db_.InsertSpieler("Neu", "", "", "", "");
+  // "Nein" keeps everything.
+  wahl.antwort = sicherung;
+  prompt_.Clear();
+  prompt_.Answer(0);
+  EXPECT_FALSE(leiste.Laden());
+  ASSERT_EQ(prompt_.Calls().size(), 1u);
+  EXPECT_EQ(prompt_.Calls()[0].captions, (std::vector<std::string>{"Nein", "Ja, laden!"}));
+  EXPECT_GT(db_.GetSpielerNr("Neu"), 0);
+
+  // "Ja, laden!" loads, tells where the old database went and restarts.
+  prompt_.Clear();
+  prompt_.Answer(1);
+  EXPECT_TRUE(leiste.Laden());
+  EXPECT_EQ(geladen.count(), 1);
+  EXPECT_EQ(neustarts, 1);
+  EXPECT_EQ(db_.GetSpielerNr("Neu"), 0);
+  ASSERT_EQ(prompt_.Dialogs().size(), 2u);
+  EXPECT_NE(prompt_.Dialogs()[1].find("Die Sicherung wurde geladen."), std::string::npos);
+  EXPECT_NE(prompt_.Dialogs()[1].find("Wimmelo startet jetzt neu"), std::string::npos);
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+  TSicherungsLeiste::SetNeustart(nullptr);
+}
+
+}  // namespace
+}  // namespace wimmelo::test
