@@ -27,13 +27,19 @@
 namespace wimmelo::test {
 namespace {
 
-void App() {
-  static int argc = 1;
-  static char name[] = "progress_ui_test";
-  static char* argv[] = {name, nullptr};
-  static std::unique_ptr<QApplication> app;
-  if (!qApp) app = std::make_unique<QApplication>(argc, argv);
-}
+// One application for the whole run, ended before the process tears down its statics.
+class AppUmgebung : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = std::make_unique<QApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[17] = "progress_ui_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] const auto* const kApp = ::testing::AddGlobalTestEnvironment(new AppUmgebung);
 
 std::string Artefakt(const std::string& name) {
   QDir().mkpath(WIMMELO_TEST_ARTEFACTS);
@@ -73,7 +79,6 @@ std::string Programm(const QString& prog, const QStringList& args) {
 class FortschrittUi : public FortschrittDb {
  protected:
   void SetUp() override {
-    App();
     FortschrittDb::SetUp();
     // Three weeks of practice: /sch/ at the start gets better.
     const int32_t a = Spiel(46001.40);
