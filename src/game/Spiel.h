@@ -47,6 +47,10 @@ class TSpiel {
   std::function<void()> OnSpielBeendet;
   // Opens a help page of the folder "hilfe" (greeting's "Hilfe lesen").
   std::function<void(const std::string&)> OnHilfeSeite;
+  // The adult's own recording of a term, played instead of the pack's: called with
+  // the term (Windows-1252), the pack's file name without its folder (UTF-8), whether
+  // the voice is female, and the variant; the MP3 bytes, or nullopt for the pack's.
+  std::function<std::optional<std::string>(const std::string&, const std::string&, bool, int32_t)> EigeneAufnahme;
   // Progress of start-up; NoProgress when unset. Must outlive Karteninitialisieren.
   void SetProgress(IProgress* progress) { progress_ = progress; }
 

@@ -1,6 +1,7 @@
 // Recordings: extracted from their packs into temporary MP3 files and played by
 // the media player; the state machine polls for their end.
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
@@ -57,8 +58,14 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
                             "\" nicht gefunden");
       nr = row.BildeckNr;
     }
+    const std::string pfad = BildeckPfadVon(nr);
+    if (EigeneAufnahme) {
+      const std::string datei = QFileInfo(QString::fromStdString(pfad)).fileName().toStdString();
+      if (auto eigene = EigeneAufnahme(begriff, datei, Aussprache == TAussprache::Weiblich, Variante))
+        return SchreibeMP3(mp3s_, *eigene);
+    }
     TBildeck bildeck;
-    bildeck.LoadFromFile(BildeckPfadVon(nr));
+    bildeck.LoadFromFile(pfad);
     const int32_t d = bildeck.GetDirIndex(begriff, -1);
     const std::string v = Variante == 1 ? "1" : "2";
     const std::string stimme = Aussprache == TAussprache::Weiblich ? " w" : " m";

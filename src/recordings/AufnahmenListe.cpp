@@ -6,18 +6,19 @@
 #include <set>
 
 #include "common/Cp1252.h"
+#include "store/BildeckPfad.h"
 #include "store/Database.h"
 
 namespace wimmelo {
 
-void TAufnahmenListe::Lade(TDatenbank& db, const std::function<std::string(const std::string&)>& pfadVon) {
+void TAufnahmenListe::Lade(TDatenbank& db) {
   std::vector<TAufnahmeBegriff> liste;
   TDBBildeckArray bildecks;
   db.GetBildecks(bildecks);
   std::set<std::string> gesehen;
   for (const TDBBildeck& b : bildecks) {
     if (b.IsSystem) continue;
-    const std::string pfad = pfadVon(b.Dateiname);
+    const std::string pfad = BildeckPfad(b.Dateiname);
     const QFileInfo info(QString::fromStdString(pfad));
     if (!info.isFile() || !gesehen.insert(info.canonicalFilePath().toStdString()).second) continue;
     TDBBegriffeArray begriffe;

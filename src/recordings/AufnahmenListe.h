@@ -20,9 +20,8 @@ struct TAufnahmeBegriff {
 class TAufnahmenListe {
  public:
   // Reads the packs and their terms from the index; packs whose file is gone (an
-  // entry of an earlier start) and the system pack are left out. `pfadVon` turns a
-  // stored DATEINAME into the file's path.
-  void Lade(TDatenbank& db, const std::function<std::string(const std::string&)>& pfadVon);
+  // entry of an earlier start) and the system pack are left out.
+  void Lade(TDatenbank& db);
   void Setze(std::vector<TAufnahmeBegriff> begriffe);
 
   // The pack names in alphabetical order.

@@ -79,3 +79,12 @@ class TEigeneAufnahmen {
 };
 
 }  // namespace wimmelo
+
+namespace wimmelo {
+
+// What the game asks before it plays a term from its pack: the own recording of
+// `store` while `*verwenden` is true (both must outlive the function).
+std::function<std::optional<std::string>(const std::string&, const std::string&, bool, int32_t)> AufnahmeQuelle(
+    TEigeneAufnahmen& store, const bool* verwenden);
+
+}  // namespace wimmelo

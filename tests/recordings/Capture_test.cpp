@@ -164,7 +164,7 @@ TEST_F(OwnRecordingCapture, TheWindowRecordsAWordWithItsLevelMeter) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   TAufnahmenListe liste;
-  liste.Lade(u.db, [](const std::string& d) { return Cp1252ToUtf8(d); });
+  liste.Lade(u.db);
   TEigeneAufnahmen store(u.home.File("Aufnahmen"));
   ImmediatePlayer player;
   TformEigeneAufnahmen form(store, player);

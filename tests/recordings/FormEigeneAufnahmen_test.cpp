@@ -30,7 +30,7 @@ class FormEigeneAufnahmenTest : public ::testing::Test {
     test::SchreibeBildeck(u.Bildecks() + "/haus.set", test::TierPack("Haus"));
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
     u.Starten();
-    liste.Lade(u.db, [](const std::string& d) { return Cp1252ToUtf8(d); });
+    liste.Lade(u.db);
   }
   QStringList Sichtbar(int spalte = 0) const {
     QStringList s;
