@@ -21,16 +21,17 @@ std::string IntListToStr(const std::vector<int32_t>& list) {
 }
 
 int32_t StrToInt(const std::string& text) {
-  const std::string msg = "'" + text + "' ist kein gültiger Integerwert";
-  if (text.empty()) throw EConvertError(msg);
+  // The message is made only when it is needed: the database module converts every number it reads here.
+  auto fail = [&text] { throw EConvertError("'" + text + "' ist kein gültiger Integerwert"); };
+  if (text.empty()) fail();
   std::size_t i = 0;
   if (text[0] == '+' || text[0] == '-') i = 1;
-  if (i == text.size()) throw EConvertError(msg);
+  if (i == text.size()) fail();
   for (std::size_t k = i; k < text.size(); ++k)
-    if (text[k] < '0' || text[k] > '9') throw EConvertError(msg);
+    if (text[k] < '0' || text[k] > '9') fail();
   errno = 0;
   const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) throw EConvertError(msg);
+  if (errno == ERANGE || v < INT32_MIN || v > INT32_MAX) fail();
   return static_cast<int32_t>(v);
 }
 

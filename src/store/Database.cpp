@@ -39,6 +39,20 @@ const char* const kCreateTables[] = {
     "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
 };
 
+// Lookup indexes for the searches of the index rebuild and of the new-game tree,
+// added to every file when it is opened (older files gain them; older builds read
+// and write such files as before). Each is chosen so that no result changes:
+// rows with an equal key come out of an index in table order, as from a scan, so
+// each index covers a single column (an index over term, pack and folder would
+// hand GetBegriff the term of the lowest pack number instead of the first row);
+// and the links' index runs downwards, because the sound-choice query then takes
+// its groups in the order that leaves its equal counts as they came before.
+const char* const kCreateIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS [IX_BEGRIFFE_BEGRIFF] ON [BEGRIFFE] ([BEGRIFF]);",
+    "CREATE INDEX IF NOT EXISTS [IX_LAUTE_LAUT] ON [LAUTE] ([LAUT]);",
+    "CREATE INDEX IF NOT EXISTS [IX_XBEGRIFFELAUTE_LAUTE_NR] ON [XBEGRIFFELAUTE] ([LAUTE_NR] DESC);",
+};
+
 const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";
 
 // Rethrows a failure of an index query under the operation's name.
@@ -75,6 +89,9 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   if (database_.Open(path) != 0) return;
   if (!existed)
     for (const char* sql : kCreateTables) database_.Exec(sql);
+  // Without them (a read-only or locked file, a file without the tables) every
+  // statement works as before, only slower: nothing to report.
+  for (const char* sql : kCreateIndexes) database_.ExecQuietly(sql);
 }
 
 int TDatenbank::BeginTransaction() { return database_.Exec("BEGIN TRANSACTION;"); }
@@ -91,7 +108,7 @@ int32_t TDatenbank::LastInsertId(int insertStatus) {
   // After a failed insert the library still reports the previous row's number,
   // which would pass for the new one.
   if (insertStatus != 0) return 0;
-  database_.Query(kLastInsertId);
+  database_.Query(kLastInsertId, {});
   if (database_.RowCount() < 1) return 0;
   return StrToInt(database_.FieldByName(1, "ID"));
 }
@@ -99,20 +116,20 @@ int32_t TDatenbank::LastInsertId(int insertStatus) {
 // ---------------------------------------------------------------- pack registry
 
 int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
-  database_.Query("select * from BILDECKS where DATEINAME=" + SqlQuote(dateiname) + ";");
+  database_.Query("select * from BILDECKS where DATEINAME=?;", {SqlValue::Text(dateiname)});
   if (database_.RowCount() < 1) return 0;
   return StrToInt(database_.FieldByName(1, "BILDECKS_NR"));
 }
 
 int32_t TDatenbank::InsertBildeck(const std::string& dateiname, bool isSystem) {
-  const int status = database_.Exec("insert into BILDECKS(DATEINAME,IS_SYSTEM) values(" + SqlQuote(dateiname) +
-                                    "," + (isSystem ? "1" : "0") + ");");
+  const int status = database_.Exec("insert into BILDECKS(DATEINAME,IS_SYSTEM) values(?,?);",
+                                    {SqlValue::Text(dateiname), SqlValue::Num(isSystem ? 1 : 0)});
   return LastInsertId(status);
 }
 
 TDBBildeck TDatenbank::GetBildeck(int32_t nr) {
   TDBBildeck b;
-  database_.Query("select * from BILDECKS where BILDECKS_NR=" + SqlNum(nr) + ";");
+  database_.Query("select * from BILDECKS where BILDECKS_NR=?;", {SqlValue::Num(nr)});
   if (database_.RowCount() >= 1) {
     b.Nr = StrToInt(database_.FieldByName(1, "BILDECKS_NR"));
     b.Dateiname = database_.FieldByName(1, "DATEINAME");
@@ -123,7 +140,7 @@ TDBBildeck TDatenbank::GetBildeck(int32_t nr) {
 void TDatenbank::GetBildecks(TDBBildeckArray& out) {
   out.clear();
   try {
-    database_.Query("select * from BILDECKS;");
+    database_.Query("select * from BILDECKS;", {});
     const int n = database_.RowCount();
     for (int r = 1; r <= n; ++r) {
       TDBBildeck b;
@@ -147,22 +164,22 @@ int32_t TDatenbank::GetSystemBildeckNr() {
 
 // ---------------------------------------------------------------- term and sound index
 
-int TDatenbank::ClearBegriffeLaute() { return database_.Exec("delete from XBEGRIFFELAUTE;"); }
+int TDatenbank::ClearBegriffeLaute() { return database_.Exec("delete from XBEGRIFFELAUTE;", {}); }
 
 int32_t TDatenbank::GetBegriffNr(const std::string& begriff, int32_t bildeckNr, const std::string& ordner) {
-  database_.Query("select BEGRIFFE_NR from BEGRIFFE where BEGRIFF=" + SqlQuote(begriff) +
-                  " and BILDECKS_NR=" + SqlNum(bildeckNr) + " and ORDNER=" + SqlQuote(ordner) + ";");
+  database_.Query("select BEGRIFFE_NR from BEGRIFFE where BEGRIFF=? and BILDECKS_NR=? and ORDNER=?;",
+                  {SqlValue::Text(begriff), SqlValue::Num(bildeckNr), SqlValue::Text(ordner)});
   if (database_.RowCount() >= 1) return StrToInt(database_.FieldByName(1, "BEGRIFFE_NR"));
-  const int status = database_.Exec("insert into BEGRIFFE(BEGRIFF,BILDECKS_NR,ORDNER) values(" + SqlQuote(begriff) +
-                                    "," + SqlNum(bildeckNr) + "," + SqlQuote(ordner) + ");");
+  const int status = database_.Exec("insert into BEGRIFFE(BEGRIFF,BILDECKS_NR,ORDNER) values(?,?,?);",
+                                    {SqlValue::Text(begriff), SqlValue::Num(bildeckNr), SqlValue::Text(ordner)});
   return LastInsertId(status);
 }
 
 TDBLaute TDatenbank::FindLaut(const std::string& laut, int32_t position, int32_t typ) {
   TDBLaute l;
   l.Nr = -1;
-  database_.Query("select * from LAUTE where LAUT=" + SqlQuote(laut) + " and POSITION=" + SqlNum(position) +
-                  " and TYP=" + SqlNum(typ) + ";");
+  database_.Query("select * from LAUTE where LAUT=? and POSITION=? and TYP=?;",
+                  {SqlValue::Text(laut), SqlValue::Num(position), SqlValue::Num(typ)});
   if (database_.RowCount() >= 1) {
     l.Nr = StrToInt(database_.FieldByName(1, "LAUTE_NR"));
     l.Laut = database_.FieldByName(1, "LAUT");
@@ -173,14 +190,14 @@ TDBLaute TDatenbank::FindLaut(const std::string& laut, int32_t position, int32_t
 }
 
 int32_t TDatenbank::InsertLaut(const std::string& laut, int32_t position, int32_t typ) {
-  const int status = database_.Exec("insert into LAUTE(LAUT,POSITION,TYP) values(" + SqlQuote(laut) + "," +
-                                    SqlNum(position) + "," + SqlNum(typ) + ");");
+  const int status = database_.Exec("insert into LAUTE(LAUT,POSITION,TYP) values(?,?,?);",
+                                    {SqlValue::Text(laut), SqlValue::Num(position), SqlValue::Num(typ)});
   return LastInsertId(status);
 }
 
 int TDatenbank::ExecBegriffLaut(int32_t begriffNr, int32_t lautNr) {
-  return database_.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + SqlNum(begriffNr) + "," +
-                        SqlNum(lautNr) + ");");
+  return database_.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(?,?);",
+                        {SqlValue::Num(begriffNr), SqlValue::Num(lautNr)});
 }
 
 int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
@@ -195,7 +212,8 @@ void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
     database_.Query(
         "select XBL.LAUTE_NR LAUTENR, L.LAUT DERLAUT,L.POSITION POSI,L.TYP DERTYP,count(*) ANZ from XBEGRIFFELAUTE "
         "XBL left join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
-        "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ");
+        "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ",
+        {});
     const int n = database_.RowCount();
     for (int r = 1; r <= n; ++r) {
       TLautAuswahl a;
@@ -217,7 +235,8 @@ void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
     database_.Query(
         "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X left join "
         "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
-        "order by ANZ desc; ");
+        "order by ANZ desc; ",
+        {});
     const int n = database_.RowCount();
     for (int r = 1; r <= n; ++r) {
       const std::string nr = database_.FieldByName(r, "LAUTENR");
@@ -238,8 +257,8 @@ void TDatenbank::GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out) {
   out.clear();
   database_.Query(
       "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X left join BEGRIFFE B on "
-      "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=" +
-      SqlNum(lautNr) + " group by B.BEGRIFF order by B.BEGRIFF;");
+      "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=? group by B.BEGRIFF order by B.BEGRIFF;",
+      {SqlValue::Num(lautNr)});
   const int n = database_.RowCount();
   for (int r = 1; r <= n; ++r) {
     TDBBegriff b;
@@ -296,7 +315,7 @@ void TDatenbank::GetZufallsBegriffe(const aoi& laute, const aoi& begriffe, int32
 TDBBegriff TDatenbank::GetBegriff(const std::string& begriff) {
   TDBBegriff b;
   try {
-    database_.Query("select * from BEGRIFFE where BEGRIFF=" + SqlQuote(begriff) + ";");
+    database_.Query("select * from BEGRIFFE where BEGRIFF=?;", {SqlValue::Text(begriff)});
     if (database_.RowCount() >= 1) {
       b.Nr = StrToInt(database_.FieldByName(1, "BEGRIFFE_NR"));
       b.Begriff = TrimAnsi(database_.FieldByName(1, "BEGRIFF"));
@@ -312,7 +331,7 @@ TDBBegriff TDatenbank::GetBegriff(const std::string& begriff) {
 void TDatenbank::GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out) {
   out.clear();
   try {
-    database_.Query("select * from BEGRIFFE where BILDECKS_NR=" + SqlNum(bildeckNr) + " order by lower(BEGRIFF);");
+    database_.Query("select * from BEGRIFFE where BILDECKS_NR=? order by lower(BEGRIFF);", {SqlValue::Num(bildeckNr)});
     const int n = database_.RowCount();
     for (int r = 1; r <= n; ++r) {
       TDBBegriff b;
@@ -331,20 +350,20 @@ void TDatenbank::GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out) {
 
 int32_t TDatenbank::InsertSpieler(const std::string& vorname, const std::string& nachname,
                                   const std::string& strasse, const std::string& plz, const std::string& ort) {
-  const int status = database_.Exec("insert into SPIELER(VORNAME,NACHNAME,STRASSE,PLZ,ORT) values(" +
-                                    SqlQuote(vorname) + "," + SqlQuote(nachname) + "," + SqlQuote(strasse) + "," +
-                                    SqlQuote(plz) + "," + SqlQuote(ort) + ");");
+  const int status = database_.Exec("insert into SPIELER(VORNAME,NACHNAME,STRASSE,PLZ,ORT) values(?,?,?,?,?);",
+                                    {SqlValue::Text(vorname), SqlValue::Text(nachname), SqlValue::Text(strasse),
+                                     SqlValue::Text(plz), SqlValue::Text(ort)});
   return LastInsertId(status);
 }
 
 int32_t TDatenbank::GetSpielerNr(const std::string& vorname) {
-  database_.Query("select SPIELER_NR from SPIELER where VORNAME=" + SqlQuote(vorname) + ";");
+  database_.Query("select SPIELER_NR from SPIELER where VORNAME=?;", {SqlValue::Text(vorname)});
   if (database_.RowCount() < 1) return 0;
   return StrToInt(database_.FieldByName(1, "SPIELER_NR"));
 }
 
 std::string TDatenbank::GetSpielerName(int32_t spielerNr) {
-  database_.Query("select VORNAME from SPIELER where SPIELER_NR=" + SqlNum(spielerNr) + ";");
+  database_.Query("select VORNAME from SPIELER where SPIELER_NR=?;", {SqlValue::Num(spielerNr)});
   if (database_.RowCount() < 1) return "";
   return database_.FieldByName(1, "VORNAME");
 }
@@ -354,7 +373,8 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
   database_.Query(
       "select S.SCHATZKISTE,S.SPIELER_NR,S.VORNAME,count(SP.SPIELER_NR=S.SPIELER_NR) ANZ from SPIELER S left join "
       "SPIELE SP on S.SPIELER_NR=SP.SPIELER_NR and SP.DURCHGESPIELT=1 group by S.SPIELER_NR order by S.VORNAME "
-      "desc;");
+      "desc;",
+      {});
   const int n = database_.RowCount();
   for (int r = 1; r <= n; ++r) {
     TDBSpieler s;
@@ -367,41 +387,41 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
 }
 
 void TDatenbank::DeleteSpieler(int32_t spielerNr) {
-  const std::string nr = SqlNum(spielerNr);
+  const SqlValue nr = SqlValue::Num(spielerNr);
   database_.Exec(
       "delete from SPIELZUG where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
-      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=" +
-      nr + " );");
-  database_.Exec("delete from SPIELE where SPIELER_NR=" + nr + ";");
-  database_.Exec("delete from PREFS where SPIELER_NR=" + nr + ";");
-  database_.Exec("delete from SPIELER where SPIELER_NR=" + nr + ";");
+      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
+      {nr});
+  database_.Exec("delete from SPIELE where SPIELER_NR=?;", {nr});
+  database_.Exec("delete from PREFS where SPIELER_NR=?;", {nr});
+  database_.Exec("delete from SPIELER where SPIELER_NR=?;", {nr});
 }
 
 // ---------------------------------------------------------------- games and moves
 
 int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellungen) {
   const double now = CurrentClock().Now();
-  const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(" +
-                                    SqlNum(spielerNr) + "," + SqlQuote(einstellungen) + "," + SqlDayNumber(now) +
-                                    ");");
+  const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(?,?,?);",
+                                    {SqlValue::Num(spielerNr), SqlValue::Text(einstellungen), SqlValue::Day(now)});
   return LastInsertId(status);
 }
 
 void TDatenbank::UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche) {
-  database_.Exec(std::string("update SPIELE set DURCHGESPIELT=") + (durchgespielt ? "1" : "0") +
-                 ",VERSUCHE=" + SqlNum(versuche) + " where SPIELE_NR=" + SqlNum(spieleNr));
+  database_.Exec("update SPIELE set DURCHGESPIELT=?,VERSUCHE=? where SPIELE_NR=?",
+                 {SqlValue::Num(durchgespielt ? 1 : 0), SqlValue::Num(versuche), SqlValue::Num(spieleNr)});
 }
 
 void TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                                 int32_t istBegriff, int32_t benoetigteZeit) {
-  database_.Exec("insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) values (" +
-                 SqlNum(spieleNr) + "," + SqlDayNumber(zeitpunkt) + "," + SqlNum(ausgang) + "," +
-                 SqlNum(sollBegriff) + "," + SqlNum(istBegriff) + "," + SqlNum(benoetigteZeit) + ");");
+  database_.Exec(
+      "insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) values (?,?,?,?,?,?);",
+      {SqlValue::Num(spieleNr), SqlValue::Day(zeitpunkt), SqlValue::Num(ausgang), SqlValue::Num(sollBegriff),
+       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit)});
 }
 
 void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {
   out.clear();
-  database_.Query("select * from SPIELE where SPIELER_NR=" + SqlNum(spielerNr) + " order by SPIELSTART;");
+  database_.Query("select * from SPIELE where SPIELER_NR=? order by SPIELSTART;", {SqlValue::Num(spielerNr)});
   const int n = database_.RowCount();
   for (int r = 1; r <= n; ++r) {
     TSpiele s;
@@ -419,8 +439,8 @@ void TDatenbank::GetSpielzuege(int32_t spieleNr, aosz& out) {
   database_.Query(
       "select SZ.SPIELZUG_NR,SZ.ZEITPUNKT,SZ.AUSGANG,SZ.BENOETIGTE_ZEIT,SZ.SOLLBEGRIFF,B1.BEGRIFF BEGRIFF1 "
       ",SZ.ISTBEGRIFF,B2.BEGRIFF BEGRIFF2 from SPIELZUG SZ left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
-      "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF where SZ.SPIELE_NR=" +
-      SqlNum(spieleNr) + " order by SZ.ZEITPUNKT asc;");
+      "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF where SZ.SPIELE_NR=? order by SZ.ZEITPUNKT asc;",
+      {SqlValue::Num(spieleNr)});
   const int n = database_.RowCount();
   for (int r = 1; r <= n; ++r) {
     TSpielZug z;
@@ -439,18 +459,17 @@ void TDatenbank::GetSpielzuege(int32_t spieleNr, aosz& out) {
 // ---------------------------------------------------------------- preferences
 
 namespace {
-std::string PrefSelection(int32_t spielerNr, const std::string& key) {
-  return " where SPIELER_NR=" + SqlNum(spielerNr) + " and KEY_=" + SqlQuote(key);
-}
+const char* const kPrefSelect = "select VALUE_ from PREFS where SPIELER_NR=? and KEY_=?;";
 }  // namespace
 
 void TDatenbank::SetPref(int32_t spielerNr, const std::string& key, const std::string& value) {
-  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1)
-    database_.Exec("insert into PREFS(SPIELER_NR,KEY_,VALUE_) values(" + SqlNum(spielerNr) + "," + SqlQuote(key) +
-                   "," + SqlQuote(value) + ");");
+    database_.Exec("insert into PREFS(SPIELER_NR,KEY_,VALUE_) values(?,?,?);",
+                   {SqlValue::Num(spielerNr), SqlValue::Text(key), SqlValue::Text(value)});
   else
-    database_.Exec("update PREFS set VALUE_=" + SqlQuote(value) + PrefSelection(spielerNr, key) + ";");
+    database_.Exec("update PREFS set VALUE_=? where SPIELER_NR=? and KEY_=?;",
+                   {SqlValue::Text(value), SqlValue::Num(spielerNr), SqlValue::Text(key)});
 }
 
 void TDatenbank::SetPrefInt(int32_t spielerNr, const std::string& key, int32_t value) {
@@ -462,19 +481,19 @@ void TDatenbank::SetPrefBool(int32_t spielerNr, const std::string& key, bool val
 }
 
 std::string TDatenbank::GetPref(int32_t spielerNr, const std::string& key, const std::string& deflt) {
-  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1) return deflt;
   return database_.FieldByName(1, "VALUE_");
 }
 
 int32_t TDatenbank::GetPrefInt(int32_t spielerNr, const std::string& key, int32_t deflt) {
-  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1) return deflt;
   return StrToInt(database_.FieldByName(1, "VALUE_"));
 }
 
 bool TDatenbank::GetPrefBool(int32_t spielerNr, const std::string& key, bool deflt) {
-  database_.Query("select VALUE_ from PREFS" + PrefSelection(spielerNr, key) + ";");
+  database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1) return deflt;
   return PrefStrToBool(database_.FieldByName(1, "VALUE_"));
 }

@@ -3,9 +3,10 @@
 // the registry of packs, the index of terms and sounds, and the players, games,
 // moves and per-player preferences.
 //
-// Every operation builds its statement as text (numbers in decimal, every text
-// through SqlQuote) and runs it through the wrapper, which shows any library
-// error itself. A missing result row gives 0, -1 (FindLaut), an empty text, an
+// Every operation runs its statement through the wrapper, which shows any library
+// error itself: a fixed text whose values are bound to its '?' (prepared once per
+// connection), or, where a list of numbers is spliced in, a text built with
+// SqlNumList. Either way a value is stored as its literal would be (SqlText.h). A missing result row gives 0, -1 (FindLaut), an empty text, an
 // empty record or the given default. A number column that does not convert
 // throws EConvertError to the caller, except where noted.
 // Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -23,26 +24,40 @@ struct StatementDeleter {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-std::string CellText(sqlite3_stmt* stmt, int col) {
+// The cell text of a value by its storage class, written over `out` (whose
+// storage is reused).
+void CellText(sqlite3_stmt* stmt, int col, std::string& out) {
   switch (sqlite3_column_type(stmt, col)) {
-    case SQLITE_INTEGER:
-      return std::to_string(sqlite3_column_int(stmt, col));
+    case SQLITE_INTEGER: {
+      char buf[16];
+      const auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int(stmt, col));
+      out.assign(buf, r.ptr);
+      return;
+    }
     case SQLITE_FLOAT:
-      return FloatToCellText(sqlite3_column_double(stmt, col));
+      out = FloatToCellText(sqlite3_column_double(stmt, col));
+      return;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
       const int n = sqlite3_column_bytes(stmt, col);
-      return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
+      if (p) out.assign(p, static_cast<std::size_t>(n));
+      else out.clear();
+      return;
     }
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, col));
       const int n = sqlite3_column_bytes(stmt, col);
-      return p ? std::string(p, static_cast<std::size_t>(n < 6 ? n : 6)) : std::string();
+      if (p) out.assign(p, static_cast<std::size_t>(n < 6 ? n : 6));
+      else out.clear();
+      return;
     }
     default:
-      return "-NULL-";
+      out = "-NULL-";
   }
 }
+
+// More distinct statements than this are not expected; past it the cache starts anew.
+constexpr std::size_t kMaxStatements = 64;
 
 }  // namespace
 
@@ -65,6 +80,8 @@ int TRvSQLite::Open(const std::string& path) {
 
 void TRvSQLite::Close() {
   if (!open_) return;
+  // A connection with statements left unfinalized would stay open.
+  FinalizeAll();
   sqlite3_close(db_);
   db_ = nullptr;
   open_ = false;
@@ -107,6 +124,12 @@ int TRvSQLite::Exec(const std::string& sql) {
   return status;
 }
 
+void TRvSQLite::ClearTable() {
+  names_.clear();
+  lowerNames_.clear();
+  rowCount_ = 0;  // cells_ keeps its strings for the next result
+}
+
 void TRvSQLite::Query(const std::string& sql) {
   int status = 0;
   sqlite3_stmt* raw = nullptr;
@@ -115,13 +138,16 @@ void TRvSQLite::Query(const std::string& sql) {
   Statement stmt(raw);
   if (status != SQLITE_OK) {
     // The previous result must not pass for the answer to this statement.
-    rows_.clear();
+    ClearTable();
     CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
     return;
   }
-  rows_.clear();
+  ClearTable();
   if (!stmt) return;  // only blanks or a comment: no statement, no rows
+  StepInto(stmt.get());
+}
 
+void TRvSQLite::StepInto(sqlite3_stmt* stmt) {
   // Another process holding the file's lock makes a step report "busy" after the
   // library has waited busyTimeoutMs_ inside it. Such a step is tried again until
   // that time has passed once more; then the wait counts as an error, so the loop
@@ -129,23 +155,26 @@ void TRvSQLite::Query(const std::string& sql) {
   using Clock = std::chrono::steady_clock;
   std::optional<Clock::time_point> deadline;
   bool busyGaveUp = false;
+  int status = 0;
   while (true) {
-    status = sqlite3_step(stmt.get());
+    status = sqlite3_step(stmt);
     if (status == SQLITE_ROW) {
-      const int count = sqlite3_column_count(stmt.get());
-      if (rows_.empty()) {
-        std::vector<std::string> names;
-        names.reserve(static_cast<std::size_t>(count));
-        for (int c = 0; c < count; ++c) {
-          const char* n = sqlite3_column_name(stmt.get(), c);
-          names.emplace_back(n ? n : "");
+      const std::size_t count = static_cast<std::size_t>(sqlite3_column_count(stmt));
+      if (rowCount_ == 0) {
+        names_.resize(count);
+        lowerNames_.resize(count);
+        for (std::size_t c = 0; c < count; ++c) {
+          const char* n = sqlite3_column_name(stmt, static_cast<int>(c));
+          names_[c] = n ? n : "";
+          lowerNames_[c] = AnsiLowerCase(names_[c]);
         }
-        rows_.push_back(std::move(names));
       }
-      std::vector<std::string> cells;
-      cells.reserve(static_cast<std::size_t>(count));
-      for (int c = 0; c < count; ++c) cells.push_back(CellText(stmt.get(), c));
-      rows_.push_back(std::move(cells));
+      const std::size_t first = static_cast<std::size_t>(rowCount_) * names_.size();
+      if (cells_.size() < first + names_.size()) cells_.resize(first + names_.size());
+      for (std::size_t c = 0; c < names_.size(); ++c)
+        if (c < count) CellText(stmt, static_cast<int>(c), cells_[first + c]);
+        else cells_[first + c].clear();
+      ++rowCount_;
       continue;
     }
     if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
@@ -158,16 +187,126 @@ void TRvSQLite::Query(const std::string& sql) {
     }
     break;
   }
+  // The statement is reset at once, so that it holds no lock on the file.
+  const int detail = sqlite3_reset(stmt);
   if (status != SQLITE_DONE) {
     // Busy after the wait, an error, or any status a step should never give (it
     // would otherwise be retried for ever): the statement failed.
     // Statements of the first-generation preparation hand their error text to the
     // connection only on reset.
-    const int detail = sqlite3_reset(stmt.get());
     std::string text = sqlite3_errmsg(db_);
     if (text == "not an error") text = sqlite3_errstr(busyGaveUp || detail == SQLITE_OK ? status : detail);
     Show("SQLITE_ERROR Fehler: " + text);
   }
+}
+
+// ------------------------------------------------------------- kept statements
+
+sqlite3_stmt* TRvSQLite::Prepared(const std::string& sql, int& status) {
+  const auto it = statements_.find(sql);
+  if (it != statements_.end()) {
+    status = SQLITE_OK;
+    return it->second;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  status = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT,
+                              &stmt, &tail);
+  if (status != SQLITE_OK) return nullptr;
+  if (!stmt) return nullptr;  // only blanks or a comment
+  if (statements_.size() >= kMaxStatements) FinalizeAll();
+  statements_.emplace(sql, stmt);
+  return stmt;
+}
+
+void TRvSQLite::FinalizeAll() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+}
+
+bool TRvSQLite::Bind(sqlite3_stmt* stmt, std::span<const SqlValue> values, int& status) {
+  status = SQLITE_OK;
+  for (std::size_t i = 0; i < values.size() && status == SQLITE_OK; ++i) {
+    const SqlValue& v = values[i];
+    const int at = static_cast<int>(i) + 1;
+    switch (v.kind()) {
+      case SqlValue::Kind::Integer:
+        status = sqlite3_bind_int64(stmt, at, v.Integer());
+        break;
+      case SqlValue::Kind::Text:
+        status = sqlite3_bind_text(stmt, at, v.Bytes().data(), static_cast<int>(v.Bytes().size()), SQLITE_STATIC);
+        break;
+      case SqlValue::Kind::DayNumber: {
+        const std::string text = SqlDayNumber(v.DayValue());
+        status = sqlite3_bind_text(stmt, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        break;
+      }
+    }
+  }
+  return status == SQLITE_OK;
+}
+
+int TRvSQLite::Exec(const std::string& sql, std::initializer_list<SqlValue> values) {
+  return ExecValues(sql, std::span<const SqlValue>(values.begin(), values.size()));
+}
+
+void TRvSQLite::Query(const std::string& sql, std::initializer_list<SqlValue> values) {
+  QueryValues(sql, std::span<const SqlValue>(values.begin(), values.size()));
+}
+
+namespace {
+bool AllBindable(std::span<const SqlValue> values) {
+  for (const SqlValue& v : values)
+    if (!v.Bindable()) return false;
+  return true;
+}
+}  // namespace
+
+int TRvSQLite::ExecValues(const std::string& sql, std::span<const SqlValue> values) {
+  int status = 0;
+  if (!Usable(status) || !AllBindable(values)) return Exec(SpliceValues(sql, values));
+  sqlite3_stmt* stmt = Prepared(sql, status);
+  if (stmt) {
+    int step = SQLITE_DONE;
+    if (Bind(stmt, values, status))
+      while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+    // As the library's own exec does: the status of an unfinished step is what
+    // resetting the statement reports, and the error text stays with the connection.
+    const int reset = sqlite3_reset(stmt);
+    if (status == SQLITE_OK && step != SQLITE_DONE) status = reset;
+    sqlite3_clear_bindings(stmt);
+  }
+  if (status != SQLITE_OK) {
+    Show(sqlite3_errmsg(db_));
+    CurrentPrompt().ShowMessage("Fehler bei .exec: " + std::to_string(status));
+  }
+  return status;
+}
+
+void TRvSQLite::QueryValues(const std::string& sql, std::span<const SqlValue> values) {
+  int status = 0;
+  if (!Usable(status) || !AllBindable(values)) return Query(SpliceValues(sql, values));
+  sqlite3_stmt* stmt = Prepared(sql, status);
+  if (stmt && !Bind(stmt, values, status)) {
+    sqlite3_clear_bindings(stmt);
+    stmt = nullptr;
+  }
+  if (status != SQLITE_OK) {
+    ClearTable();
+    CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
+    return;
+  }
+  ClearTable();
+  if (!stmt) return;
+  StepInto(stmt);
+  sqlite3_clear_bindings(stmt);
+}
+
+int TRvSQLite::ExecQuietly(const std::string& sql) {
+  int status = 0;
+  if (!Usable(status)) return status;
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 bool TRvSQLite::InTransaction() const {
@@ -175,22 +314,21 @@ bool TRvSQLite::InTransaction() const {
   return Usable(status) && sqlite3_get_autocommit(db_) == 0;
 }
 
-int TRvSQLite::RowCount() const { return rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1; }
+int TRvSQLite::RowCount() const { return rowCount_; }
 
-int TRvSQLite::ColumnCount() const { return rows_.empty() ? -1 : static_cast<int>(rows_[0].size()); }
+int TRvSQLite::ColumnCount() const { return rowCount_ == 0 ? -1 : static_cast<int>(names_.size()); }
 
 std::string TRvSQLite::ColumnName(int column) const {
-  if (rows_.empty() || column < 1 || column > static_cast<int>(rows_[0].size())) return "";
-  return rows_[0][static_cast<std::size_t>(column - 1)];
+  if (rowCount_ == 0 || column < 1 || column > static_cast<int>(names_.size())) return "";
+  return names_[static_cast<std::size_t>(column - 1)];
 }
 
 std::string TRvSQLite::FieldByName(int row, const std::string& name) const {
-  if (rows_.empty() || row < 1 || row >= static_cast<int>(rows_.size())) return "";
+  if (row < 1 || row > rowCount_) return "";
   const std::string wanted = AnsiLowerCase(name);
-  const auto& names = rows_[0];
-  const auto& cells = rows_[static_cast<std::size_t>(row)];
-  for (std::size_t c = 0; c < names.size() && c < cells.size(); ++c)
-    if (AnsiLowerCase(names[c]) == wanted) return cells[c];
+  const std::size_t first = static_cast<std::size_t>(row - 1) * names_.size();
+  for (std::size_t c = 0; c < lowerNames_.size(); ++c)
+    if (lowerNames_[c] == wanted) return cells_[first + c];
   return "";
 }
 

@@ -5,10 +5,16 @@
 // CurrentPrompt().ShowMessage and the call carries on.
 // Statement texts and cell texts are the caller's bytes, passed to and from the
 // library unchanged (Windows-1252 in this program, so that existing files stay readable).
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "store/SqlText.h"
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace wimmelo {
 
@@ -35,6 +41,19 @@ class TRvSQLite {
   // result); on a failed step the rows read before it stay.
   void Query(const std::string& sql);
 
+  // Exec and Query of one statement whose '?' stand for `values`, in order. The
+  // statement is prepared on its first use and kept for the connection (reset
+  // after every run, finalized by Close), so a repeated statement is parsed once.
+  // Results, statuses and messages are those of the statement with the values'
+  // literals spliced in; where a value cannot be bound so (SqlValue::Bindable),
+  // that very text is run instead.
+  int Exec(const std::string& sql, std::initializer_list<SqlValue> values);
+  void Query(const std::string& sql, std::initializer_list<SqlValue> values);
+
+  // Runs `sql` without showing anything; the library's status. For work that
+  // only helps (lookup indexes) and must not disturb anyone when it fails.
+  int ExecQuietly(const std::string& sql);
+
   // Data rows of the last query; 0 when the table is empty.
   int RowCount() const;
   // Cells of the name row; -1 when the table is empty.
@@ -55,13 +74,28 @@ class TRvSQLite {
 
  private:
   bool Usable(int& status) const;
+  int ExecValues(const std::string& sql, std::span<const SqlValue> values);
+  void QueryValues(const std::string& sql, std::span<const SqlValue> values);
+  // The kept statement for `sql`, prepared now if need be; nullptr with the
+  // preparation's status when that failed (a failure is not kept).
+  sqlite3_stmt* Prepared(const std::string& sql, int& status);
+  bool Bind(sqlite3_stmt* stmt, std::span<const SqlValue> values, int& status);
+  void FinalizeAll();
+  // Steps a prepared statement to its end, filling the result table (see Query).
+  void StepInto(sqlite3_stmt* stmt);
+  void ClearTable();
 
   sqlite3* db_ = nullptr;
   bool open_ = false;
   int openStatus_ = 0;
   int busyTimeoutMs_ = 3000;
-  // Row 0: column names (only when there is at least one data row); rows 1..n: data.
-  std::vector<std::vector<std::string>> rows_;
+  // The result table, kept flat so that its strings are reused by the next query:
+  // the column names (only when there is at least one data row), the same names
+  // ANSI lower-cased for FieldByName, and rowCount_ rows of cells, row after row
+  // (only the first rowCount_ * names_.size() cells are in use).
+  std::vector<std::string> names_, lowerNames_, cells_;
+  int rowCount_ = 0;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace wimmelo

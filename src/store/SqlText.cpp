@@ -42,6 +42,56 @@ std::string SqlDayNumber(double day) {
   return text;
 }
 
+SqlValue SqlValue::Num(int32_t value) {
+  SqlValue v;
+  v.kind_ = Kind::Integer;
+  v.integer_ = static_cast<uint32_t>(value);
+  return v;
+}
+
+SqlValue SqlValue::Text(std::string_view bytes) {
+  SqlValue v;
+  v.kind_ = Kind::Text;
+  v.text_ = bytes;
+  return v;
+}
+
+SqlValue SqlValue::Day(double day) {
+  SqlValue v;
+  v.kind_ = Kind::DayNumber;
+  v.day_ = day;
+  return v;
+}
+
+std::string SqlValue::Literal() const {
+  switch (kind_) {
+    case Kind::Integer: return std::to_string(integer_);
+    case Kind::Text: return SqlQuote(std::string(text_));
+    case Kind::DayNumber: return SqlDayNumber(day_);
+  }
+  return "";
+}
+
+bool SqlValue::Bindable() const {
+  switch (kind_) {
+    case Kind::Integer: return true;
+    case Kind::Text: return text_.find('\0') == std::string_view::npos;
+    case Kind::DayNumber: return std::isfinite(day_);
+  }
+  return false;
+}
+
+std::string SpliceValues(const std::string& sql, std::span<const SqlValue> values) {
+  std::string out;
+  out.reserve(sql.size() + 16 * values.size());
+  std::size_t next = 0;
+  for (char ch : sql) {
+    if (ch == '?' && next < values.size()) out += values[next++].Literal();
+    else out += ch;
+  }
+  return out;
+}
+
 char LocaleDecimalSeparator() {
   const std::lconv* lc = std::localeconv();
   if (lc && lc->decimal_point && lc->decimal_point[0]) return lc->decimal_point[0];

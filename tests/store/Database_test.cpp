@@ -70,8 +70,12 @@ TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndEightTables) {
   for (const auto& r : rows) names.push_back(r[0]);
   EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "PREFS", "SPIELE", "SPIELER",
                                              "SPIELZUG", "XBEGRIFFELAUTE"}));
-  EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('index','view','trigger') and sql is not null"),
-            "0");
+  EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
+  // Only the lookup indexes, one column each.
+  const auto indexes = raw.Rows("select name from sqlite_master where type='index' and sql is not null order by name");
+  names.clear();
+  for (const auto& r : indexes) names.push_back(r[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"IX_BEGRIFFE_BEGRIFF", "IX_LAUTE_LAUT", "IX_XBEGRIFFELAUTE_LAUTE_NR"}));
   EXPECT_EQ(raw.Scalar("select sql from sqlite_master where name='PREFS'"),
             "CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, "
             "[KEY_] VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )");
