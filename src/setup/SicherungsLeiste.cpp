@@ -1,6 +1,6 @@
 #include "setup/SicherungsLeiste.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +23,20 @@ const char* kFilter = "Wimmelo-Sicherung (*.wdb);;Alle Dateien (*)";
 
 std::function<void()>& Neustart() {
   static std::function<void()> neustart = [] {
-    // Once the dialogs have unwound: a new program, then this one ends.
+    // Every window is closed the ordinary way, so that the main window asks about a
+    // running game and removes its temporary recordings; when the program then ends,
+    // a new one starts on the loaded database.
     QTimer::singleShot(0, qApp, [] {
-      QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
-      QCoreApplication::exit(0);
+      const QMetaObject::Connection danach = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+      });
+      QApplication::closeAllWindows();
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+          // Closing was refused (a game goes on): no start behind the user's back later.
+          QObject::disconnect(danach);
+          return;
+        }
     });
   };
   return neustart;

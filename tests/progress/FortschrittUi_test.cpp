@@ -18,7 +18,7 @@
 
 #include "Fixture.h"
 #include "setup/Dateiwahl.h"
-#include "setup/FormFortschritt.h"
+#include "setup/FortschrittSeite.h"
 #include "setup/FortschrittBericht.h"
 #include "setup/FortschrittTabelle.h"
 #include "setup/SicherungsLeiste.h"
@@ -100,9 +100,9 @@ class FortschrittUi : public FortschrittDb {
 };
 
 TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
-  TformFortschritt form(db_);
+  TFortschrittSeite form(db_);
   ASSERT_TRUE(form.Laden(spieler_));
-  EXPECT_EQ(form.lFortschritt->text(), "Fortschritt von Mia");
+  EXPECT_EQ(form.SpielerName(), "Mia");
   QTreeWidget* tv = form.tvLaute;
   ASSERT_GE(tv->topLevelItemCount(), 4);
   EXPECT_EQ(tv->topLevelItem(0)->text(0), QString::fromUtf8("Alle Züge"));
@@ -136,7 +136,7 @@ TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
   EXPECT_EQ(form.ChartTitel(), "sch Anlaut");
   tv->setCurrentItem(anlaut);
 
-  form.resize(900, 700);
+  form.resize(775, 470);
   form.show();
   QApplication::processEvents();
   const QImage bild = form.grab().toImage();
@@ -145,7 +145,7 @@ TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
 }
 
 TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
-  TformFortschritt form(db_);
+  TFortschrittSeite form(db_);
   ASSERT_TRUE(form.Laden(spieler_));
   TBericht b;
   b.Fortschritt = &form.Daten();
@@ -198,7 +198,7 @@ TEST_F(FortschrittUi, ManySoundsStillFitOnePage) {
 }
 
 TEST_F(FortschrittUi, ExportWritesCsvOrPdfByTheChosenKindAndTellsWhere) {
-  TformFortschritt form(db_);
+  TFortschrittSeite form(db_);
   ASSERT_TRUE(form.Laden(spieler_));
   Wahl wahl;
   wahl.antwort = home_.File("Mia");  // no suffix: the filter decides

@@ -1,8 +1,9 @@
 #pragma once
-// The progress window of one player: the table per sound and position (and per
-// field and cluster) and a chart of the chosen line over the player's games; the
-// moves can be exported as CSV or as a one-page PDF report, and the report printed.
-#include <QDialog>
+// The progress of one player, a page of the statistics window: the table per sound
+// and position (and per field and cluster) and a chart of the chosen line over the
+// player's games. The moves can be exported as CSV or as a one-page PDF report, and
+// the report printed; the window that holds the page places the buttons for that.
+#include <QWidget>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,6 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
-class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QChartView;
@@ -20,16 +20,15 @@ namespace wimmelo {
 
 class TDatenbank;
 
-class TformFortschritt : public QDialog {
+class TFortschrittSeite : public QWidget {
   Q_OBJECT
  public:
-  explicit TformFortschritt(TDatenbank& db, QWidget* parent = nullptr);
+  explicit TFortschrittSeite(TDatenbank& db, QWidget* parent = nullptr);
 
-  // Fills the window for the player and shows it modally.
-  void Execute(int32_t spielerNr);
-  // Fills the window without showing it (reads everything anew); false when a
-  // stored value could not be read (the reason went to the prompt).
+  // Reads everything of the player anew and fills the page; false when a stored
+  // value could not be read (the reason went to the prompt).
   bool Laden(int32_t spielerNr);
+  int32_t SpielerNr() const { return fortschritt_.SpielerNr(); }
 
   // Asks for a file (CSV or PDF by the chosen filter or suffix) and writes it;
   // the outcome is told through the prompt. Returns the path written, "" otherwise.
@@ -43,12 +42,9 @@ class TformFortschritt : public QDialog {
   const TFortschritt& Daten() const { return fortschritt_; }
   QString SpielerName() const { return spielerName_; }
 
-  QLabel* lFortschritt;
+  QLabel* lHinweis;
   QTreeWidget* tvLaute;
   QChartView* chartView;
-  QPushButton* btnExportieren;
-  QPushButton* btnDrucken;
-  QPushButton* btnSchliessen;
 
  private:
   void ZeileGewaehlt();

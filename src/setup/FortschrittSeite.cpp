@@ -1,16 +1,14 @@
-#include "setup/FormFortschritt.h"
+#include "setup/FortschrittSeite.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,20 +43,12 @@ QString Dateiname(QString s) {
 
 }  // namespace
 
-TformFortschritt::TformFortschritt(TDatenbank& db, QWidget* parent) : QDialog(parent), db_(db) {
-  setWindowTitle("Fortschritt");
-  setObjectName("formFortschritt");
-  QFont tahoma("Tahoma");
-  tahoma.setPixelSize(13);
-  setFont(tahoma);
-  resize(900, 680);
+TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(parent), db_(db) {
+  setObjectName("seiteFortschritt");
+  setAccessibleName("Fortschritt");
 
-  lFortschritt = new QLabel(this);
-  QFont kopf = tahoma;
-  kopf.setPixelSize(16);
-  kopf.setBold(true);
-  lFortschritt->setFont(kopf);
-  lFortschritt->setObjectName("lFortschritt");
+  lHinweis = new QLabel(QString::fromUtf8("Wähle eine Zeile, um den Verlauf über die Spiele zu sehen."), this);
+  lHinweis->setObjectName("lHinweis");
 
   tvLaute = new QTreeWidget(this);
   tvLaute->setObjectName("tvLaute");
@@ -71,54 +61,30 @@ TformFortschritt::TformFortschritt(TDatenbank& db, QWidget* parent) : QDialog(pa
   tvLaute->setSelectionMode(QAbstractItemView::SingleSelection);
   tvLaute->header()->setStretchLastSection(false);
   tvLaute->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  tvLaute->setColumnWidth(1, 80);
-  tvLaute->setColumnWidth(2, 120);
-  tvLaute->setColumnWidth(3, 130);
+  tvLaute->setColumnWidth(1, 70);
+  tvLaute->setColumnWidth(2, 110);
+  tvLaute->setColumnWidth(3, 120);
   for (int c = 1; c < 4; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
   chartView = new QChartView(this);
   chartView->setObjectName("chartView");
   chartView->setAccessibleName("Verlauf");
   chartView->setRenderHint(QPainter::Antialiasing);
-  chartView->setMinimumHeight(320);
+  chartView->setMinimumHeight(250);
 
-  btnExportieren = new QPushButton("Exportieren...", this);
-  btnDrucken = new QPushButton("Drucken...", this);
-  btnSchliessen = new QPushButton(QString::fromUtf8("Schließen"), this);
-  btnExportieren->setObjectName("btnExportieren");
-  btnDrucken->setObjectName("btnDrucken");
-  btnSchliessen->setObjectName("btnSchliessen");
-  btnSchliessen->setDefault(true);
-  btnExportieren->setToolTip(QString::fromUtf8("Die Züge als CSV-Tabelle oder den Bericht als PDF speichern"));
-
-  auto* knoepfe = new QHBoxLayout();
-  knoepfe->addWidget(btnExportieren);
-  knoepfe->addWidget(btnDrucken);
-  knoepfe->addStretch(1);
-  knoepfe->addWidget(btnSchliessen);
   auto* spalte = new QVBoxLayout(this);
-  spalte->setContentsMargins(14, 12, 14, 12);
-  spalte->setSpacing(10);
-  spalte->addWidget(lFortschritt);
-  spalte->addWidget(tvLaute, 1);
-  spalte->addWidget(chartView, 1);
-  spalte->addLayout(knoepfe);
+  spalte->setContentsMargins(0, 6, 0, 0);
+  spalte->setSpacing(6);
+  spalte->addWidget(lHinweis);
+  spalte->addWidget(tvLaute, 4);
+  spalte->addWidget(chartView, 5);
 
-  connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TformFortschritt::ZeileGewaehlt);
-  connect(btnExportieren, &QPushButton::clicked, this, [this] { Exportieren(); });
-  connect(btnDrucken, &QPushButton::clicked, this, &TformFortschritt::Drucken);
-  connect(btnSchliessen, &QPushButton::clicked, this, &QDialog::accept);
+  connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
 }
 
-void TformFortschritt::Execute(int32_t spielerNr) {
-  if (!Laden(spielerNr)) return;
-  exec();
-}
-
-bool TformFortschritt::Laden(int32_t spielerNr) {
+bool TFortschrittSeite::Laden(int32_t spielerNr) {
   tvLaute->clear();
   spielerName_ = FromCp1252(db_.GetSpielerName(spielerNr));
-  lFortschritt->setText(QString("Fortschritt von %1").arg(spielerName_));
   try {
     fortschritt_.Laden(db_, spielerNr);
   } catch (const std::exception& e) {
@@ -164,7 +130,7 @@ bool TformFortschritt::Laden(int32_t spielerNr) {
   return true;
 }
 
-void TformFortschritt::ZeileGewaehlt() {
+void TFortschrittSeite::ZeileGewaehlt() {
   const auto items = tvLaute->selectedItems();
   if (items.isEmpty()) return;
   const auto zeilen = FortschrittTabelle(fortschritt_);
@@ -176,7 +142,7 @@ void TformFortschritt::ZeileGewaehlt() {
   ChartZeigen(z.LautNrn, z.art == TTabellenZeile::Art::Gruppe ? z.Laut + " (alle Stellen)" : z.Laut);
 }
 
-void TformFortschritt::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
+void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
   chartLaute_ = laute;
   chartTitel_ = titel;
   QChart* alt = chartView->chart();
@@ -192,12 +158,12 @@ void TformFortschritt::ChartZeigen(const std::vector<int32_t>& laute, const QStr
   chartView->setAccessibleDescription(titel + ". " + beschreibung.trimmed());
 }
 
-std::string TformFortschritt::Exportieren() {
+std::string TFortschrittSeite::Exportieren() {
   const QString vorschlag =
       QDir(Ablage()).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
   std::string filter;
   std::string pfad = CurrentDateiwahl().Speichern(
-      this, "Exportieren", vorschlag.toStdString(),
+      window(), "Exportieren", vorschlag.toStdString(),
       "CSV-Tabelle mit allen Zügen (*.csv);;PDF-Bericht zum Fortschritt (*.pdf)", &filter);
   if (pfad.empty()) return "";
   QFileInfo info(QString::fromStdString(pfad));
@@ -229,10 +195,10 @@ std::string TformFortschritt::Exportieren() {
   return pfad;
 }
 
-void TformFortschritt::Drucken() {
+void TFortschrittSeite::Drucken() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName("Fortschrittsbericht " + spielerName_);
-  QPrintDialog dialog(&printer, this);
+  QPrintDialog dialog(&printer, window());
   if (dialog.exec() != QDialog::Accepted) return;
   TBericht b;
   b.Fortschritt = &fortschritt_;
