@@ -15,6 +15,8 @@
 #include "game/FormMain.h"
 #include "game/FormMessage.h"
 #include "game/MediaPlayer.h"
+#include "recordings/EigeneAufnahmenMenue.h"
+#include "store/Database.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
   optionen.programmOrdner = wimmelo::ProgramFolder();
   wimmelo::TformMain formMain(player, optionen);
   wimmelo::TformMessage formMessage(&formMain);
+
+  wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
+      formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
+      wimmelo::TEigeneAufnahmen::OrdnerNebenDatenbank(wimmelo::DefaultDatabasePath()), &formMain);
 
   wimmelo::TFensterPrompt prompt(formMessage, &formMain);
   wimmelo::BindPrompt(&prompt);

@@ -131,3 +131,33 @@ TEST_F(FormEigeneAufnahmenTest, PacksRecordingPlaysFromATemporaryFileThatIsRemov
 
 }  // namespace
 }  // namespace wimmelo
+
+#include <QMenu>
+
+#include "recordings/EigeneAufnahmenMenue.h"
+
+namespace wimmelo {
+namespace {
+
+TEST_F(FormEigeneAufnahmenTest, MenuCheckIsOnOnceARecordingExistsAndSwitchesTheGameBack) {
+  const std::string ordner = u.home.File("Aufnahmen2");
+  {
+    QMenu extras;
+    TEigeneAufnahmenMenue menue(&extras, *u.spiel, u.db, player, ordner, nullptr);
+    ASSERT_EQ(extras.actions().size(), 3);  // separator, window, check
+    EXPECT_EQ(menue.Fenster()->text(), "&Eigene Aufnahmen...");
+    EXPECT_EQ(menue.Verwenden()->text(), "Eigene Aufnahmen &verwenden");
+    EXPECT_FALSE(menue.Verwenden()->isChecked()) << "nothing recorded yet";
+    ASSERT_EQ(menue.Store().Importiere({"Sonne", "tiere.set", true, 1}, test::MakeTone(u.home.Path(), "s", "wav")), "");
+  }
+  QMenu extras;
+  TEigeneAufnahmenMenue menue(&extras, *u.spiel, u.db, player, ordner, nullptr);
+  EXPECT_TRUE(menue.Verwenden()->isChecked());
+  ASSERT_TRUE(u.spiel->EigeneAufnahme);
+  EXPECT_TRUE(u.spiel->EigeneAufnahme("Sonne", "tiere.set", true, 1));
+  menue.Verwenden()->trigger();
+  EXPECT_FALSE(u.spiel->EigeneAufnahme("Sonne", "tiere.set", true, 1)) << "switched off, the pack's plays";
+}
+
+}  // namespace
+}  // namespace wimmelo
