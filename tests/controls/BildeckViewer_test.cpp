@@ -1,0 +1,258 @@
+// The pack viewer against real packs written by our pack writer and indexed by
+// the real start-up: its logic, and the window driven by keyboard and mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "Fixtures.h"
+#include "common/Settings.h"
+#include "controls/BildeckAnsicht.h"
+#include "controls/FormBildeckViewer.h"
+#include "packs/BildeckWriter.h"
+#include "packs/PackHash.h"
+#include "packs/SigningKey.h"
+
+namespace wimmelo {
+namespace {
+
+using test::SpielUmgebung;
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "viewer_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// The colour of an SVD fill (0x00BBGGRR) as the bitmap holds it.
+QRgb Farbe(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+constexpr uint32_t kSonneB = 0x00FF2020;  // pack B's "Sonne": blue
+
+// Packs A ("tiere.set", nine terms), B (another "Sonne" and a term whose folder has
+// another name), an empty pack and the system pack, indexed by start-up.
+class BildeckViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+    test::PackVorlage leer;
+    leer.name = "Leer";
+    test::SchreibeBildeck(u.Bildecks() + "/leer.set", leer);
+    TBildeckWriter w;
+    w.AddHeaderField("name", "Zweites");
+    const int32_t sonne = w.AddDirectory("Sonne");
+    w.AddHeaderField("begriff", "Sonne", sonne);
+    w.AddFile("Sonne.svd", sonne, test::SvdRechteck(kSonneB));
+    const int32_t hund = w.AddDirectory("Hund-Ordner");
+    w.AddHeaderField("begriff", "Hund", hund);
+    w.AddFile("Hund.svd", hund, test::SvdRechteck(0x0000FF00));
+    test::SigniereUndSpeichere(w, "Zweites", u.Bildecks() + "/zweites.set");
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+    u.Starten();
+    for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+    u.prompt.Clear();
+  }
+
+  // The index of the pack with this file name in the viewer's list.
+  static int Pack(const TBildeckAnsicht& a, const QString& datei) {
+    return static_cast<int>(a.PackNamen().indexOf(datei));
+  }
+  static int Begriff(const TBildeckAnsicht& a, const QString& begriff) {
+    return static_cast<int>(a.BegriffNamen().indexOf(begriff));
+  }
+  static QRgb Mitte(const QImage& bild) { return bild.pixel(bild.width() / 2, bild.height() / 2); }
+
+  SpielUmgebung u;
+};
+
+TEST_F(BildeckViewer, listsThePacksByFileNameAndStartsEmpty) {
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  QStringList namen = a.PackNamen();
+  namen.sort();
+  EXPECT_EQ(namen, QStringList({"leer.set", "system.set", "tiere.set", "zweites.set"}));
+  EXPECT_TRUE(a.InfoText().isEmpty());
+  EXPECT_TRUE(a.Begriffe().empty());
+  EXPECT_TRUE(a.Bild().isNull());
+  ASSERT_NE(a.Bildeck(), nullptr);
+  EXPECT_TRUE(a.Bildeck()->Files().empty());
+}
+
+TEST_F(BildeckViewer, systemPackShowsThreeLinesAndHidesTheTerms) {
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  a.PackWaehlen(Pack(a, "tiere.set"));
+  ASSERT_TRUE(a.BegriffWaehlen(Begriff(a, "Sonne")));
+  a.PackWaehlen(Pack(a, "system.set"));
+  const QString ordner = QDir(QString::fromStdString(u.Bildecks())).absolutePath() + "/";
+  EXPECT_EQ(a.InfoText(), "Dateipfad: " + ordner + "\r\nDateiname: system.set\r\n"
+                          "Besonderheiten: SystemSet\r\nAnzahl Begriffe: 0\r\n");
+  EXPECT_FALSE(a.BegriffeSichtbar());
+  a.PackWaehlen(Pack(a, "tiere.set"));
+  EXPECT_EQ(a.InfoText(), "Dateipfad: " + ordner + "\r\nDateiname: tiere.set\r\nAnzahl Begriffe: 9\r\n");
+  EXPECT_TRUE(a.BegriffeSichtbar());
+  // Case-insensitive alphabetical, as the index gives them.
+  EXPECT_EQ(a.BegriffNamen(), QStringList({"Sack", "Salat", "Sand", "Seil", "Sieb", "Socke", "Sofa", "Sonne",
+                                           "Suppe"}));
+}
+
+TEST_F(BildeckViewer, packWithoutTermsCountsNone) {
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  a.PackWaehlen(Pack(a, "leer.set"));
+  EXPECT_TRUE(a.InfoText().endsWith("Dateiname: leer.set\r\nAnzahl Begriffe: 0\r\n"));
+  EXPECT_TRUE(a.BegriffeSichtbar());
+  EXPECT_TRUE(a.BegriffNamen().isEmpty());
+}
+
+TEST_F(BildeckViewer, termPictureComesFromTheChosenPackOverTheGradient) {
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  a.PackWaehlen(Pack(a, "tiere.set"));
+  ASSERT_TRUE(a.BegriffWaehlen(Begriff(a, "Sonne")));
+  ASSERT_EQ(a.Bild().size(), QSize(179, 172));
+  EXPECT_EQ(Mitte(a.Bild()), Farbe(0x0000C0F0));
+  EXPECT_EQ(a.Bild().pixel(0, 0), qRgb(100, 100, 180));
+  EXPECT_EQ(a.Bild().pixel(178, 171), qRgb(100, 150, 240));
+
+  a.PackWaehlen(Pack(a, "zweites.set"));
+  ASSERT_TRUE(a.BegriffWaehlen(Begriff(a, "Sonne")));
+  EXPECT_EQ(Mitte(a.Bild()), Farbe(kSonneB));
+}
+
+TEST_F(BildeckViewer, termInAFolderOfAnotherNameKeepsThePreviousPicture) {
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  a.PackWaehlen(Pack(a, "zweites.set"));
+  ASSERT_EQ(a.BegriffNamen(), QStringList({"Hund", "Sonne"}));
+  ASSERT_TRUE(a.BegriffWaehlen(1));
+  EXPECT_FALSE(a.BegriffWaehlen(0));
+  EXPECT_EQ(Mitte(a.Bild()), Farbe(kSonneB));
+}
+
+TEST_F(BildeckViewer, damagedPictureKeepsThePreviousOne) {
+  // A pack whose "Sonne" picture is cut short, registered as start-up would.
+  TBildeckWriter w;
+  w.AddHeaderField("name", "Kaputt");
+  const int32_t d = w.AddDirectory("Sonne");
+  w.AddHeaderField("begriff", "Sonne", d);
+  w.AddFile("Sonne.svd", d, test::SvdRechteck(0x00FFFFFF).substr(0, 30));
+  const std::string pfad = u.home.File("kaputt.set");
+  test::SigniereUndSpeichere(w, "Kaputt", pfad);
+  const int32_t nr = u.db.InsertBildeck(pfad, false);
+  u.db.GetBegriffNr("Sonne", nr, "");
+
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  a.PackWaehlen(Pack(a, "tiere.set"));
+  ASSERT_TRUE(a.BegriffWaehlen(Begriff(a, "Sonne")));
+  a.PackWaehlen(Pack(a, "kaputt.set"));
+  EXPECT_FALSE(a.BegriffWaehlen(0));
+  EXPECT_EQ(Mitte(a.Bild()), Farbe(0x0000C0F0));
+  EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+TEST_F(BildeckViewer, damagedPackFileReportsAndTheWindowStaysUsable) {
+  QFile f(QString::fromStdString(u.Bildecks() + "/tiere.set"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("kein Bildeck, nur ein paar Bytes");
+  f.close();
+
+  TformBildeckViewer w;
+  w.Vorbereiten(u.db);
+  w.show();
+  const int tiere = static_cast<int>(w.Ansicht()->PackNamen().indexOf("tiere.set"));
+  w.ComboBox1()->setCurrentIndex(tiere);
+  w.ComboBox1Change();
+  ASSERT_EQ(u.prompt.Messages().size(), 1u);
+  EXPECT_EQ(u.prompt.Messages()[0].rfind("Fehler in ComboBox1Change: EBildeckException/Fehler in LoadFromFile: ", 0),
+            0u)
+      << u.prompt.Messages()[0];
+  EXPECT_TRUE(w.Label3()->text().contains("Dateiname: tiere.set\nAnzahl Begriffe: 9"));
+  // Its terms are listed, but none has a picture now.
+  w.ComboBox2()->setCurrentIndex(0);
+  w.ComboBox2Change();
+  EXPECT_TRUE(w.Image1()->pixmap().isNull());
+
+  const int zweites = static_cast<int>(w.Ansicht()->PackNamen().indexOf("zweites.set"));
+  w.ComboBox1()->setCurrentIndex(zweites);
+  w.ComboBox1Change();
+  w.ComboBox2()->setCurrentIndex(1);
+  w.ComboBox2Change();
+  ASSERT_FALSE(w.Image1()->pixmap().isNull());
+  EXPECT_EQ(Mitte(w.Image1()->pixmap().toImage()), Farbe(kSonneB));
+  EXPECT_EQ(u.prompt.Messages().size(), 1u);
+}
+
+TEST_F(BildeckViewer, windowLayoutAndKeyboardPath) {
+  TformBildeckViewer w;
+  w.Vorbereiten(u.db);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_EQ(w.windowTitle(), "BildeckViewer");
+  EXPECT_EQ(w.size(), QSize(645, 517));
+  EXPECT_EQ(w.ComboBox1()->geometry().topLeft(), QPoint(115, 24));
+  EXPECT_EQ(w.ComboBox1()->width(), 478);
+  EXPECT_EQ(w.ComboBox2()->geometry().topLeft(), QPoint(16, 139));
+  EXPECT_EQ(w.Image1()->geometry(), QRect(280, 139, 179, 172));
+  EXPECT_EQ(w.ComboBox1()->currentIndex(), -1);
+  EXPECT_FALSE(w.ComboBox1()->accessibleName().isEmpty());
+  EXPECT_FALSE(w.ComboBox2()->accessibleName().isEmpty());
+  EXPECT_FALSE(w.Image1()->accessibleName().isEmpty());
+
+  // The keyboard alone: the first pack, then the system pack hides the term list.
+  w.ComboBox1()->setFocus();
+  const int system = static_cast<int>(w.Ansicht()->PackNamen().indexOf("system.set"));
+  for (int i = 0; i <= system; ++i) QTest::keyClick(w.ComboBox1(), Qt::Key_Down);
+  EXPECT_EQ(w.ComboBox1()->currentIndex(), system);
+  EXPECT_TRUE(w.Label3()->text().contains("Besonderheiten: SystemSet"));
+  EXPECT_FALSE(w.ComboBox2()->isVisible());
+  EXPECT_FALSE(w.Label4()->isVisible());
+  // Escape closes it ("Schließen" is the cancel button too).
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.Ansicht()->Bildeck(), nullptr);
+}
+
+// The content packs of this build when they are there (real pictures), else ours.
+TEST_F(BildeckViewer, screenshotOfATerm) {
+  const std::string bin = WIMMELO_TEST_CONTENT_BIN;
+  std::string begriff = "Sonne", datei = "tiere.set";
+  std::unique_ptr<SpielUmgebung> inhalt;
+  TDatenbank* db = &u.db;
+  if (QFileInfo::exists(QString::fromStdString(bin + "/bildecks/tiere.set"))) {
+    u.spiel.reset();
+    inhalt = std::make_unique<SpielUmgebung>();
+    inhalt->spiel = std::make_unique<TSpiel>(inhalt->db, *inhalt->player, bin);
+    inhalt->Starten();
+    db = &inhalt->db;
+    begriff = "Katze";
+  }
+  TformBildeckViewer w;
+  w.Vorbereiten(*db);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const int pack = static_cast<int>(w.Ansicht()->PackNamen().indexOf(QString::fromStdString(datei)));
+  ASSERT_GE(pack, 0);
+  w.ComboBox1()->setCurrentIndex(pack);
+  w.ComboBox1Change();
+  int t = static_cast<int>(w.Ansicht()->BegriffNamen().indexOf(QString::fromStdString(begriff)));
+  if (t < 0) t = 0;
+  w.ComboBox2()->setCurrentIndex(t);
+  w.ComboBox2Change();
+  EXPECT_FALSE(w.Image1()->pixmap().isNull());
+  const QString pfad = QString::fromStdString(test::ArtefaktOrdner()) + "/bildeckviewer.png";
+  EXPECT_TRUE(w.grab().save(pfad));
+}
+
+}  // namespace
+}  // namespace wimmelo
