@@ -28,8 +28,9 @@ QApplication& App() {
   static int argc = 1;
   static char name[] = "viewer_test";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: tearing it down after main() races the platform plugin's own exit.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // The colour of an SVD fill (0x00BBGGRR) as the bitmap holds it.
