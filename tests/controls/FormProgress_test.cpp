@@ -1,0 +1,104 @@
+#include "controls/FormProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "ControlsApp.h"
+#include "controls/VerlaufsPanel.h"
+
+using wimmelo::TformProgress;
+
+namespace {
+
+// Counts the paints a widget receives.
+class Maler : public QObject {
+ public:
+  explicit Maler(QWidget* w) { w->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST(FormProgress, LayoutOfThePanel) {
+  wimmelo::test::ControlsApp();
+  TformProgress f;
+  EXPECT_EQ(f.size(), QSize(650, 161));
+  EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(f.VerlaufsPanel1->geometry(), QRect(0, 0, 650, 161));
+  EXPECT_EQ(f.VerlaufsPanel1->ColorFrom(), QColor(255, 128, 64));
+  EXPECT_EQ(f.VerlaufsPanel1->ColorTo(), QColor(128, 0, 0));
+  EXPECT_EQ(f.Label1->geometry(), QRect(24, 16, 617, 19));
+  EXPECT_EQ(f.Label1->font().pixelSize(), 16);
+  EXPECT_TRUE(f.Label1->font().bold());
+  EXPECT_EQ(f.Label2->geometry(), QRect(24, 41, 617, 16));
+  EXPECT_EQ(f.Label2->font().pixelSize(), 13);
+  EXPECT_EQ(f.ProgressBar1->geometry(), QRect(8, 136, 633, 16));
+  EXPECT_EQ(f.ProgressBar1->maximum(), 100);
+}
+
+TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
+  wimmelo::test::ControlsApp();
+  TformProgress f;
+  f.Anzeigen("Kartensätze laden...", "");
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.Label1->text(), "Kartensätze laden...");
+  EXPECT_EQ(f.ProgressBar1->value(), 0);
+  struct Fall {
+    double anteil;
+    int balken;
+  };
+  for (const Fall fall : {Fall{0.5, 50}, Fall{0.999, 99}, Fall{1.0, 100}, Fall{1.0 / 3, 33}, Fall{-0.2, 0},
+                          Fall{1.7, 100}}) {
+    f.Fortschritt("Datei: tiere.set", fall.anteil);
+    EXPECT_EQ(f.ProgressBar1->value(), fall.balken) << fall.anteil;
+  }
+  EXPECT_EQ(f.Label2->text(), "Datei: tiere.set");
+  f.Schliessen();
+  EXPECT_FALSE(f.isVisible());
+  f.Anzeigen("Kartensätze laden...", "");
+  EXPECT_EQ(f.ProgressBar1->value(), 0);
+  EXPECT_EQ(f.Label2->text(), "");
+}
+
+// Start-up runs inside a timer step and never returns to the event loop while the
+// packs are read: every call must paint by itself, and no timer may fire beneath it.
+TEST(FormProgress, PaintsAtOnceWithoutRunningTimers) {
+  wimmelo::test::ControlsApp();
+  TformProgress f;
+  Maler balken(f.ProgressBar1), zeile(f.Label2);
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+
+  f.Anzeigen("Kartensätze laden...", "");
+  EXPECT_GE(balken.paints, 1);
+  const int vorher = balken.paints, zeileVorher = zeile.paints;
+  f.Fortschritt("Datei: system.set", 0.25);
+  EXPECT_GT(balken.paints, vorher);
+  EXPECT_GT(zeile.paints, zeileVorher);
+  f.Fortschritt("Datei: tiere.set", 0.5);
+  EXPECT_EQ(ticks, 0);
+
+  // The timer was only held back.
+  for (int i = 0; i < 100 && ticks == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_GT(ticks, 0);
+}
+
+TEST(FormProgress, Screenshot) {
+  wimmelo::test::ControlsApp();
+  TformProgress f;
+  f.Anzeigen("Kartensätze laden...", "");
+  f.Fortschritt("Datei: tiere.set", 0.4);
+  wimmelo::test::SaveArtefact(f.grab().toImage(), "progress.png");
+}
