@@ -11,6 +11,9 @@
 #include "Assets.h"
 #include "common/Helpers.h"
 #include "common/Prompt.h"
+#include "controls/ControlsAccessible.h"
+#include "controls/FormProgress.h"
+#include "controls/FormUeber.h"
 #include "game/FensterPrompt.h"
 #include "game/FormMain.h"
 #include "game/FormMessage.h"
@@ -41,6 +44,8 @@ int main(int argc, char** argv) {
   QFont schrift(ProgrammSchrift());
   schrift.setPixelSize(11);
   QApplication::setFont(schrift);
+  // Before the first window: screen readers see the painted controls as buttons and links.
+  wimmelo::InstallControlsAccessibility();
 
   wimmelo::QtMediaPlayer player;
 
@@ -48,6 +53,8 @@ int main(int argc, char** argv) {
   wimmelo::TformMain::Optionen optionen;
   optionen.programmOrdner = wimmelo::ProgramFolder();
   wimmelo::TformMain formMain(player, optionen);
+  wimmelo::TformUeber formUeber(&formMain, optionen.programmOrdner);
+  wimmelo::TformProgress formProgress(&formMain);
   wimmelo::TformMessage formMessage(&formMain);
 
   wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
@@ -56,6 +63,9 @@ int main(int argc, char** argv) {
 
   wimmelo::TFensterPrompt prompt(formMessage, &formMain);
   wimmelo::BindPrompt(&prompt);
+
+  formMain.SetBefehl(wimmelo::TBefehl::Ueber, [&formUeber] { formUeber.Execute(); });
+  formMain.Spiel().SetProgress(&formProgress);
 
   formMain.show();
   const int rc = app.exec();
