@@ -1,0 +1,161 @@
+// The print preview control: fitting, the page from the printer, redrawing
+// rules and printing into a PDF file.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "DruckTest.h"
+#include "printing/Inlay.h"
+
+namespace wimmelo {
+namespace {
+
+struct FitFall {
+  int bw, bh, W, H;
+  QRect erwartet;
+};
+
+TEST(InlayFit, keepsTheShapeAndCentres) {
+  const FitFall faelle[] = {
+      {932, 533, 297, 210, QRect(89, 0, 754, 533)},     // A4 landscape
+      {932, 533, 210, 297, QRect(278, 0, 377, 533)},    // A4 portrait: 277.5 goes to the even 278
+      {932, 533, 1000, 2000, QRect(333, 0, 266, 533)},  // no printer: 266.5 goes to 266
+      {200, 100, 50, 50, QRect(50, 0, 100, 100)},       // square page in a wide preview
+      {100, 400, 300, 100, QRect(0, 184, 100, 33)},     // wide page in a tall preview: 183.5 to 184
+      {100, 100, 0, 50, QRect(50, 25, 0, 50)},          // no width: unscaled
+  };
+  for (const FitFall& f : faelle)
+    EXPECT_EQ(InlayFit(f.bw, f.bh, f.W, f.H), f.erwartet) << f.bw << "x" << f.bh << " page " << f.W << "x" << f.H;
+}
+
+class InlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    inlay.OnPrinterDraw = [this](QObject* sender, int32_t page, int32_t w, int32_t h, QPainter& canvas, bool real) {
+      EXPECT_EQ(sender, &inlay);
+      EXPECT_EQ(page, 1);
+      aufrufe.push_back(real);
+      // A black band along the page's top edge: y = 0 is the top, the page goes down to -h × 100.
+      canvas.fillRect(QRect(0, -h * 10, w * 100, h * 10), Qt::black);
+    };
+    halter.resize(1300, 1000);
+    inlay.resize(952, 553);
+    halter.show();
+    QCoreApplication::processEvents();
+    // The first preview after creation draws the new page.
+    EXPECT_EQ(aufrufe, std::vector<bool>{false});
+    aufrufe.clear();
+  }
+  test::TempHome home;
+  // A child resizes at once; a top-level window only when the platform says so.
+  QWidget halter;
+  TInlay inlay{&halter};
+  std::vector<bool> aufrufe;
+};
+
+TEST_F(InlayTest, withoutPrinterTheFixedTallPage) {
+  ASSERT_FALSE(TInlay::HasPrinter());
+  EXPECT_EQ(inlay.PageCount(), 1);
+  EXPECT_EQ(inlay.Page(1).Width, 100);
+  EXPECT_EQ(inlay.Page(1).Name, QStringLiteral("Neue Seite"));
+  inlay.SetPageFromPrinter(1);
+  const TInlayPage& p = inlay.Page(1);
+  EXPECT_EQ(std::tuple(p.Width, p.Height, p.PhysWidth, p.PhysHeight), std::tuple(1000, 2000, 1200, 2200));
+  ASSERT_EQ(aufrufe, std::vector<bool>{false});
+  ASSERT_EQ(inlay.Preview().size(), QSize(932, 533));
+  EXPECT_EQ(inlay.PageRect(), QRect(333, 0, 266, 533));
+  const QImage& v = inlay.Preview();
+  EXPECT_EQ(QColor(v.pixel(10, 300)), QColor(128, 128, 128));       // grey beside the page
+  EXPECT_EQ(QColor(v.pixel(466, 300)), QColor(Qt::white));          // the tall white page
+  EXPECT_LT(qGray(v.pixel(466, 10)), 60);                           // its top band, upright
+  EXPECT_EQ(QColor(v.pixel(466, 520)), QColor(Qt::white));
+  // The scroll bars sit below and right of the preview, disabled and out of the tab order.
+  const auto bars = inlay.findChildren<QWidget*>();
+  ASSERT_EQ(bars.size(), 2);
+  for (QWidget* b : bars) {
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+  }
+}
+
+TEST_F(InlayTest, pageNumbersOutsideTheListChangeNothingButRedraw) {
+  for (int32_t page : {0, 2, -1}) {
+    aufrufe.clear();
+    inlay.SetPageFromPrinter(page);
+    EXPECT_EQ(inlay.Page(1).Width, 100) << page;
+    EXPECT_EQ(inlay.Page(1).Height, 100) << page;
+    EXPECT_EQ(aufrufe.size(), 1u) << page;
+  }
+}
+
+TEST_F(InlayTest, resizingOnlyStretchesTheRecordedPage) {
+  inlay.SetPageFromPrinter(1);
+  ASSERT_EQ(aufrufe.size(), 1u);
+  for (QSize s : {QSize(400, 300), QSize(1200, 900), QSize(952, 553)}) {
+    inlay.resize(s);
+    inlay.repaint();
+    EXPECT_EQ(inlay.Preview().size(), QSize(std::abs(s.width() - 20), std::abs(s.height() - 20)));
+    EXPECT_EQ(inlay.PageRect(), InlayFit(std::abs(s.width() - 20), std::abs(s.height() - 20), 1000, 2000));
+  }
+  EXPECT_EQ(aufrufe.size(), 1u);
+}
+
+TEST_F(InlayTest, printDrawsForPrintingIntoOneTitledJob) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("seite.pdf");
+  inlay.Printer().setOutputFormat(QPrinter::PdfFormat);
+  inlay.Printer().setOutputFileName(pdf);
+  inlay.Printer().setPageSize(QPageSize(QPageSize::A4));
+  inlay.Printer().setPageOrientation(QPageLayout::Landscape);
+  inlay.Printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  // A PDF file chosen as the printer gives the page its size, as a printer would.
+  inlay.SetPageFromPrinter(1);
+  EXPECT_EQ(inlay.Page(1).Width, 297);
+  EXPECT_EQ(inlay.Page(1).Height, 210);
+  EXPECT_EQ(inlay.Page(1).PhysWidth, 297);
+  aufrufe.clear();
+  EXPECT_FALSE(inlay.Print(2));
+  EXPECT_TRUE(aufrufe.empty());
+  ASSERT_TRUE(inlay.Print(1));
+  EXPECT_EQ(aufrufe, std::vector<bool>{true});
+  EXPECT_EQ(test::PdfSeiten(pdf), 1);
+  EXPECT_EQ(test::PdfTitel(pdf), QStringLiteral("TInlay druckt Seite 1"));
+  const QImage seite = test::PdfSeite(pdf, 40);
+  seite.save(QString::fromStdString(test::DruckArtefakte() + "/inlay_seite.png"));
+  ASSERT_EQ(seite.size(), QSize(468, 331));
+  // The band along the top edge, a tenth of the page high; white below it.
+  EXPECT_LT(qGray(seite.pixel(234, 10)), 60);
+  EXPECT_LT(qGray(seite.pixel(5, 5)), 60);
+  EXPECT_GT(qGray(seite.pixel(234, 50)), 240);
+  EXPECT_GT(qGray(seite.pixel(234, 320)), 240);
+  // The preview was drawn for printing too, and back to preview drawing afterwards.
+  aufrufe.clear();
+  inlay.SetPageFromPrinter(1);
+  EXPECT_EQ(aufrufe, std::vector<bool>{false});
+}
+
+TEST_F(InlayTest, theUserShiftMovesThePrintLeftAndUp) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("verschoben.pdf");
+  QPrinter& pr = inlay.Printer();
+  pr.setOutputFormat(QPrinter::PdfFormat);
+  pr.setOutputFileName(pdf);
+  pr.setPageSize(QPageSize(QPageSize::A4));
+  pr.setPageOrientation(QPageLayout::Landscape);
+  pr.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  inlay.SetOffsetX(0);
+  inlay.SetOffsetY(2100);  // 21 mm: the band (a tenth of 210 mm) leaves the paper upwards
+  inlay.SetPageFromPrinter(1);
+  ASSERT_TRUE(inlay.Print(1));
+  const QImage seite = test::PdfSeite(pdf, 40);
+  ASSERT_FALSE(seite.isNull());
+  EXPECT_GT(qGray(seite.pixel(234, 5)), 240);
+  EXPECT_GT(qGray(seite.pixel(234, 25)), 240);
+}
+
+}  // namespace
+}  // namespace wimmelo

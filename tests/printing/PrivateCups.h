@@ -1,0 +1,41 @@
+#pragma once
+// A private CUPS daemon for one test process: its own configuration, socket,
+// spool and log folders under a fresh folder in /tmp, one cups-pdf queue
+// (the default) whose PDFs land in Ausgabe(). Nothing system-wide is touched:
+// cups-pdf takes its folders from the queue's own PPD, relative to the
+// daemon's working folder. The daemon is stopped and the folder removed at the end.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace wimmelo::test {
+
+class PrivateCups {
+ public:
+  PrivateCups();
+  ~PrivateCups();
+  PrivateCups(const PrivateCups&) = delete;
+  PrivateCups& operator=(const PrivateCups&) = delete;
+
+  // Starts the daemon and adds the queue; false (with Grund()) when this
+  // machine cannot run it. Points this process's CUPS client at it.
+  bool Start();
+  const QString& Grund() const { return grund_; }
+  static QString QueueName() { return QStringLiteral("WimmeloPDF"); }
+  QString Ausgabe() const { return basis_ + QStringLiteral("/out"); }
+  // Waits (at most `sekunden`) until no job is pending and a PDF is in
+  // Ausgabe(); returns its path, or "" (with Grund()).
+  QString WarteAufPdf(int sekunden = 90);
+  // The job names of the finished jobs, from the page log.
+  QStringList Auftragsnamen() const;
+  void Stop();
+
+ private:
+  bool Lauf(const QString& programm, const QStringList& argumente, QString* ausgabe = nullptr);
+  QString basis_;
+  QString grund_;
+  std::unique_ptr<QProcess> cupsd_;
+};
+
+}  // namespace wimmelo::test
