@@ -82,13 +82,27 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
 }
 
+bool TFortschrittSeite::Aktualisieren() {
+  if (!quelle_) return !veraltet_;
+  const int32_t nr = quelle_();
+  if (!veraltet_ && nr == SpielerNr()) return true;
+  return Laden(nr);
+}
+
+void TFortschrittSeite::showEvent(QShowEvent* e) {
+  Aktualisieren();
+  QWidget::showEvent(e);
+}
+
 bool TFortschrittSeite::Laden(int32_t spielerNr) {
+  veraltet_ = false;
   tvLaute->clear();
   spielerName_ = FromCp1252(db_.GetSpielerName(spielerNr));
   try {
     fortschritt_.Laden(db_, spielerNr);
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage(RoutineErrorText("Fortschritt", e));
+    ChartZeigen({}, QString::fromUtf8("Alle Züge"));
     return false;
   }
 
@@ -159,6 +173,7 @@ void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QSt
 }
 
 std::string TFortschrittSeite::Exportieren() {
+  if (!Aktualisieren()) return "";
   const QString vorschlag =
       QDir(Ablage()).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
   std::string filter;
@@ -196,6 +211,7 @@ std::string TFortschrittSeite::Exportieren() {
 }
 
 void TFortschrittSeite::Drucken() {
+  if (!Aktualisieren()) return;
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName("Fortschrittsbericht " + spielerName_);
   QPrintDialog dialog(&printer, window());

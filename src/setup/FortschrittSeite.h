@@ -5,6 +5,7 @@
 // the report printed; the window that holds the page places the buttons for that.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/Fortschritt.h"
@@ -30,6 +31,13 @@ class TFortschrittSeite : public QWidget {
   bool Laden(int32_t spielerNr);
   int32_t SpielerNr() const { return fortschritt_.SpielerNr(); }
 
+  // Where the page learns whose progress to show when it has to read again: it
+  // reads when it is shown or asked for data after Veralten, or when the player changed.
+  void SetSpielerQuelle(std::function<int32_t()> quelle) { quelle_ = std::move(quelle); }
+  void Veralten() { veraltet_ = true; }
+  // Reads anew when the page is out of date; true when its data is current.
+  bool Aktualisieren();
+
   // Asks for a file (CSV or PDF by the chosen filter or suffix) and writes it;
   // the outcome is told through the prompt. Returns the path written, "" otherwise.
   std::string Exportieren();
@@ -46,6 +54,9 @@ class TFortschrittSeite : public QWidget {
   QTreeWidget* tvLaute;
   QChartView* chartView;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void ZeileGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
@@ -55,6 +66,8 @@ class TFortschrittSeite : public QWidget {
   QString spielerName_;
   std::vector<int32_t> chartLaute_;
   QString chartTitel_;
+  std::function<int32_t()> quelle_;
+  bool veraltet_ = true;
 };
 
 }  // namespace wimmelo
