@@ -4,6 +4,7 @@
 #include <QString>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
@@ -58,17 +59,21 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
                    "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)",
                    "Laute des Soll-Begriffs"});
   const std::string name = CsvText(Cp1252ToUtf8(spielerName));
+  // Games are counted over all of the player's games, oldest first, as the
+  // statistics window lists them, so that a game without moves keeps its place.
+  std::map<int32_t, std::size_t> spielIndex;
+  for (std::size_t i = 0; i < f.Spiele().size(); ++i) spielIndex.emplace(f.Spiele()[i].Nr, i + 1);
   int32_t letztesSpiel = 0;
-  int spielIndex = 0, zugIndex = 0;
+  int zugIndex = 0;
   for (const auto& z : f.Zuege()) {
-    if (z.SpieleNr != letztesSpiel || spielIndex == 0) {
+    if (z.SpieleNr != letztesSpiel || zugIndex == 0) {
       letztesSpiel = z.SpieleNr;
-      ++spielIndex;
       zugIndex = 0;
     }
     ++zugIndex;
     const TSpiele* s = f.Spiel(z.SpieleNr);
-    out += CsvZeile({name, std::to_string(spielIndex), s ? IsoDatumZeit(s->Spielstart) : "",
+    const auto idx = spielIndex.find(z.SpieleNr);
+    out += CsvZeile({name, idx != spielIndex.end() ? std::to_string(idx->second) : "", s ? IsoDatumZeit(s->Spielstart) : "",
                      CsvText(s ? Cp1252ToUtf8(s->Einstellungen) : ""), s && s->Durchgespielt ? "Ja" : "Nein",
                      std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt), CsvText(Cp1252ToUtf8(z.GefragtText)),
                      CsvText(Cp1252ToUtf8(z.GeklicktText)), z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms),

@@ -57,6 +57,7 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   const int32_t s1 = Spiel(46001.5);  // 2025-12-10 12:00
   Zug(s1, "Sonne", true, 1530);
   db_.InsertSpielzug(s1, 46001.5 + 30.0 / 86400, 0, Begriff("Sonne"), baer, 2047);
+  Spiel(46002.0);  // a game without moves still counts in the numbering
   const int32_t s2 = Spiel(46002.25, false);
   Zug(s2, "Uhr", true, 1);
 
@@ -82,7 +83,7 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
                                                "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
                                                "Nein", "2047", "2,047", "b Anlaut"}));
-  EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "2", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
+  EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "3", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
                                                "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", ""}));
 
   QFile file(QString::fromStdString(pfad));
