@@ -1,6 +1,8 @@
 #include "setup/Dateiwahl.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QStandardPaths>
 
 namespace wimmelo {
 namespace {
@@ -22,6 +24,12 @@ std::string QtDateiwahl::Oeffnen(QWidget* owner, const std::string& titel, const
   return QFileDialog::getOpenFileName(owner, QString::fromStdString(titel), QString::fromStdString(ordner),
                                       QString::fromStdString(filter))
       .toStdString();
+}
+
+std::string AblageOrdner() {
+  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (docs.isEmpty() || !QDir(docs).exists()) docs = QDir::homePath();
+  return docs.toStdString();
 }
 
 IDateiwahl& CurrentDateiwahl() {

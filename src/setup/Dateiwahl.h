@@ -30,6 +30,9 @@ class QtDateiwahl : public IDateiwahl {
                       const std::string& filter) override;
 };
 
+// The folder a file dialog starts in: the user's documents, else the home folder.
+std::string AblageOrdner();
+
 // The bound chooser; QtDateiwahl until Bind is called. The caller keeps it alive.
 IDateiwahl& CurrentDateiwahl();
 void BindDateiwahl(IDateiwahl* wahl);

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kRolleZeile = Qt::UserRole + 1;  // index into the table rows
 
-QString Ablage() {
-  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (docs.isEmpty() || !QDir(docs).exists()) docs = QDir::homePath();
-  return docs;
-}
 
 // A file name without the characters that file systems refuse.
 QString Dateiname(QString s) {
@@ -175,7 +170,7 @@ void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QSt
 std::string TFortschrittSeite::Exportieren() {
   if (!Aktualisieren()) return "";
   const QString vorschlag =
-      QDir(Ablage()).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
+      QDir(QString::fromStdString(AblageOrdner())).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
   std::string filter;
   std::string pfad = CurrentDateiwahl().Speichern(
       window(), "Exportieren", vorschlag.toStdString(),

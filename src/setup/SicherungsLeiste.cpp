@@ -42,11 +42,6 @@ std::function<void()>& Neustart() {
   return neustart;
 }
 
-QString Ablage() {
-  QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (docs.isEmpty() || !QDir(docs).exists()) docs = QDir::homePath();
-  return docs;
-}
 
 }  // namespace
 
@@ -70,7 +65,7 @@ TSicherungsLeiste::TSicherungsLeiste(TDatenbank& db, std::string dbPfad, QWidget
 
 bool TSicherungsLeiste::Speichern() {
   const QString vorschlag =
-      QDir(Ablage()).filePath(QString("Wimmelo-Sicherung %1.wdb").arg(QDate::currentDate().toString(Qt::ISODate)));
+      QDir(QString::fromStdString(AblageOrdner())).filePath(QString("Wimmelo-Sicherung %1.wdb").arg(QDate::currentDate().toString(Qt::ISODate)));
   std::string pfad =
       CurrentDateiwahl().Speichern(window(), "Sicherung speichern", vorschlag.toStdString(), kFilter, nullptr);
   if (pfad.empty()) return false;
@@ -81,7 +76,7 @@ bool TSicherungsLeiste::Speichern() {
 }
 
 bool TSicherungsLeiste::Laden() {
-  const std::string pfad = CurrentDateiwahl().Oeffnen(window(), "Sicherung laden", Ablage().toStdString(), kFilter);
+  const std::string pfad = CurrentDateiwahl().Oeffnen(window(), "Sicherung laden", AblageOrdner(), kFilter);
   if (pfad.empty()) return false;
   // Checked before the question, so that nobody is asked about a file that would be refused.
   const std::string grund = PruefeDatenbankDatei(pfad);
