@@ -12,9 +12,9 @@ IDateiwahl* g_wahl = nullptr;
 std::string QtDateiwahl::Speichern(QWidget* owner, const std::string& titel, const std::string& vorschlag,
                                    const std::string& filter, std::string* gewaehlt) {
   QString auswahl;
-  const QString pfad = QFileDialog::getSaveFileName(owner, QString::fromStdString(titel),
-                                                    QString::fromStdString(vorschlag), QString::fromStdString(filter),
-                                                    &auswahl);
+  const QString pfad =
+      QFileDialog::getSaveFileName(owner, QString::fromStdString(titel), QString::fromStdString(vorschlag),
+                                   QString::fromStdString(filter), &auswahl);
   if (gewaehlt) *gewaehlt = auswahl.toStdString();
   return pfad.toStdString();
 }

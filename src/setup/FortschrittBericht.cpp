@@ -104,8 +104,10 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
   for (int i = 0; i < passen && i < static_cast<int>(zeilen.size()); ++i) {
     const auto& z = zeilen[static_cast<std::size_t>(i)];
     const bool kopf = z.art == TTabellenZeile::Art::Abschnitt;
-    if (kopf) p.fillRect(QRectF(0, y, breite, zeile), kAbschnitt);
-    else if (i % 2 == 0) p.fillRect(QRectF(0, y, breite, zeile), kStreifen);
+    if (kopf)
+      p.fillRect(QRectF(0, y, breite, zeile), kAbschnitt);
+    else if (i % 2 == 0)
+      p.fillRect(QRectF(0, y, breite, zeile), kStreifen);
     const bool fett = kopf || z.art == TTabellenZeile::Art::Summe || z.art == TTabellenZeile::Art::Gruppe;
     p.setPen(kText);
     p.setFont(Schrift(schrift, fett));

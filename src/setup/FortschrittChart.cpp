@@ -62,9 +62,9 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
     chart->legend()->hide();
     return chart;
   }
-  chart->setTitle(QString::fromUtf8("Richtig je Spiel: %1%2")
-                      .arg(titel, gekuerzt ? QString::fromUtf8(" (die letzten %1 Spiele)").arg(kChartSpieleMax)
-                                           : QString()));
+  chart->setTitle(
+      QString::fromUtf8("Richtig je Spiel: %1%2")
+          .arg(titel, gekuerzt ? QString::fromUtf8(" (die letzten %1 Spiele)").arg(kChartSpieleMax) : QString()));
 
   auto* zuege = new QBarSet(QString::fromUtf8("Züge im Spiel"));
   zuege->setColor(kBalken);

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kRolleZeile = Qt::UserRole + 1;  // index into the table rows
 
-
 // A file name without the characters that file systems refuse.
 QString Dateiname(QString s) {
   for (QChar& c : s)
@@ -108,8 +107,10 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
   for (std::size_t i = 0; i < zeilen.size(); ++i) {
     const auto& z = zeilen[i];
     QTreeWidgetItem* eltern = nullptr;
-    if (z.art == TTabellenZeile::Art::Eintrag && z.Ebene == 2) eltern = gruppe;
-    else if (z.art == TTabellenZeile::Art::Gruppe || z.art == TTabellenZeile::Art::Eintrag) eltern = abschnitt;
+    if (z.art == TTabellenZeile::Art::Eintrag && z.Ebene == 2)
+      eltern = gruppe;
+    else if (z.art == TTabellenZeile::Art::Gruppe || z.art == TTabellenZeile::Art::Eintrag)
+      eltern = abschnitt;
     auto* item = eltern ? new QTreeWidgetItem(eltern) : new QTreeWidgetItem(tvLaute);
     item->setText(0, z.Laut);
     item->setText(1, z.Zuege);
@@ -170,11 +171,13 @@ void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QSt
 std::string TFortschrittSeite::Exportieren() {
   if (!Aktualisieren()) return "";
   const QString vorschlag =
-      QDir(QString::fromStdString(AblageOrdner())).filePath(Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
+      QDir(QString::fromStdString(AblageOrdner()))
+          .filePath(
+              Dateiname(QString("Wimmelo %1 %2.csv").arg(spielerName_, QDate::currentDate().toString(Qt::ISODate))));
   std::string filter;
-  std::string pfad = CurrentDateiwahl().Speichern(
-      window(), "Exportieren", vorschlag.toStdString(),
-      "CSV-Tabelle mit allen Zügen (*.csv);;PDF-Bericht zum Fortschritt (*.pdf)", &filter);
+  std::string pfad =
+      CurrentDateiwahl().Speichern(window(), "Exportieren", vorschlag.toStdString(),
+                                   "CSV-Tabelle mit allen Zügen (*.csv);;PDF-Bericht zum Fortschritt (*.pdf)", &filter);
   if (pfad.empty()) return "";
   QFileInfo info(QString::fromStdString(pfad));
   const bool pdf = info.suffix().compare("pdf", Qt::CaseInsensitive) == 0 ||
@@ -198,10 +201,10 @@ std::string TFortschrittSeite::Exportieren() {
     CurrentPrompt().ShowDialog(fehler + "\r\n\r\nEs wurde nichts gespeichert.", {"OK"});
     return "";
   }
-  CurrentPrompt().ShowDialog(
-      (pdf ? "Der Fortschrittsbericht von " + name + " wurde gespeichert:\r\n"
-           : "Die Z\xC3\xBCge von " + name + " wurden als Tabelle gespeichert:\r\n") + pfad,
-      {"OK"});
+  CurrentPrompt().ShowDialog((pdf ? "Der Fortschrittsbericht von " + name + " wurde gespeichert:\r\n"
+                                  : "Die Z\xC3\xBCge von " + name + " wurden als Tabelle gespeichert:\r\n") +
+                                 pfad,
+                             {"OK"});
   return pfad;
 }
 

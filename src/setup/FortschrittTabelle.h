@@ -11,9 +11,9 @@ namespace wimmelo {
 struct TTabellenZeile {
   enum class Art { Summe, Abschnitt, Gruppe, Eintrag, OhneLaut };
   Art art = Art::Eintrag;
-  QString Laut;  // "Alle Züge", "Laute", "sch", "sch Anlaut", "Tiere"
+  QString Laut;                  // "Alle Züge", "Laute", "sch", "sch Anlaut", "Tiere"
   QString Zuege, Richtig, Zeit;  // empty for a section heading
-  int Ebene = 0;  // 0 total and headings, 1 sounds, 2 positions below a sound
+  int Ebene = 0;                 // 0 total and headings, 1 sounds, 2 positions below a sound
   std::vector<int32_t> LautNrn;  // empty for the total (all moves) and headings
   TKennzahl Werte;
 };

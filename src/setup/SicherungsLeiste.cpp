@@ -42,7 +42,6 @@ std::function<void()>& Neustart() {
   return neustart;
 }
 
-
 }  // namespace
 
 void TSicherungsLeiste::SetNeustart(std::function<void()> neustart) { Neustart() = std::move(neustart); }
@@ -65,7 +64,8 @@ TSicherungsLeiste::TSicherungsLeiste(TDatenbank& db, std::string dbPfad, QWidget
 
 bool TSicherungsLeiste::Speichern() {
   const QString vorschlag =
-      QDir(QString::fromStdString(AblageOrdner())).filePath(QString("Wimmelo-Sicherung %1.wdb").arg(QDate::currentDate().toString(Qt::ISODate)));
+      QDir(QString::fromStdString(AblageOrdner()))
+          .filePath(QString("Wimmelo-Sicherung %1.wdb").arg(QDate::currentDate().toString(Qt::ISODate)));
   std::string pfad =
       CurrentDateiwahl().Speichern(window(), "Sicherung speichern", vorschlag.toStdString(), kFilter, nullptr);
   if (pfad.empty()) return false;
@@ -97,8 +97,8 @@ bool TSicherungsLeiste::Laden() {
     return false;
   }
   emit geladen();
-  CurrentPrompt().ShowDialog(e.Meldung + "\r\n\r\nWimmelo startet jetzt neu, damit alles zur geladenen Sicherung passt.",
-                             {"OK"});
+  CurrentPrompt().ShowDialog(
+      e.Meldung + "\r\n\r\nWimmelo startet jetzt neu, damit alles zur geladenen Sicherung passt.", {"OK"});
   if (Neustart()) Neustart()();
   return true;
 }

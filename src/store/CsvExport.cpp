@@ -15,8 +15,8 @@ std::string CsvText(const std::string& utf8) {
   std::string s = utf8;
   if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@' || s[0] == '\t' || s[0] == '\r'))
     s.insert(s.begin(), '\'');
-  const bool quote = s.find_first_of(";\"\r\n") != std::string::npos ||
-                     (!s.empty() && (s.front() == ' ' || s.back() == ' '));
+  const bool quote =
+      s.find_first_of(";\"\r\n") != std::string::npos || (!s.empty() && (s.front() == ' ' || s.back() == ' '));
   if (!quote) return s;
   std::string out = "\"";
   for (char c : s) {
@@ -55,9 +55,9 @@ std::string IsoDatumZeit(double day) {
 
 std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
   std::string out = "\xEF\xBB\xBF";
-  out += CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
-                   "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)",
-                   "Laute des Soll-Begriffs"});
+  out +=
+      CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
+                "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"});
   const std::string name = CsvText(Cp1252ToUtf8(spielerName));
   // Games are counted over all of the player's games, oldest first, as the
   // statistics window lists them, so that a game without moves keeps its place.
@@ -73,11 +73,12 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
     ++zugIndex;
     const TSpiele* s = f.Spiel(z.SpieleNr);
     const auto idx = spielIndex.find(z.SpieleNr);
-    out += CsvZeile({name, idx != spielIndex.end() ? std::to_string(idx->second) : "", s ? IsoDatumZeit(s->Spielstart) : "",
-                     CsvText(s ? Cp1252ToUtf8(s->Einstellungen) : ""), s && s->Durchgespielt ? "Ja" : "Nein",
-                     std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt), CsvText(Cp1252ToUtf8(z.GefragtText)),
-                     CsvText(Cp1252ToUtf8(z.GeklicktText)), z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms),
-                     DezimalKomma(z.Ms / 1000.0, 3), CsvText(Cp1252ToUtf8(f.LautListe(z)))});
+    out += CsvZeile({name, idx != spielIndex.end() ? std::to_string(idx->second) : "",
+                     s ? IsoDatumZeit(s->Spielstart) : "", CsvText(s ? Cp1252ToUtf8(s->Einstellungen) : ""),
+                     s && s->Durchgespielt ? "Ja" : "Nein", std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt),
+                     CsvText(Cp1252ToUtf8(z.GefragtText)), CsvText(Cp1252ToUtf8(z.GeklicktText)),
+                     z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms), DezimalKomma(z.Ms / 1000.0, 3),
+                     CsvText(Cp1252ToUtf8(f.LautListe(z)))});
   }
   return out;
 }
@@ -88,7 +89,8 @@ std::string ExportiereZuegeCsv(const TFortschritt& f, const std::string& spieler
   // Without a fallback a folder that forbids new files fails instead of being
   // written in place, which could leave a half file behind.
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) return "Die Datei konnte nicht angelegt werden: " + file.errorString().toStdString();
+  if (!file.open(QIODevice::WriteOnly))
+    return "Die Datei konnte nicht angelegt werden: " + file.errorString().toStdString();
   if (file.write(inhalt.data(), static_cast<qint64>(inhalt.size())) != static_cast<qint64>(inhalt.size())) {
     file.cancelWriting();
     return "Die Datei konnte nicht geschrieben werden: " + file.errorString().toStdString();

@@ -74,7 +74,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         "from SPIELZUG SZ join SPIELE S on S.SPIELE_NR=SZ.SPIELE_NR "
         "left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
         "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF "
-        "where S.SPIELER_NR=" + nr + " order by S.SPIELSTART,S.SPIELE_NR,SZ.ZEITPUNKT,SZ.SPIELZUG_NR;");
+        "where S.SPIELER_NR=" +
+        nr + " order by S.SPIELSTART,S.SPIELE_NR,SZ.ZEITPUNKT,SZ.SPIELZUG_NR;");
     for (int r = 1; r <= sql.RowCount(); ++r) {
       TFortschrittZug z;
       z.Nr = StrToInt(sql.FieldByName(r, "ZNR"));
@@ -97,7 +98,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         "from BEGRIFFE B join BEGRIFFE B2 on B2.BEGRIFF=B.BEGRIFF "
         "join XBEGRIFFELAUTE X on X.BEGRIFFE_NR=B2.BEGRIFFE_NR "
         "where B.BEGRIFFE_NR in (select SZ.ISTBEGRIFF from SPIELZUG SZ join SPIELE S on S.SPIELE_NR=SZ.SPIELE_NR "
-        "where S.SPIELER_NR=" + nr + ");");
+        "where S.SPIELER_NR=" +
+        nr + ");");
     std::map<int32_t, std::set<int32_t>> eigene, gleicherText;
     for (int r = 1; r <= sql.RowCount(); ++r) {
       const int32_t gefragt = StrToInt(sql.FieldByName(r, "GEFRAGT"));

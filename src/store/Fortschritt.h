@@ -42,11 +42,11 @@ struct TFortschrittZug {
   int32_t SpieleNr = 0;  // SPIELE_NR
   double Zeitpunkt = 0;  // day number
   int32_t Ausgang = 0;
-  int32_t GefragtNr = 0;     // ISTBEGRIFF: the term asked for
-  std::string GefragtText;   // "-NULL-" when the term has no row
-  int32_t GeklicktNr = 0;    // SOLLBEGRIFF: the term on the clicked card
-  std::string GeklicktText;  // "-NULL-" when the term has no row
-  int32_t Ms = 0;            // BENOETIGTE_ZEIT
+  int32_t GefragtNr = 0;       // ISTBEGRIFF: the term asked for
+  std::string GefragtText;     // "-NULL-" when the term has no row
+  int32_t GeklicktNr = 0;      // SOLLBEGRIFF: the term on the clicked card
+  std::string GeklicktText;    // "-NULL-" when the term has no row
+  int32_t Ms = 0;              // BENOETIGTE_ZEIT
   std::vector<int32_t> Laute;  // sound numbers, in the order of Zeilen()
   bool Richtig() const { return Ausgang != 0; }
 };
@@ -80,10 +80,10 @@ class TFortschritt {
   void Laden(TDatenbank& db, int32_t spielerNr);
 
   int32_t SpielerNr() const { return spielerNr_; }
-  const aos& Spiele() const { return spiele_; }  // oldest first
+  const aos& Spiele() const { return spiele_; }                         // oldest first
   const std::vector<TFortschrittZug>& Zuege() const { return zuege_; }  // by game, then time
-  const TSpiele* Spiel(int32_t spieleNr) const;  // nullptr when unknown
-  const TFortschrittLaut* Laut(int32_t lautNr) const;  // nullptr when no move touched it
+  const TSpiele* Spiel(int32_t spieleNr) const;                         // nullptr when unknown
+  const TFortschrittLaut* Laut(int32_t lautNr) const;                   // nullptr when no move touched it
 
   // All moves, and those whose term has no sound.
   TKennzahl Gesamt() const;

@@ -37,8 +37,10 @@ Connection Oeffnen(const std::string& pfad, int flags, int& status) {
   sqlite3* db = nullptr;
   status = sqlite3_open_v2(pfad.c_str(), &db, flags, nullptr);
   Connection c(db);
-  if (status == SQLITE_OK) sqlite3_busy_timeout(db, kBusyMs);
-  else c.reset();
+  if (status == SQLITE_OK)
+    sqlite3_busy_timeout(db, kBusyMs);
+  else
+    c.reset();
   return c;
 }
 
@@ -174,8 +176,8 @@ std::string PruefeDatenbankDatei(const std::string& datei) {
       return std::string("Diese Datei ist keine Wimmelo-Datenbank: die Tabelle ") + t.name + " fehlt.";
     for (const char* s : t.spalten)
       if (!vorhanden.count(s))
-        return std::string("Diese Datei ist keine Wimmelo-Datenbank: in der Tabelle ") + t.name +
-               " fehlt die Spalte " + s + ".";
+        return std::string("Diese Datei ist keine Wimmelo-Datenbank: in der Tabelle ") + t.name + " fehlt die Spalte " +
+               s + ".";
   }
   return "";
 }
@@ -190,7 +192,8 @@ std::string DatierteKopieName(const std::string& dbPfad, double jetzt) {
 TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::string& ziel) {
   TSicherungsErgebnis e;
   if (GleicheDatei(dbPfad, ziel)) {
-    e.Meldung = "Die Sicherung kann nicht über die Datenbank selbst gespeichert werden. Wähle bitte einen anderen Namen.";
+    e.Meldung =
+        "Die Sicherung kann nicht über die Datenbank selbst gespeichert werden. Wähle bitte einen anderen Namen.";
     return e;
   }
   const std::string fehler = Sichern(dbPfad, ziel);
@@ -220,9 +223,10 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
   std::string kopie = DatierteKopieName(dbPfad, jetzt);
   for (int n = 2; QFileInfo::exists(QString::fromStdString(kopie)); ++n) {
     const QFileInfo k(QString::fromStdString(DatierteKopieName(dbPfad, jetzt)));
-    kopie = k.absoluteDir()
-                .filePath(k.completeBaseName() + "_" + QString::number(n) + (k.suffix().isEmpty() ? "" : "." + k.suffix()))
-                .toStdString();
+    kopie =
+        k.absoluteDir()
+            .filePath(k.completeBaseName() + "_" + QString::number(n) + (k.suffix().isEmpty() ? "" : "." + k.suffix()))
+            .toStdString();
   }
   std::string fehler = Sichern(dbPfad, kopie);
   if (!fehler.empty()) {

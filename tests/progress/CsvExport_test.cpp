@@ -1,4 +1,6 @@
 // The moves as CSV, read back by Python's csv module.
+#include "store/CsvExport.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -9,7 +11,6 @@
 #include <QProcess>
 
 #include "Fixture.h"
-#include "store/CsvExport.h"
 
 namespace wimmelo::test {
 namespace {
@@ -19,10 +20,10 @@ TEST(CsvText, QuotesWhatASpreadsheetWouldMisread) {
     const char* ein;
     const char* aus;
   };
-  for (const Fall& f : {Fall{"Sonne", "Sonne"}, Fall{"B\xC3\xA4r", "B\xC3\xA4r"}, Fall{"a;b", "\"a;b\""},
-                        Fall{"Er sagt \"hallo\"", "\"Er sagt \"\"hallo\"\"\""}, Fall{"zwei\r\nZeilen", "\"zwei\r\nZeilen\""},
-                        Fall{" vorn", "\" vorn\""}, Fall{"=1+2", "'=1+2"}, Fall{"-5", "'-5"}, Fall{"@x;y", "\"'@x;y\""},
-                        Fall{"", ""}})
+  for (const Fall& f :
+       {Fall{"Sonne", "Sonne"}, Fall{"B\xC3\xA4r", "B\xC3\xA4r"}, Fall{"a;b", "\"a;b\""},
+        Fall{"Er sagt \"hallo\"", "\"Er sagt \"\"hallo\"\"\""}, Fall{"zwei\r\nZeilen", "\"zwei\r\nZeilen\""},
+        Fall{" vorn", "\" vorn\""}, Fall{"=1+2", "'=1+2"}, Fall{"-5", "'-5"}, Fall{"@x;y", "\"'@x;y\""}, Fall{"", ""}})
     EXPECT_EQ(CsvText(f.ein), f.aus) << f.ein;
   EXPECT_EQ(DezimalKomma(1.53, 3), "1,530");
   EXPECT_EQ(DezimalKomma(0, 1), "0,0");
@@ -32,14 +33,13 @@ TEST(CsvText, QuotesWhatASpreadsheetWouldMisread) {
 // Rows of the file as Python's csv reader sees them (UTF-8 with BOM, ";").
 QJsonArray Lesen(const std::string& pfad) {
   QProcess p;
-  p.start("/usr/bin/python3",
-          {"-c",
-           "import csv,json,sys\n"
-           "raw=open(sys.argv[1],'rb').read()\n"
-           "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no BOM'\n"
-           "f=open(sys.argv[1],encoding='utf-8-sig',newline='')\n"
-           "print(json.dumps(list(csv.reader(f,delimiter=';'))))\n",
-           QString::fromStdString(pfad)});
+  p.start("/usr/bin/python3", {"-c",
+                               "import csv,json,sys\n"
+                               "raw=open(sys.argv[1],'rb').read()\n"
+                               "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no BOM'\n"
+                               "f=open(sys.argv[1],encoding='utf-8-sig',newline='')\n"
+                               "print(json.dumps(list(csv.reader(f,delimiter=';'))))\n",
+                               QString::fromStdString(pfad)});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) {
     ADD_FAILURE() << "python: " << p.readAllStandardError().toStdString();
     return {};
@@ -73,18 +73,20 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
     return out;
   };
   EXPECT_EQ(row(0), (std::vector<std::string>{"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt",
-                                               "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
-                                               "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"}));
+                                              "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
+                                              "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"}));
   const std::string spieler = "J\xC3\xBCrgen; \"Jo\"";
-  const std::string einstellungen = "Spielgr\xC3\xB6\xC3\x9F" "e: 4 Karten, 5 Runden";
-  EXPECT_EQ(row(1), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
-                                               "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530",
-                                               "s Anlaut"}));
+  const std::string einstellungen =
+      "Spielgr\xC3\xB6\xC3\x9F"
+      "e: 4 Karten, 5 Runden";
+  EXPECT_EQ(row(1),
+            (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
+                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut"}));
   EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
-                                               "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
-                                               "Nein", "2047", "2,047", "b Anlaut"}));
+                                              "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
+                                              "Nein", "2047", "2,047", "b Anlaut"}));
   EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "3", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
-                                               "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", ""}));
+                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", ""}));
 
   QFile file(QString::fromStdString(pfad));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -41,7 +41,9 @@ void FortschrittDb::TearDown() { BindClock(nullptr); }
 
 int32_t FortschrittDb::Spiel(double tag, bool durchgespielt) {
   clock_.Set(tag);
-  const int32_t nr = db_.InsertSpiel(spieler_, "Spielgr\xF6\xDF" "e: 4 Karten, 5 Runden");
+  const int32_t nr = db_.InsertSpiel(spieler_,
+                                     "Spielgr\xF6\xDF"
+                                     "e: 4 Karten, 5 Runden");
   if (durchgespielt) db_.UpdateSpiel(nr, true, 0);
   spielStart_[nr] = tag;
   return nr;

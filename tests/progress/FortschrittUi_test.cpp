@@ -18,8 +18,8 @@
 
 #include "Fixture.h"
 #include "setup/Dateiwahl.h"
-#include "setup/FortschrittSeite.h"
 #include "setup/FortschrittBericht.h"
+#include "setup/FortschrittSeite.h"
 #include "setup/FortschrittTabelle.h"
 #include "setup/SicherungsLeiste.h"
 #include "store/Sicherung.h"
@@ -129,7 +129,8 @@ TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
   tv->setCurrentItem(anlaut);
   EXPECT_EQ(form.ChartTitel(), "sch Anlaut");
   EXPECT_EQ(form.chartView->chart()->title(), "Richtig je Spiel: sch Anlaut");
-  EXPECT_NE(form.chartView->accessibleDescription().indexOf(QString::fromUtf8("Spiel 10.12.: 5 Züge, 40 % richtig")), -1)
+  EXPECT_NE(form.chartView->accessibleDescription().indexOf(QString::fromUtf8("Spiel 10.12.: 5 Züge, 40 % richtig")),
+            -1)
       << form.chartView->accessibleDescription().toStdString();
   // A heading leaves the chart as it was.
   tv->setCurrentItem(laute);
@@ -160,9 +161,8 @@ TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
   ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
   EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
   const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-  for (const char* s : {"Fortschrittsbericht", "Mia M\xC3\xBCller", "Zeitraum: 10.12.2025 bis 24.12.2025",
-                        "sch Anlaut", "11 (69 %)", "1,9 s", "Semantische Felder", "ohne Laute",
-                        "Richtig je Spiel: sch Anlaut"})
+  for (const char* s : {"Fortschrittsbericht", "Mia M\xC3\xBCller", "Zeitraum: 10.12.2025 bis 24.12.2025", "sch Anlaut",
+                        "11 (69 %)", "1,9 s", "Semantische Felder", "ohne Laute", "Richtig je Spiel: sch Anlaut"})
     EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
   const QString png = QString::fromStdString(Artefakt("fortschrittsbericht"));
   Programm("pdftoppm", {"-png", "-r", "80", "-singlefile", QString::fromStdString(pdf), png});
@@ -170,7 +170,8 @@ TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
   ASSERT_FALSE(seite.isNull());
   EXPECT_LT(seite.width(), seite.height());
   // Nothing beside the report: the temporary name is gone.
-  const QStringList neben = QFileInfo(QString::fromStdString(pdf)).dir().entryList({".wimmelo-*"}, QDir::Hidden | QDir::Files);
+  const QStringList neben =
+      QFileInfo(QString::fromStdString(pdf)).dir().entryList({".wimmelo-*"}, QDir::Hidden | QDir::Files);
   EXPECT_TRUE(neben.isEmpty()) << neben.join(",").toStdString();
 }
 
@@ -208,12 +209,15 @@ TEST_F(FortschrittUi, ExportWritesCsvOrPdfByTheChosenKindAndTellsWhere) {
   EXPECT_NE(wahl.fragen[0].find("Wimmelo Mia "), std::string::npos) << wahl.fragen[0];
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(home_.File("Mia.csv"))));
   ASSERT_EQ(prompt_.Dialogs().size(), 1u);
-  EXPECT_EQ(prompt_.Dialogs()[0], "Die Z\xC3\xBCge von Mia wurden als Tabelle gespeichert:\r\n" + home_.File("Mia.csv"));
+  EXPECT_EQ(prompt_.Dialogs()[0],
+            "Die Z\xC3\xBCge von Mia wurden als Tabelle gespeichert:\r\n" + home_.File("Mia.csv"));
 
   wahl.antwort = home_.File("Bericht.PDF");
   EXPECT_EQ(form.Exportieren(), home_.File("Bericht.PDF"));
-  EXPECT_TRUE(Programm("pdfinfo", {QString::fromStdString(home_.File("Bericht.PDF"))}).find("Pages:") != std::string::npos);
-  EXPECT_EQ(prompt_.Dialogs().back(), "Der Fortschrittsbericht von Mia wurde gespeichert:\r\n" + home_.File("Bericht.PDF"));
+  EXPECT_TRUE(Programm("pdfinfo", {QString::fromStdString(home_.File("Bericht.PDF"))}).find("Pages:") !=
+              std::string::npos);
+  EXPECT_EQ(prompt_.Dialogs().back(),
+            "Der Fortschrittsbericht von Mia wurde gespeichert:\r\n" + home_.File("Bericht.PDF"));
 
   // Cancelled: nothing written, nothing said.
   wahl.antwort = "";

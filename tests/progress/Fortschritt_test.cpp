@@ -1,11 +1,12 @@
 // Per-sound figures of a player's moves.
+#include "store/Fortschritt.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <vector>
 
 #include "Fixture.h"
-#include "store/Fortschritt.h"
 
 namespace wimmelo::test {
 namespace {
@@ -71,38 +72,38 @@ TEST_P(FortschrittFaelle, FiguresPerSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, FortschrittFaelle,
-    ::testing::Values(
-        Fall{"keineZuege", {}, {}, "0/0 0", "0/0 0"},
-        Fall{"alleRichtig",
-             {{"Sonne", true, 1200}, {"Sonne", true, 800}, {"Sonne", true, 1000}},
-             {"s 1 3/3 1000"},
-             "3/3 1000",
-             "0/0 0"},
-        Fall{"gemischt",
-             {{"Sonne", true, 1000}, {"Hase", false, 3000}, {"Hase", true, 2000}, {"Sonne", false, 500}},
-             {"s * 4/2 1500", "s 1 2/1 750", "s 2 2/1 2500", "Tiere 2/1 2500"},
-             "4/2 1500",
-             "0/0 0"},
-        // A term with two sounds counts for both, and for its field.
-        Fall{"zweiLaute",
-             {{"Schaf", true, 1500}, {"Schaf", false, 2500}},
-             {"f 3 2/1 2000", "sch 1 2/1 2000", "Tiere 2/1 2000"},
-             "2/1 2000",
-             "0/0 0"},
-        // The old pack's Hase counts through the same text in the present pack; Uhr
-        // has no sound anywhere and counts only in the totals.
-        Fall{"bildeckFehlt",
-             {{"alter Hase", false, 400}, {"Uhr", true, 600}, {"Hase", true, 800}},
-             {"s 2 2/1 600", "Tiere 2/1 600"},
-             "3/2 600",
-             "1/1 600"},
-        // Positions of a text by their links (s at the end has two), sections in the
-        // tree's order: sounds, fields, clusters.
-        Fall{"reihenfolge",
-             {{"Schnecke", true, 100}, {"Sonne", true, 200}, {"Maus", false, 300}, {"Hase", true, 400}},
-             {"s * 3/2 300", "s 3 1/0 300", "s 1 1/1 200", "s 2 1/1 400", "Tiere 1/1 400", "schn 1 1/1 100"},
-             "4/3 250",
-             "0/0 0"}),
+    ::testing::Values(Fall{"keineZuege", {}, {}, "0/0 0", "0/0 0"},
+                      Fall{"alleRichtig",
+                           {{"Sonne", true, 1200}, {"Sonne", true, 800}, {"Sonne", true, 1000}},
+                           {"s 1 3/3 1000"},
+                           "3/3 1000",
+                           "0/0 0"},
+                      Fall{"gemischt",
+                           {{"Sonne", true, 1000}, {"Hase", false, 3000}, {"Hase", true, 2000}, {"Sonne", false, 500}},
+                           {"s * 4/2 1500", "s 1 2/1 750", "s 2 2/1 2500", "Tiere 2/1 2500"},
+                           "4/2 1500",
+                           "0/0 0"},
+                      // A term with two sounds counts for both, and for its field.
+                      Fall{"zweiLaute",
+                           {{"Schaf", true, 1500}, {"Schaf", false, 2500}},
+                           {"f 3 2/1 2000", "sch 1 2/1 2000", "Tiere 2/1 2000"},
+                           "2/1 2000",
+                           "0/0 0"},
+                      // The old pack's Hase counts through the same text in the present pack; Uhr
+                      // has no sound anywhere and counts only in the totals.
+                      Fall{"bildeckFehlt",
+                           {{"alter Hase", false, 400}, {"Uhr", true, 600}, {"Hase", true, 800}},
+                           {"s 2 2/1 600", "Tiere 2/1 600"},
+                           "3/2 600",
+                           "1/1 600"},
+                      // Positions of a text by their links (s at the end has two), sections in the
+                      // tree's order: sounds, fields, clusters.
+                      Fall{"reihenfolge",
+                           {{"Schnecke", true, 100}, {"Sonne", true, 200}, {"Maus", false, 300}, {"Hase", true, 400}},
+                           {"s * 3/2 300", "s 3 1/0 300", "s 1 1/1 200", "s 2 1/1 400", "Tiere 1/1 400",
+                            "schn 1 1/1 100"},
+                           "4/3 250",
+                           "0/0 0"}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(FortschrittDb, ChartPointsPerGameForTheChosenSound) {

@@ -1,4 +1,6 @@
 // Backup with the online backup API and the checked restore.
+#include "store/Sicherung.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "Fixture.h"
-#include "store/Sicherung.h"
 
 namespace wimmelo::test {
 namespace {
@@ -51,9 +52,10 @@ TEST_F(Sicherung, BackupWhileAnotherConnectionWritesMovesHoldsEveryCommittedMove
     sqlite3_open(Pfad().c_str(), &db);
     sqlite3_busy_timeout(db, 5000);
     for (int64_t i = 1; !halt || i <= 200; ++i) {
-      const std::string sql = "insert into SPIELZUG(SPIELZUG_NR,SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,"
-                              "BENOETIGTE_ZEIT) values (" + std::to_string(i) + "," + std::to_string(spiel) +
-                              ",46001.5,1,1,1," + std::to_string(i) + ");";
+      const std::string sql =
+          "insert into SPIELZUG(SPIELZUG_NR,SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,"
+          "BENOETIGTE_ZEIT) values (" +
+          std::to_string(i) + "," + std::to_string(spiel) + ",46001.5,1,1,1," + std::to_string(i) + ");";
       if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << sqlite3_errmsg(db);
         break;
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                  const QByteArray bytes = Lesen(b);
                  Schreiben(p, bytes.left(bytes.size() / 2));
                },
-               "besch\xC3\xA4" "digt"},
+               "besch\xC3\xA4"
+               "digt"},
         Falsch{"seitenZerstoert",
                [](const std::string& b, const std::string& p) {
                  QByteArray bytes = Lesen(b);
@@ -194,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                  for (int i = 0; i < seite; ++i) bytes[(root - 1) * seite + i] = static_cast<char>(i * 37 + 11);
                  Schreiben(p, bytes);
                },
-               "besch\xC3\xA4" "digt"}),
+               "besch\xC3\xA4"
+               "digt"}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Sicherung, RestoreRefusesTheDatabaseInUse) {
