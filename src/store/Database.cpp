@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <iterator>
 #include <unordered_set>
+#include <vector>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
@@ -53,6 +55,11 @@ const char* const kCreateIndexes[] = {
     "CREATE INDEX IF NOT EXISTS [IX_XBEGRIFFELAUTE_LAUTE_NR] ON [XBEGRIFFELAUTE] ([LAUTE_NR] DESC);",
 };
 
+// The table each statement above makes, in the same order.
+const char* const kTableNames[] = {"SPIELER", "SPIELE", "SPIELZUG", "BILDECKS",
+                                   "BEGRIFFE", "LAUTE", "XBEGRIFFELAUTE", "PREFS"};
+static_assert(std::size(kTableNames) == std::size(kCreateTables));
+
 const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";
 
 // Rethrows a failure of an index query under the operation's name.
@@ -85,13 +92,34 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   const QFileInfo file(QString::fromStdString(path));
   // A folder that cannot be created shows up as the errors of the statements below.
   if (!file.absoluteDir().exists()) QDir().mkpath(file.absolutePath());
-  const bool existed = file.exists();
   if (database_.Open(path) != 0) return;
-  if (!existed)
-    for (const char* sql : kCreateTables) database_.Exec(sql);
+  CreateMissingTables();
   // Without them (a read-only or locked file, a file without the tables) every
   // statement works as before, only slower: nothing to report.
   for (const char* sql : kCreateIndexes) database_.ExecQuietly(sql);
+}
+
+void TDatenbank::CreateMissingTables() {
+  // Not only a new file needs the tables: a first start that was stopped after
+  // the file was made, or whose CREATE failed, left a file without (all of)
+  // them, and every later start would fail on every statement. The missing ones
+  // are made in one transaction, so that this cannot happen again; a file that
+  // holds all eight is left as it is.
+  database_.Query("select count(*) ANZ, group_concat(lower(name),'|') NAMEN from sqlite_master where type='table';");
+  if (database_.RowCount() < 1) return;  // not readable as a database: the wrapper has said so
+  const std::string names = "|" + database_.FieldByName(1, "NAMEN") + "|";
+  std::vector<const char*> missing;
+  for (std::size_t i = 0; i < std::size(kCreateTables); ++i)
+    if (names.find("|" + AnsiLowerCase(kTableNames[i]) + "|") == std::string::npos) missing.push_back(kCreateTables[i]);
+  if (missing.empty()) return;
+  if (database_.Exec("BEGIN TRANSACTION;") != 0) return;
+  for (const char* sql : missing) {
+    if (database_.Exec(sql) != 0) {
+      database_.Exec("ROLLBACK TRANSACTION;");
+      return;
+    }
+  }
+  if (database_.Exec("COMMIT TRANSACTION;") != 0 && database_.InTransaction()) database_.Exec("ROLLBACK TRANSACTION;");
 }
 
 int TDatenbank::BeginTransaction() { return database_.Exec("BEGIN TRANSACTION;"); }

@@ -32,8 +32,10 @@ class TDatenbank {
   TDatenbank(const TDatenbank&) = delete;
   TDatenbank& operator=(const TDatenbank&) = delete;
 
-  // Opens the file at `path` (UTF-8), creating its folder with all missing parents;
-  // a file that did not exist gets the eight tables. An existing file is not checked.
+  // Opens the file at `path` (UTF-8), creating its folder with all missing parents.
+  // Tables of the eight that the file does not hold (a new file, or one left by a
+  // first start that was stopped or failed) are created in one transaction; a
+  // file that holds all of them is not changed.
   void OpenDatabase(const std::string& path);
   // The same at DefaultDatabasePath().
   void OpenDatabase();
@@ -110,6 +112,7 @@ class TDatenbank {
  private:
   // "SELECT last_insert_rowid() ID;" after a successful insert; 0 when the insert failed.
   int32_t LastInsertId(int insertStatus);
+  void CreateMissingTables();
   int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
 
   TRvSQLite database_;

@@ -147,8 +147,9 @@ TEST(GamePackPathsMoved, wordsSoundsAndPicturesFollowTheMovedPacks) {
   EXPECT_TRUE(l.u.prompt.Calls().empty()) << l.u.prompt.Calls().front().text;
   // The reward pictures name this run's system pack too.
   for (const TKarte& k : l.u.spiel->Karten) {
-    if (k.System && k.Begriff == "krone")
+    if (k.System && k.Begriff == "krone") {
       EXPECT_EQ(l.u.db.GetBildeck(k.BildeckNr).Pfad(), l.u.home.File("neu/bildecks/system.set"));
+    }
   }
 }
 

@@ -100,7 +100,9 @@ TEST(DatabaseReliability, FileThatIsNoDatabase) {
   const std::string before = ReadFile(path);
   TDatenbank db;
   db.OpenDatabase(path);
-  EXPECT_TRUE(prompt.Messages().empty());  // an existing file is opened without a check
+  // Looking for the tables finds that it is no database, and writes nothing.
+  EXPECT_EQ(prompt.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 26"}));
+  prompt.Clear();
   ExpectEveryOperationReportsAndDefaults(db, prompt, false);
   prompt.Clear();
   db.GetSpielerNr("Anna");
@@ -116,10 +118,9 @@ TEST(DatabaseReliability, FolderThatCannotBeCreated) {
   const std::string path = home.File("datei/Wimmelo/db.db");  // a file stands where the folder should be
   TDatenbank db;
   db.OpenDatabase(path);
-  const auto open = prompt.Messages();
-  ASSERT_EQ(open.size(), 16u);  // the eight CREATE statements, each reported
-  EXPECT_EQ(open[0], "unable to open database file");
-  EXPECT_EQ(open[1], "Fehler bei .exec: 14");
+  // Looking for the tables is reported once; no CREATE is tried on a file that cannot be read.
+  EXPECT_EQ(prompt.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 14"}));
+  prompt.Clear();
   ExpectEveryOperationReportsAndDefaults(db, prompt);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
@@ -246,9 +247,10 @@ TEST_F(DatabaseBusy, LockedBeforeTheFirstStatementFailsThePreparation) {
   ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE;"), SQLITE_OK);
   TDatenbank fresh;
   fresh.Database().SetBusyTimeout(100);
-  fresh.OpenDatabase(Path());
+  fresh.OpenDatabase(Path());  // looking for the tables meets the lock first
   EXPECT_EQ(fresh.GetSpielerNr("Anna"), 0);
-  EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 5"}));
+  EXPECT_EQ(prompt_.Messages(),
+            (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 5", "Fehler. Rückgabe von SQLite: 5"}));
   other.Exec("COMMIT;");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <set>
@@ -90,14 +91,86 @@ TEST_F(DatabaseIndex, SecondOpenDoesNotCreateAgainAndKeepsData) {
   EXPECT_EQ(again.GetBildeckNr("/p/a.set"), 1);
 }
 
-TEST_F(DatabaseIndex, ExistingFileWithoutTablesIsNotRepaired) {
-  const std::string empty = home_.File("leer.db");
-  { RawDb raw(empty); raw.Exec("create table X(a);"); }
-  TDatenbank other;
-  other.OpenDatabase(empty);
+// Files left by a first start that was stopped, or whose CREATE failed, get the
+// tables they lack in one go; a file with all eight is left exactly as it is.
+struct SchemaFall {
+  const char* name;
+  const char* vorher;  // run on the file before it is opened ("" = a file of 0 bytes)
+  bool fehlschlag;     // a CREATE fails: nothing of the attempt is kept
+  int neu;             // tables created by the open
+};
+
+const SchemaFall kSchemaFaelle[] = {
+    {"empty file", "", false, 8},
+    {"file with an unrelated table", "create table X(a);", false, 8},
+    {"stopped after two tables",
+     " CREATE TABLE [SPIELER] ( [SPIELER_NR] INTEGER  PRIMARY KEY NOT NULL, [VORNAME] VARCHAR(64)  NOT NULL, "
+     "[NACHNAME] VARCHAR(64)  NOT NULL, [STRASSE] VARCHAR(64)  NOT NULL, [PLZ] VARCHAR(10)  NOT NULL, [ORT] "
+     "VARCHAR(64)  NOT NULL, [SCHATZKISTE] INTEGER NOT NULL default(0) ); insert into SPIELER(VORNAME,NACHNAME,"
+     "STRASSE,PLZ,ORT) values('Anna','','','',''); create table spiele(SPIELE_NR INTEGER PRIMARY KEY);",
+     false, 6},
+    {"a CREATE fails", "create view LAUTE as select 1 A;", true, 0},
+};
+
+void PrintTo(const SchemaFall& f, std::ostream* os) { *os << f.name; }
+
+class DatabaseSchema : public ::testing::TestWithParam<SchemaFall> {};
+
+TEST_P(DatabaseSchema, missingTablesAreCreatedInOneTransaction) {
+  const SchemaFall& f = GetParam();
+  TempHome home;
+  ScriptedPrompt prompt;
+  const std::string path = home.File("db.db");
+  if (std::string(f.vorher).empty()) {
+    QFile datei(QString::fromStdString(path));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+  } else {
+    RawDb raw(path);
+    raw.Exec(f.vorher);
+  }
+  RawDb raw(path);
+  const auto unsere = [&] {
+    return std::stoi(raw.Scalar("select count(*) from sqlite_master where type='table' and upper(name) in "
+                                "('SPIELER','SPIELE','SPIELZUG','BILDECKS','BEGRIFFE','LAUTE','XBEGRIFFELAUTE',"
+                                "'PREFS')"));
+  };
+  const int vorher = unsere();
+  TDatenbank db;
+  db.OpenDatabase(path);
+  EXPECT_EQ(unsere() - vorher, f.neu);
+  EXPECT_EQ(prompt.Messages().empty(), !f.fehlschlag);
+  if (f.fehlschlag) return;
+  EXPECT_EQ(unsere(), 8);
+  // Rows that were there stay; everything works.
+  if (std::string(f.name) == "stopped after two tables") {
+    EXPECT_EQ(db.GetSpielerNr("Anna"), 1);
+  }
+  EXPECT_GT(db.InsertBildeck("/p/a.set", false), 0);
+  EXPECT_GT(db.GetBegriffNr("Sonne", 1, ""), 0);
+  EXPECT_GT(db.InsertSpieler("Bert", "", "", "", ""), 0);
+  db.SetPref(1, "k", "v");
+  EXPECT_EQ(db.GetPref(1, "k", ""), "v");
+  EXPECT_TRUE(prompt.Messages().empty()) << prompt.Messages().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DatabaseSchema, ::testing::ValuesIn(kSchemaFaelle));
+
+TEST_F(DatabaseIndex, FileWithAllTablesIsOpenedUnchanged) {
+  ASSERT_GT(db_.InsertSpieler("Anna", "", "", "", ""), 0);
+  db_.Database().Close();
+  const auto schema = [&] { return RawDb(Path()).Rows("select type, name, sql from sqlite_master order by name"); };
+  const auto vorher = schema();
+  QFile datei(QString::fromStdString(Path()));
+  ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+  const QByteArray bytes = datei.readAll();
+  datei.close();
+  TDatenbank again;
+  again.OpenDatabase(Path());
+  EXPECT_EQ(schema(), vorher);
+  again.Database().Close();
+  ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+  EXPECT_EQ(datei.readAll(), bytes);
   EXPECT_TRUE(prompt_.Messages().empty());
-  EXPECT_EQ(other.GetBildeckNr("/p/a.set"), 0);
-  EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 1"}));
 }
 
 TEST(DatabasePath, DefaultIsWimmeloInDocumentsWithFolderCreated) {
