@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 
 #include "controls/Float.h"
+#include "controls/FormProgress.h"
 #include "controls/HyperLink.h"
 #include "controls/Texturpanel.h"
 #include "controls/VerlaufsPanel.h"
@@ -101,6 +102,9 @@ QAccessibleInterface* ControlsAccessibleFactory(const QString&, QObject* object)
   if (auto* l = qobject_cast<THyperLink*>(object)) return new HyperLinkAccessible(l);
   if (auto* t = qobject_cast<TTexturpanel*>(object)) return new PanelAccessible<TTexturpanel>(t);
   if (auto* v = qobject_cast<TVerlaufsPanel*>(object)) return new PanelAccessible<TVerlaufsPanel>(v);
+  // A borderless top-level widget would otherwise be a nameless filler: a window
+  // named after its title.
+  if (auto* p = qobject_cast<TformProgress*>(object)) return new QAccessibleWidget(p, QAccessible::Window);
   return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Screen readers (and tests driving the program over AT-SPI) see the painted controls
 // as what they are: TFloat a button, THyperLink a link, each with its caption as name
-// and a press action that clicks it; the two panels a pane named after their caption.
+// and a press action that clicks it; the two panels a pane named after their caption;
+// the progress window a window named after its title.
 class QAccessibleInterface;
 class QObject;
 class QString;

@@ -12,6 +12,8 @@ namespace wimmelo {
 
 TFloat::TFloat(QWidget* parent) : QWidget(parent) {
   resize(17, 17);
+  // In a layout it keeps the width of its content.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // Reachable with Tab (the toolbar's keyboard path); a mouse click does not focus it.
   setFocusPolicy(Qt::TabFocus);
 }
@@ -58,7 +60,9 @@ int TFloat::ContentWidth() const {
 
 void TFloat::UpdateWidth() {
   const int w = ContentWidth();
-  if (w != width()) resize(w, height());
+  if (w == width()) return;
+  resize(w, height());
+  updateGeometry();
 }
 
 QSize TFloat::sizeHint() const { return QSize(ContentWidth(), height()); }
@@ -126,10 +130,7 @@ QImage TFloat::Render() const {
 
 void TFloat::paintEvent(QPaintEvent*) {
   // The width is part of every paint: a caller's resize does not outlast it.
-  if (ContentWidth() != width()) {
-    UpdateWidth();
-    return;
-  }
+  UpdateWidth();
   QPainter p(this);
   p.drawImage(0, 0, Render());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -43,6 +44,17 @@ TEST(FormProgress, LayoutOfThePanel) {
   EXPECT_EQ(f.Label2->font().pixelSize(), 13);
   EXPECT_EQ(f.ProgressBar1->geometry(), QRect(8, 136, 633, 16));
   EXPECT_EQ(f.ProgressBar1->maximum(), 100);
+}
+
+TEST(FormProgress, AWindowNamedAfterItsTitle) {
+  wimmelo::test::ControlsApp();
+  TformProgress f;
+  f.Anzeigen("Kartensätze laden...", "");
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&f);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Window);
+  EXPECT_EQ(a->text(QAccessible::Name), "Kartensätze laden...");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(f.ProgressBar1)->role(), QAccessible::ProgressBar);
 }
 
 TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
