@@ -3,8 +3,9 @@
 // given as a ratio to a reference measured in the same run.
 //
 //   index rebuild (second start) / the same links inserted with one prepared statement
-//   the rebuild with SQL indexes on the lookup columns (only in this benchmark's file)
-//   the rebuild at 1,000 / 2,500 / 5,000 terms (how the full-table lookups grow)
+//   the rebuild at 1,000 / 2,500 / 5,000 terms (whether the lookups grow with the tables)
+//   the new-game tree (every query of the dialog's Execute) / its two sound-choice
+//   queries stepped on the bare library, and in milliseconds
 //   GetZufallsBegriffe (15 of 5,000), GetLautMoeglichkeiten, GetLautAuswahlSummen /
 //   the same statements stepped on the bare library without copying the result
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/Random.h"
+#include "setup/AuswahlBaum.h"
 #include "store/Database.h"
 
 namespace {
@@ -99,19 +101,15 @@ struct Fixture {
   std::vector<Link> cat;
 };
 
-// A database after a first start with `packs` packs (optionally with lookup indexes).
-Fixture& Prepared(int packs, bool withIndex) {
-  static std::map<std::pair<int, bool>, Fixture> all;
-  Fixture& f = all[{packs, withIndex}];
+// A database after a first start with `packs` packs.
+Fixture& Prepared(int packs) {
+  static std::map<int, Fixture> all;
+  Fixture& f = all[packs];
   if (!f.db) {
     f.dir = std::make_unique<QTemporaryDir>();
     f.path = f.dir->filePath("db.db").toStdString();
     f.db = std::make_unique<TDatenbank>();
     f.db->OpenDatabase(f.path);
-    if (withIndex) {
-      f.db->Database().Exec("create index IX_BEGRIFFE on BEGRIFFE(BEGRIFF,BILDECKS_NR,ORDNER);");
-      f.db->Database().Exec("create index IX_LAUTE on LAUTE(LAUT,POSITION,TYP);");
-    }
     f.cat = Catalogue(packs);
     Rebuild(*f.db, f.cat);
   }
@@ -120,21 +118,16 @@ Fixture& Prepared(int packs, bool withIndex) {
 
 void BM_Rebuild_Module(benchmark::State& state) {
   const int packs = static_cast<int>(state.range(0));
-  Fixture& f = Prepared(packs, state.range(1) != 0);
+  Fixture& f = Prepared(packs);
   for (auto _ : state) Rebuild(*f.db, f.cat);
   state.counters["terms"] = packs * kTermsPerPack;
   state.counters["links"] = packs * kTermsPerPack * kSoundsPerTerm;
 }
-BENCHMARK(BM_Rebuild_Module)
-    ->ArgsProduct({{10, 25, 50}, {0}})
-    ->Args({50, 1})
-    ->ArgNames({"packs", "index"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_Rebuild_Module)->Arg(10)->Arg(25)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The limit: the same links written with one prepared statement in one transaction.
 void BM_Rebuild_Reference(benchmark::State& state) {
-  Fixture& f = Prepared(static_cast<int>(state.range(0)), false);
+  Fixture& f = Prepared(static_cast<int>(state.range(0)));
   sqlite3* raw = nullptr;
   sqlite3_open(f.path.c_str(), &raw);
   std::vector<std::pair<int, int>> links;
@@ -164,19 +157,19 @@ void BM_Rebuild_Reference(benchmark::State& state) {
 }
 BENCHMARK(BM_Rebuild_Reference)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Single lookups at 5,000 terms, without and with an index.
+// Single lookups at 5,000 terms.
 void BM_GetBegriffNr(benchmark::State& state) {
-  Fixture& f = Prepared(50, state.range(0) != 0);
+  Fixture& f = Prepared(50);
   int i = 0;
   for (auto _ : state) {
     const Link& l = f.cat[static_cast<std::size_t>(i++ % static_cast<int>(f.cat.size()))];
     benchmark::DoNotOptimize(f.db->GetBegriffNr(l.term, 1 + (i - 1) / kTermsPerPack % 50, ""));
   }
 }
-BENCHMARK(BM_GetBegriffNr)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetBegriffNr)->Unit(benchmark::kMicrosecond);
 
 void BM_FindLaut(benchmark::State& state) {
-  Fixture& f = Prepared(50, state.range(0) != 0);
+  Fixture& f = Prepared(50);
   static const std::vector<SoundKey> sounds = SoundEntries();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -184,7 +177,7 @@ void BM_FindLaut(benchmark::State& state) {
     benchmark::DoNotOptimize(f.db->FindLaut(k.laut, k.position, k.typ));
   }
 }
-BENCHMARK(BM_FindLaut)->Arg(0)->Arg(1)->ArgName("index")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindLaut)->Unit(benchmark::kMicrosecond);
 
 // ------------------------------------------------------------------ index queries
 
@@ -196,7 +189,7 @@ aoi AllSounds(Fixture& f) {
 }
 
 void BM_GetZufallsBegriffe(benchmark::State& state) {
-  Fixture& f = Prepared(50, false);
+  Fixture& f = Prepared(50);
   StdRandom random(3);
   BindRandom(&random);
   const aoi sounds = AllSounds(f);
@@ -209,7 +202,7 @@ void BM_GetZufallsBegriffe(benchmark::State& state) {
 BENCHMARK(BM_GetZufallsBegriffe)->Unit(benchmark::kMillisecond);
 
 void BM_GetLautMoeglichkeiten(benchmark::State& state) {
-  Fixture& f = Prepared(50, false);
+  Fixture& f = Prepared(50);
   ALautAuswahl out;
   for (auto _ : state) f.db->GetLautMoeglichkeiten(out);
   state.counters["lines"] = static_cast<double>(out.size());
@@ -217,12 +210,53 @@ void BM_GetLautMoeglichkeiten(benchmark::State& state) {
 BENCHMARK(BM_GetLautMoeglichkeiten)->Unit(benchmark::kMillisecond);
 
 void BM_GetLautAuswahlSummen(benchmark::State& state) {
-  Fixture& f = Prepared(50, false);
+  Fixture& f = Prepared(50);
   ALautAuswahl out;
   for (auto _ : state) f.db->GetLautAuswahlSummen(out);
   state.counters["lines"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_GetLautAuswahlSummen)->Unit(benchmark::kMillisecond);
+
+// The new-game dialog's tree as its Execute builds it: both sound-choice queries and
+// the terms of every sound entry.
+void BM_NeuesSpielBaum(benchmark::State& state) {
+  Fixture& f = Prepared(50);
+  TAuswahlBaum baum;
+  for (auto _ : state) baum.Aufbauen(*f.db);
+  state.counters["nodes"] = static_cast<double>(baum.Alle().size());
+}
+BENCHMARK(BM_NeuesSpielBaum)->Unit(benchmark::kMillisecond);
+
+// The part of the tree that is GetBegriffeZuLaut of each of the 140 sound entries.
+void BM_BegriffeZuLaut140(benchmark::State& state) {
+  Fixture& f = Prepared(50);
+  TDBBegriffeArray out;
+  for (auto _ : state)
+    for (int32_t laut = 1; laut <= 140; ++laut) f.db->GetBegriffeZuLaut(laut, out);
+}
+BENCHMARK(BM_BegriffeZuLaut140)->Unit(benchmark::kMillisecond);
+
+const char* const kZuLaut =
+    "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X left join BEGRIFFE B on "
+    "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=? group by B.BEGRIFF order by B.BEGRIFF;";
+
+// Its statement prepared once and stepped on the bare library for each sound, nothing copied.
+void BM_BegriffeZuLaut140_Reference(benchmark::State& state) {
+  Fixture& f = Prepared(50);
+  sqlite3* raw = nullptr;
+  sqlite3_open(f.path.c_str(), &raw);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, kZuLaut, -1, &st, nullptr);
+  for (auto _ : state)
+    for (int laut = 1; laut <= 140; ++laut) {
+      sqlite3_bind_int(st, 1, laut);
+      while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+      sqlite3_reset(st);
+    }
+  sqlite3_finalize(st);
+  sqlite3_close(raw);
+}
+BENCHMARK(BM_BegriffeZuLaut140_Reference)->Unit(benchmark::kMillisecond);
 
 // References: the same statements stepped on the bare library, nothing copied.
 void StepAll(sqlite3* raw, const std::string& sql) {
@@ -242,7 +276,7 @@ const char* const kSummen =
     "order by ANZ desc; ";
 
 void BM_Query_Reference(benchmark::State& state) {
-  Fixture& f = Prepared(50, false);
+  Fixture& f = Prepared(50);
   sqlite3* raw = nullptr;
   sqlite3_open(f.path.c_str(), &raw);
   const aoi sounds = AllSounds(f);
@@ -256,20 +290,26 @@ void BM_Query_Reference(benchmark::State& state) {
       StepAll(raw, candidates);
       StepAll(raw, "select * from BEGRIFFE where BEGRIFFE_NR in (1,77,150,900,1200,1800,2000,2222,2500,3000,3333,"
                    "3900,4100,4500,4999);");
+    } else if (which == 3) {
+      StepAll(raw, kMoeglichkeiten);
+      StepAll(raw, kSummen);
     } else {
       StepAll(raw, which == 1 ? kMoeglichkeiten : kSummen);
     }
   }
   sqlite3_close(raw);
 }
-BENCHMARK(BM_Query_Reference)->Arg(0)->Arg(1)->Arg(2)->ArgName("query")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Query_Reference)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("query")->Unit(benchmark::kMillisecond);
 
-// Collects the real time per run so the ratios can be printed after the table.
+// Collects the CPU time per run so the ratios can be printed after the table. All of
+// it runs on one thread, and on a shared machine the CPU time is what does not
+// depend on how many others are busy (both sides of a ratio wait for the same
+// commits, which CPU time leaves out).
 class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime() * Factor(r.time_unit);
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime() * Factor(r.time_unit);
     ConsoleReporter::ReportRuns(runs);
   }
   static double Factor(benchmark::TimeUnit u) {  // to milliseconds
@@ -299,18 +339,17 @@ int main(int argc, char** argv) {
     if (x > 0 && y > 0) std::printf("%-58s %10.2f ms / %8.2f ms = %7.1fx\n", what, x, y, x / y);
   };
   std::printf("\nRatios (same run):\n");
-  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
+  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/iterations:5",
         "BM_Rebuild_Reference/packs:50/iterations:5");
-  ratio("rebuild 5000 terms with lookup indexes / prepared inserts", "BM_Rebuild_Module/packs:50/index:1/iterations:3",
-        "BM_Rebuild_Reference/packs:50/iterations:5");
-  ratio("rebuild 5000 terms without / with lookup indexes", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
-        "BM_Rebuild_Module/packs:50/index:1/iterations:3");
-  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/index:0/iterations:3",
-        "BM_Rebuild_Module/packs:25/index:0/iterations:3");
-  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/index:0/iterations:3",
-        "BM_Rebuild_Module/packs:10/index:0/iterations:3");
-  ratio("GetBegriffNr at 5000 terms: scan / index", "BM_GetBegriffNr/index:0", "BM_GetBegriffNr/index:1");
-  ratio("FindLaut at 140 sounds: scan / index", "BM_FindLaut/index:0", "BM_FindLaut/index:1");
+  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/iterations:5",
+        "BM_Rebuild_Module/packs:25/iterations:5");
+  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/iterations:5",
+        "BM_Rebuild_Module/packs:10/iterations:5");
+  ratio("new-game tree at 5000 terms / its two bare queries", "BM_NeuesSpielBaum", "BM_Query_Reference/query:3");
+  ratio("  GetBegriffeZuLaut of 140 sounds / bare statement", "BM_BegriffeZuLaut140", "BM_BegriffeZuLaut140_Reference");
+  ratio("  bare GetBegriffeZuLaut of 140 sounds / two bare queries", "BM_BegriffeZuLaut140_Reference",
+        "BM_Query_Reference/query:3");
+  if (get("BM_NeuesSpielBaum") > 0) std::printf("%-58s %10.2f ms\n", "new-game tree at 5000 terms", get("BM_NeuesSpielBaum"));
   ratio("GetZufallsBegriffe 15 of 5000 / bare statements", "BM_GetZufallsBegriffe", "BM_Query_Reference/query:0");
   ratio("GetLautMoeglichkeiten / bare statement", "BM_GetLautMoeglichkeiten", "BM_Query_Reference/query:1");
   ratio("GetLautAuswahlSummen / bare statement", "BM_GetLautAuswahlSummen", "BM_Query_Reference/query:2");

@@ -242,14 +242,18 @@ void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
         "XBL left join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
         "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ",
         {});
-    const int n = database_.RowCount();
+    const TRvSQLite& q = database_;
+    const int nr = q.ColumnIndex("LAUTENR"), laut = q.ColumnIndex("DERLAUT"), posi = q.ColumnIndex("POSI"),
+              typ = q.ColumnIndex("DERTYP"), anz = q.ColumnIndex("ANZ");
+    const int n = q.RowCount();
+    out.reserve(static_cast<std::size_t>(n));
     for (int r = 1; r <= n; ++r) {
       TLautAuswahl a;
-      a.LautNr = StrToInt(database_.FieldByName(r, "LAUTENR"));
-      a.Laut = database_.FieldByName(r, "DERLAUT");
-      a.Position = StrToInt(database_.FieldByName(r, "POSI"));
-      a.Typ = StrToInt(database_.FieldByName(r, "DERTYP"));
-      a.Anzahl = StrToInt(database_.FieldByName(r, "ANZ"));
+      a.LautNr = StrToInt(q.Cell(r, nr));
+      a.Laut = q.Cell(r, laut);
+      a.Position = StrToInt(q.Cell(r, posi));
+      a.Typ = StrToInt(q.Cell(r, typ));
+      a.Anzahl = StrToInt(q.Cell(r, anz));
       out.push_back(std::move(a));
     }
   } catch (const std::exception& e) {
@@ -265,15 +269,18 @@ void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
         "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
         "order by ANZ desc; ",
         {});
-    const int n = database_.RowCount();
+    const TRvSQLite& q = database_;
+    const int nrCol = q.ColumnIndex("LAUTENR"), laut = q.ColumnIndex("DERLAUT"), anz = q.ColumnIndex("ANZ"),
+              typ = q.ColumnIndex("DERTYP");
+    const int n = q.RowCount();
     for (int r = 1; r <= n; ++r) {
-      const std::string nr = database_.FieldByName(r, "LAUTENR");
+      const std::string& nr = q.Cell(r, nrCol);
       if (nr == "-NULL-") continue;  // links to a sound entry that does not exist
       TLautAuswahl a;
       a.LautNr = StrToInt(nr);
-      a.Laut = database_.FieldByName(r, "DERLAUT");
-      a.Anzahl = StrToInt(database_.FieldByName(r, "ANZ"));
-      a.Typ = StrToInt(database_.FieldByName(r, "DERTYP"));
+      a.Laut = q.Cell(r, laut);
+      a.Anzahl = StrToInt(q.Cell(r, anz));
+      a.Typ = StrToInt(q.Cell(r, typ));
       out.push_back(std::move(a));
     }
   } catch (const std::exception& e) {
@@ -287,13 +294,15 @@ void TDatenbank::GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out) {
       "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X left join BEGRIFFE B on "
       "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=? group by B.BEGRIFF order by B.BEGRIFF;",
       {SqlValue::Num(lautNr)});
-  const int n = database_.RowCount();
+  const TRvSQLite& q = database_;
+  const int nr = q.ColumnIndex("BEGRIFFE_NR"), begriff = q.ColumnIndex("BEGRIFF"), bildeck = q.ColumnIndex("BILDECKS_NR");
+  const int n = q.RowCount();
+  out.reserve(static_cast<std::size_t>(n));
   for (int r = 1; r <= n; ++r) {
-    TDBBegriff b;
-    b.Nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
-    b.Begriff = database_.FieldByName(r, "BEGRIFF");
-    b.BildeckNr = StrToInt(database_.FieldByName(r, "BILDECKS_NR"));
-    out.push_back(std::move(b));
+    TDBBegriff& b = out.emplace_back();
+    b.Nr = StrToInt(q.Cell(r, nr));
+    b.Begriff = q.Cell(r, begriff);
+    b.BildeckNr = StrToInt(q.Cell(r, bildeck));
   }
 }
 
@@ -302,9 +311,12 @@ void TDatenbank::GetMoeglicheBegriffe(const aoi& laute, const aoi& begriffe, aoi
   database_.Query("select BEGRIFFE_NR from XBEGRIFFELAUTE where LAUTE_NR in (" + SqlNumList(laute) +
                   ") group by BEGRIFFE_NR;");
   std::unordered_set<int32_t> seen;
-  const int n = database_.RowCount();
+  const TRvSQLite& q = database_;
+  const int column = q.ColumnIndex("BEGRIFFE_NR");
+  const int n = q.RowCount();
+  seen.reserve(static_cast<std::size_t>(n) + begriffe.size());
   for (int r = 1; r <= n; ++r) {
-    const int32_t nr = StrToInt(database_.FieldByName(r, "BEGRIFFE_NR"));
+    const int32_t nr = StrToInt(q.Cell(r, column));
     if (seen.insert(nr).second) out.push_back(nr);
   }
   for (int32_t nr : begriffe)

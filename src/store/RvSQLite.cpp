@@ -70,7 +70,11 @@ TRvSQLite::~TRvSQLite() { Close(); }
 int TRvSQLite::Open(const std::string& path) {
   if (open_) return -1;
   sqlite3* db = nullptr;
-  openStatus_ = sqlite3_open(path.c_str(), &db);
+  // As sqlite3_open, but without the library's mutex around every call: the
+  // connection is used by one thread only, and reading a result calls the library
+  // several times per cell.
+  openStatus_ = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                nullptr);
   if (!db) return -1;  // out of memory: no handle at all
   db_ = db;
   open_ = true;
@@ -323,13 +327,23 @@ std::string TRvSQLite::ColumnName(int column) const {
   return names_[static_cast<std::size_t>(column - 1)];
 }
 
+int TRvSQLite::ColumnIndex(const std::string& name) const {
+  if (rowCount_ == 0) return -1;
+  const std::string wanted = AnsiLowerCase(name);
+  for (std::size_t c = 0; c < lowerNames_.size(); ++c)
+    if (lowerNames_[c] == wanted) return static_cast<int>(c);
+  return -1;
+}
+
+const std::string& TRvSQLite::Cell(int row, int column) const {
+  static const std::string kNone;
+  if (row < 1 || row > rowCount_ || column < 0 || column >= static_cast<int>(names_.size())) return kNone;
+  return cells_[static_cast<std::size_t>(row - 1) * names_.size() + static_cast<std::size_t>(column)];
+}
+
 std::string TRvSQLite::FieldByName(int row, const std::string& name) const {
   if (row < 1 || row > rowCount_) return "";
-  const std::string wanted = AnsiLowerCase(name);
-  const std::size_t first = static_cast<std::size_t>(row - 1) * names_.size();
-  for (std::size_t c = 0; c < lowerNames_.size(); ++c)
-    if (lowerNames_[c] == wanted) return cells_[first + c];
-  return "";
+  return Cell(row, ColumnIndex(name));
 }
 
 }  // namespace wimmelo

@@ -5,6 +5,8 @@
 // CurrentPrompt().ShowMessage and the call carries on.
 // Statement texts and cell texts are the caller's bytes, passed to and from the
 // library unchanged (Windows-1252 in this program, so that existing files stay readable).
+// One thread only: the connection takes no lock of its own (it is opened without
+// the library's per-call mutex).
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -63,6 +65,11 @@ class TRvSQLite {
   // Cell of data row `row` (1 .. RowCount) in the first column whose name equals
   // `name` after ANSI lower-casing; "" when there is no such row or column. Never throws.
   std::string FieldByName(int row, const std::string& name) const;
+  // The same lookup in two steps, for reading many rows: the position (from 0) of
+  // the column FieldByName would take for `name`, -1 when there is none; and the
+  // cell at a row and such a position, "" when either does not exist.
+  int ColumnIndex(const std::string& name) const;
+  const std::string& Cell(int row, int column) const;
 
   // Whether an explicit transaction is open on the connection.
   bool InTransaction() const;
