@@ -18,6 +18,10 @@
 #include "game/FormMain.h"
 #include "game/FormMessage.h"
 #include "game/MediaPlayer.h"
+#include "printing/Bilderpool.h"
+#include "printing/FormDrucken.h"
+#include "printing/FormSpielbeendet.h"
+#include "printing/Tiere.h"
 #include "recordings/EigeneAufnahmenMenue.h"
 #include "store/Database.h"
 
@@ -54,8 +58,12 @@ int main(int argc, char** argv) {
   optionen.programmOrdner = wimmelo::ProgramFolder();
   wimmelo::TformMain formMain(player, optionen);
   wimmelo::TformUeber formUeber(&formMain, optionen.programmOrdner);
+  wimmelo::TSpielBilderpool bilderpool(formMain.Spiel());
+  wimmelo::TformDrucken formDrucken(bilderpool, &formMain);
   wimmelo::TformProgress formProgress(&formMain);
   wimmelo::TformMessage formMessage(&formMain);
+  wimmelo::TformSpielbeendet formSpielbeendet(
+      bilderpool, [&formDrucken](int32_t code) { formDrucken.Execute(code); }, &formMain);
 
   wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
       formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
@@ -65,6 +73,9 @@ int main(int argc, char** argv) {
   wimmelo::BindPrompt(&prompt);
 
   formMain.SetBefehl(wimmelo::TBefehl::Ueber, [&formUeber] { formUeber.Execute(); });
+  formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
+                     [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
+  formMain.Spiel().OnSpielBeendet = [&formSpielbeendet] { formSpielbeendet.Execute(); };
   formMain.Spiel().SetProgress(&formProgress);
 
   formMain.show();
