@@ -1,24 +1,21 @@
 #include "game/FormMain.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "Assets.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
-#include "common/Settings.h"
+#include "controls/Float.h"
+#include "controls/Texturpanel.h"
 #include "game/PaintBox.h"
+#include "setup/Helpers.h"
 
 namespace wimmelo {
 namespace {
@@ -26,10 +23,6 @@ namespace {
 constexpr int kToolbarHoehe = 57;
 constexpr int kStatusHoehe = 41;
 constexpr int kButtonHoehe = 55;
-
-// Where the homepage button leads until the setting "homepage" names an address:
-// the help's page about the maker, so that no button leads to a site not ours.
-const char* const kHomepageSeite = "hersteller.html";
 
 }  // namespace
 
@@ -40,8 +33,9 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   spiel_ = std::make_unique<TSpiel>(db_, player, optionen_.programmOrdner);
 
   warnIcon_ = AssetImage("toolbar_warnung");
-  leer_ = QImage(32, 32, QImage::Format_ARGB32);
-  leer_.fill(Qt::transparent);
+  // The button draws white as see-through: the blank picture lets the strip show.
+  leer_ = QImage(32, 32, QImage::Format_RGB32);
+  leer_.fill(Qt::white);
 
   auto* mitte = new QWidget(this);
   mitte->setObjectName("clientArea");
@@ -113,20 +107,14 @@ TformMain::~TformMain() {
 }
 
 void TformMain::BaueToolbar() {
-  Texturpanel1 = new QWidget(this);
+  Texturpanel1 = new TTexturpanel(this);
   Texturpanel1->setObjectName("Texturpanel1");
   Texturpanel1->setFixedHeight(kToolbarHoehe);
-  Texturpanel1->setAutoFillBackground(true);
-  {
-    QPalette pal = Texturpanel1->palette();
-    const QImage textur = AssetImage("toolbar_verlauf");
-    if (textur.isNull()) pal.setColor(QPalette::Window, QColor(255, 214, 120));
-    else pal.setBrush(QPalette::Window, QBrush(textur));
-    Texturpanel1->setPalette(pal);
-  }
+  Texturpanel1->setAccessibleName("Werkzeugleiste");
+  Texturpanel1->SetTexturbild(AssetImage("toolbar_verlauf"));  // imgVerlauf
 
   struct Knopf {
-    QAbstractButton** ziel;
+    TFloat** ziel;
     const char* name;
     int left, width;
     const char* caption;
@@ -147,17 +135,14 @@ void TformMain::BaueToolbar() {
   };
   int rechts = 0;
   for (const Knopf& k : knoepfe) {
-    auto* b = new QToolButton(Texturpanel1);
+    auto* b = new TFloat(Texturpanel1);
     b->setObjectName(k.name);
-    b->setText(QString::fromUtf8(k.caption));
+    b->SetTexturpanel(Texturpanel1);
+    b->SetCaption1(QString::fromUtf8(k.caption));
     b->setToolTip(QString::fromUtf8(k.hint));
-    b->setAccessibleName(QString::fromUtf8(k.caption));
-    b->setIcon(QIcon(QPixmap::fromImage(AssetImage(k.bild))));
-    b->setIconSize(QSize(32, 32));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::TabFocus);
-    const int breite = std::max(k.width, b->sizeHint().width());
+    b->SetBitmap(AssetImage(k.bild));
+    b->resize(k.width, kButtonHoehe);
+    const int breite = b->ContentWidth();
     // The captions may be wider in the font found here than in the designed one:
     // a button never covers its left neighbour.
     const int left = std::max(k.left, rechts == 0 ? k.left : rechts + 6);
@@ -167,13 +152,13 @@ void TformMain::BaueToolbar() {
   }
   flWarnung->hide();
 
-  connect(Float1, &QAbstractButton::clicked, this, [this] { NeuesSpiel1Click(); });
-  connect(Float3, &QAbstractButton::clicked, this, [this] { Float3Click(); });
-  connect(Float2, &QAbstractButton::clicked, this, [this] { Float2Click(); });
-  connect(Float5, &QAbstractButton::clicked, this, [this] { Float4Click(); });
-  connect(flHilfe, &QAbstractButton::clicked, this, [this] { flHilfeClick(); });
-  connect(FloatMitteilung, &QAbstractButton::clicked, this, [this] { FloatMitteilungClick(); });
-  connect(flWarnung, &QAbstractButton::clicked, this, [this] { flWarnungClick(); });
+  connect(Float1, &TFloat::clicked, this, [this] { NeuesSpiel1Click(); });
+  connect(Float3, &TFloat::clicked, this, [this] { Float3Click(); });
+  connect(Float2, &TFloat::clicked, this, [this] { Float2Click(); });
+  connect(Float5, &TFloat::clicked, this, [this] { Float4Click(); });
+  connect(flHilfe, &TFloat::clicked, this, [this] { flHilfeClick(); });
+  connect(FloatMitteilung, &TFloat::clicked, this, [this] { FloatMitteilungClick(); });
+  connect(flWarnung, &TFloat::clicked, this, [this] { flWarnungClick(); });
 }
 
 void TformMain::BaueMenue() {
@@ -243,7 +228,7 @@ void TformMain::BaueMenue() {
   // Entries of windows not yet connected stay disabled rather than silently dead.
   for (QAction* a : {NeuesSpiel1, LeeresSammelbildausdrucken1, Spielerverwaltung1, BildeckViewer1, ueber})
     a->setEnabled(false);
-  for (QAbstractButton* b : {Float1, Float3, Float2, FloatMitteilung}) b->setEnabled(false);
+  for (TFloat* b : {Float1, Float3, Float2, FloatMitteilung}) b->setEnabled(false);
   Ansicht1->menuAction()->setVisible(false);
 }
 
@@ -288,16 +273,7 @@ void TformMain::AnsichtSetzen() {
   MnnlicheStimme1->setChecked(spiel_->Aussprache == TAussprache::Maennlich);
 }
 
-void TformMain::HilfeOeffnen(const std::string& seite) {
-  const QString pfad = QString::fromStdString(optionen_.programmOrdner) + "/hilfe/" + QString::fromStdString(seite);
-  if (!QFileInfo::exists(pfad)) {
-    CurrentPrompt().ShowMessageBox("Die Hilfeseite \"" + seite + "\" wurde nicht gefunden.\r\n\r\nErwartet in: " +
-                                       pfad.toStdString(),
-                                   "Hilfe", MessageIcon::Information);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
-}
+void TformMain::HilfeOeffnen(const std::string& seite) { OpenHelpPage(seite, optionen_.programmOrdner); }
 
 void TformMain::SetStatusText(const std::string& text) {
   panelStatus->setText(QString::fromStdString(text));
@@ -314,16 +290,7 @@ void TformMain::BildeckViewer1Click() { Ausfuehren(TBefehl::BildeckViewer); }
 void TformMain::ueberClick() { Ausfuehren(TBefehl::Ueber); }
 void TformMain::flHilfeClick() { HilfeOeffnen("index.html"); }
 
-void TformMain::Float4Click() {
-  const QString adresse = QString::fromStdString(ReadSetting("homepage")).trimmed();
-  const QUrl url(adresse, QUrl::StrictMode);
-  // Only a web address is opened: the setting must not start programs or files.
-  if (!adresse.isEmpty() && url.isValid() && (url.scheme() == "https" || url.scheme() == "http")) {
-    QDesktopServices::openUrl(url);
-    return;
-  }
-  HilfeOeffnen(kHomepageSeite);
-}
+void TformMain::Float4Click() { OpenMakerHomepage(optionen_.programmOrdner); }
 
 void TformMain::Begriffeanzeigen1Click() {
   spiel_->SpielOptionen.WoerterZeigen = Begriffeanzeigen1->isChecked();
@@ -358,9 +325,8 @@ void TformMain::warnTimerTimer() {
   }
   blink_ = !blink_;
   flWarnung->show();
-  auto* b = static_cast<QToolButton*>(flWarnung);
-  b->setIcon(QIcon(QPixmap::fromImage(blink_ ? leer_ : warnIcon_)));
-  b->update();
+  flWarnung->SetBitmap(blink_ ? leer_ : warnIcon_);
+  flWarnung->update();
 }
 
 void TformMain::flWarnungClick() {

@@ -17,11 +17,11 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
-class QAbstractButton;
-
 namespace wimmelo {
 
+class TFloat;
 class TPaintBox;
+class TTexturpanel;
 
 // The commands that open windows built by other parts of the program.
 enum class TBefehl {
@@ -53,7 +53,7 @@ class TformMain : public QMainWindow {
   // Starts a game from the choice, then shows "&Ansicht" with its check marks set
   // from the game (what the new-game command does last).
   void SpielStarten(const TSpielAuswahl& auswahl);
-  // Opens a page of the help folder.
+  // Opens a page of the help folder (says so when it is missing).
   void HilfeOeffnen(const std::string& seite);
 
   // --- Handlers (public for the program's tests) ------------------------------
@@ -77,10 +77,10 @@ class TformMain : public QMainWindow {
   bool FormCloseQuery();
 
   // --- Parts, by their names ----------------------------------------------------
-  QWidget* Texturpanel1 = nullptr;
+  TTexturpanel* Texturpanel1 = nullptr;
   QLabel* panelStatus = nullptr;
   TPaintBox* PaintBox1 = nullptr;
-  QAbstractButton *Float1 = nullptr, *Float3 = nullptr, *Float2 = nullptr, *Float5 = nullptr, *flHilfe = nullptr,
+  TFloat *Float1 = nullptr, *Float3 = nullptr, *Float2 = nullptr, *Float5 = nullptr, *flHilfe = nullptr,
                   *FloatMitteilung = nullptr, *flWarnung = nullptr;
   QMenu *Datei1 = nullptr, *Ansicht1 = nullptr, *Extras1 = nullptr, *Hilfe1 = nullptr, *Begriffeaussprechen1 = nullptr;
   QAction *NeuesSpiel1 = nullptr, *LeeresSammelbildausdrucken1 = nullptr, *Beenden1 = nullptr,

@@ -3,13 +3,19 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "controls/ControlsAccessible.h"
+
 namespace wimmelo::test {
 
 QApplication& App() {
   static int argc = 1;
   static char name[] = "game_windows_test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    auto* a = new QApplication(argc, argv);
+    InstallControlsAccessibility();
+    return a;
+  }();
   return *app;
 }
 

@@ -1,6 +1,5 @@
 // The main window: its layout, menus and commands, the warnings browser, the close
 // query, the view options during a round and keyboard play on the board.
-#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
@@ -11,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
+#include "controls/Float.h"
+#include "controls/Texturpanel.h"
 #include "game/PaintBox.h"
 
 namespace wimmelo {
@@ -36,14 +37,14 @@ TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
   EXPECT_EQ(m.ErfolgMisserfolgakustischquittieren1->text(), "Erfolg/Misserfolg akustisch quittieren");
 
   // Toolbar buttons left to right with their captions and hints; none covers another.
-  const std::vector<std::pair<QAbstractButton*, const char*>> knoepfe{
+  const std::vector<std::pair<TFloat*, const char*>> knoepfe{
       {m.Float1, "Neues Spiel"},         {m.Float3, "Sammelbild drucken..."}, {m.Float2, "Spielerverwaltung"},
       {m.Float5, "Homepage besuchen"},   {m.flHilfe, "Hilfe"},                {m.FloatMitteilung, "Mitteilung"}};
   int rechts = 0;
   for (const auto& [b, caption] : knoepfe) {
     SCOPED_TRACE(caption);
-    EXPECT_EQ(b->text(), QString::fromUtf8(caption));
-    EXPECT_EQ(b->accessibleName(), QString::fromUtf8(caption));
+    EXPECT_EQ(b->Caption1(), QString::fromUtf8(caption));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name), QString::fromUtf8(caption));
     EXPECT_FALSE(b->toolTip().isEmpty());
     EXPECT_EQ(b->height(), 55);
     EXPECT_GT(b->x(), rechts);
