@@ -1,0 +1,327 @@
+"""End-to-end driving of the real Wimmelo program.
+
+A Session gives the program a private home and its own X server (Xvfb) and session
+bus, starts it, and drives it the way a person does: real mouse clicks and key
+presses through xdotool, controls found by their accessible names over AT-SPI.
+Screenshots go to the artefacts folder. Every wait has a timeout.
+
+Run the test scripts under `dbus-run-session -- /usr/bin/python3 …` (the ctest
+entries do), so that this process and the program share a private session bus.
+"""
+
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+SKIP = 77  # ctest's skip code (SKIP_RETURN_CODE)
+
+
+class E2EError(AssertionError):
+    pass
+
+
+def _wait(predicate, timeout, what):
+    """Polls `predicate` until it returns something true; fails after `timeout` s."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise E2EError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+class XServer:
+    """A private Xvfb on a free display number, with a German keyboard map."""
+
+    def __init__(self, size="1280x900x24"):
+        if not shutil.which("Xvfb"):
+            print("Xvfb not installed: skipped")
+            sys.exit(SKIP)
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            number = f.readline().strip()
+        if not number:
+            raise E2EError("Xvfb did not start")
+        self.display = ":" + number
+        env = dict(os.environ, DISPLAY=self.display)
+        # Xvfb's default map loses upper-case umlauts; the German one has them.
+        subprocess.run(["setxkbmap", "de"], env=env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Session:
+    """One private home and X server; programs started in it share both.
+
+    with Session(program, artefacts) as s:
+        s.start()
+        s.wait_for(name="Weiter", role="push button").click()
+        s.screenshot("begruessung")
+        s.close_program()
+    """
+
+    def __init__(self, program, artefacts, keep_home=None):
+        self.program = os.path.abspath(program)
+        self.artefacts = os.path.abspath(artefacts)
+        os.makedirs(self.artefacts, exist_ok=True)
+        self.home = keep_home or tempfile.mkdtemp(prefix="wimmelo-e2e-")
+        self._own_home = keep_home is None
+        self.proc = None
+        self.x = None
+        self.log_path = None
+
+    # --- set-up -------------------------------------------------------------
+    def __enter__(self):
+        if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise E2EError("no session bus: run under dbus-run-session")
+        self.x = XServer()
+        for sub in ("config", "data", "cache", "runtime", "tmp", "Documents"):
+            os.makedirs(os.path.join(self.home, sub), exist_ok=True)
+        os.chmod(os.path.join(self.home, "runtime"), 0o700)
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        try:
+            if exc_type is not None:
+                # What was on the screen when it went wrong.
+                self.screenshot("failure_%s" % os.path.basename(sys.argv[0]).replace(".py", ""))
+            if self.proc and self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait(10)
+        finally:
+            self.x.stop()
+            if self._own_home:
+                shutil.rmtree(self.home, ignore_errors=True)
+        return False
+
+    @property
+    def tmp(self):
+        return os.path.join(self.home, "tmp")
+
+    def env(self):
+        e = {k: v for k, v in os.environ.items()
+             if k not in ("AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        e.update(DISPLAY=self.x.display, HOME=self.home,
+                 XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                 XDG_DATA_HOME=os.path.join(self.home, "data"),
+                 XDG_CACHE_HOME=os.path.join(self.home, "cache"),
+                 XDG_RUNTIME_DIR=os.path.join(self.home, "runtime"),
+                 XDG_DOCUMENTS_DIR=os.path.join(self.home, "Documents"),
+                 TMPDIR=self.tmp, QT_QPA_PLATFORM="xcb",
+                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                 QT_MEDIA_BACKEND="gstreamer", LANG="de_DE.UTF-8")
+        return e
+
+    # --- the program --------------------------------------------------------
+    def start(self, name="wimmelo"):
+        """Starts the program and waits until its main window is on the bus."""
+        self.log_path = os.path.join(self.artefacts, name + ".log")
+        log = open(self.log_path, "ab")
+        self.proc = subprocess.Popen([self.program], env=self.env(), stdout=log, stderr=log,
+                                     cwd=self.home)
+        self.app = _wait(self._find_app, 60, "the program on the accessibility bus")
+        self.wait_for(name="Wimmelo", role="frame", timeout=60)
+        self.focus()
+        return self
+
+    def focus(self, title="Wimmelo"):
+        """Gives the keyboard to the program's window with this title. There is no
+        window manager: a closed dialog leaves the keyboard with a window that no
+        longer knows it has it, so the focus goes to the root window first and then
+        to the window, which makes the X server tell the program anew."""
+        root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=self.env(),
+                              capture_output=True, text=True, check=True).stdout.split()
+        if root:
+            self.xdotool("windowfocus", "--sync", root[0])
+        self.xdotool("search", "--sync", "--pid", str(self.proc.pid), "--name", "^%s$" % title,
+                     "windowfocus", "--sync")
+
+    def _find_app(self):
+        if self.proc.poll() is not None:
+            raise E2EError("the program ended early with %s (log: %s)" % (self.proc.returncode, self.log_path))
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app and app.get_process_id() == self.proc.pid:
+                    return app
+            except gi.repository.GLib.Error:
+                continue
+        return None
+
+    def close_program(self, timeout=30):
+        """Closes through the menu (Alt+D, B) and waits for the end; returns the exit code."""
+        self.focus()
+        self.key("alt+d")
+        self.wait_for(name="Beenden", role="menu item", timeout=10)
+        self.key("b")
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EError("the program did not end")
+
+    # --- finding controls ---------------------------------------------------
+    def find_all(self, name=None, role=None, root=None, showing=True):
+        """Every accessible below `root` (the program) with that name and role."""
+        found = []
+
+        def walk(node, depth):
+            if node is None or depth > 40:
+                return
+            try:
+                n, r = node.get_name(), node.get_role_name()
+                states = node.get_state_set()
+            except gi.repository.GLib.Error:
+                return
+            if ((name is None or n == name) and (role is None or r == role)
+                    and (not showing or states.contains(Atspi.StateType.SHOWING))):
+                found.append(Control(self, node))
+            try:
+                count = node.get_child_count()
+            except gi.repository.GLib.Error:
+                return
+            for i in range(count):
+                try:
+                    walk(node.get_child_at_index(i), depth + 1)
+                except gi.repository.GLib.Error:
+                    pass
+
+        walk(root or self.app, 0)
+        return found
+
+    def find(self, name=None, role=None, root=None):
+        hits = self.find_all(name, role, root)
+        return hits[0] if hits else None
+
+    def wait_for(self, name=None, role=None, timeout=30, root=None):
+        return _wait(lambda: self.find(name, role, root), timeout,
+                     "%s %r" % (role or "control", name))
+
+    def wait_gone(self, name=None, role=None, timeout=30):
+        _wait(lambda: self.find(name, role) is None, timeout, "%s %r to go" % (role or "control", name))
+
+    # --- input and pictures -------------------------------------------------
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env(), check=True)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def click_at(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", str(button))
+
+    def screenshot(self, name):
+        path = os.path.join(self.artefacts, name + ".png")
+        subprocess.run(["import", "-window", "root", path], env=self.env(), check=True)
+        return path
+
+    # --- what the program left behind ----------------------------------------
+    def database(self):
+        return os.path.join(self.home, "Documents", "Wimmelo", "db.db")
+
+    def query(self, sql):
+        con = sqlite3.connect("file:" + self.database() + "?mode=ro", uri=True)
+        try:
+            return con.execute(sql).fetchall()
+        finally:
+            con.close()
+
+    def temp_recordings(self):
+        return [f for f in os.listdir(self.tmp) if f.startswith("Pimbo_mp3_")]
+
+
+class Control:
+    """One accessible object of the program."""
+
+    def __init__(self, session, node):
+        self.s = session
+        self.node = node
+
+    @property
+    def name(self):
+        return self.node.get_name()
+
+    @property
+    def role(self):
+        return self.node.get_role_name()
+
+    def children(self):
+        return [Control(self.s, self.node.get_child_at_index(i)) for i in range(self.node.get_child_count())]
+
+    def text(self):
+        """The control's text (labels: their name; text fields: their content)."""
+        t = self.node.get_text_iface() if hasattr(self.node, "get_text_iface") else None
+        if t is not None:
+            return Atspi.Text.get_text(t, 0, Atspi.Text.get_character_count(t))
+        return self.name
+
+    def enabled(self):
+        return self.node.get_state_set().contains(Atspi.StateType.ENABLED)
+
+    def centre(self):
+        e = self.node.get_extents(Atspi.CoordType.SCREEN)
+        if e.width <= 0 or e.height <= 0:
+            raise E2EError("%r has no place on the screen" % self.name)
+        return e.x + e.width // 2, e.y + e.height // 2
+
+    def click(self, button=1):
+        """A real mouse click in the middle of the control."""
+        x, y = self.centre()
+        self.s.click_at(x, y, button)
+
+    def press(self):
+        """The control's first action (press/click) over AT-SPI."""
+        action = self.node.get_action_iface()
+        if action is None or Atspi.Action.get_n_actions(action) == 0:
+            raise E2EError("%r has no action" % self.name)
+        Atspi.Action.do_action(action, 0)
+
+
+def main(test, argv=None):
+    """Runs test(session_factory) with --program and --artefacts from the command line."""
+    import argparse
+
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args(argv)
+    if not os.path.exists(a.program):
+        print("program not built: skipped")
+        sys.exit(SKIP)
+    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(E2EError("whole test timed out")))
+    signal.alarm(240)
+    try:
+        test(lambda **kw: Session(a.program, a.artefacts, **kw))
+    except E2EError as e:
+        print("FAILED:", e)
+        sys.exit(1)
+    print("passed")
