@@ -96,7 +96,8 @@ TStartPruefung PruefeStart(int32_t kartenzahl, int32_t spielerNr, bool optisch, 
   return p;
 }
 
-bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog) {
+bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
+                      const std::function<void(const TSpielAuswahl&)>& starten) {
   if (spiel.SpielOptionen.Laeuft) {
     const int antwort = CurrentPrompt().ShowDialog(
         "Es läuft gerade ein Spiel mit " + Cp1252ToUtf8(spiel.SpielOptionen.Spielername) + ".\r\n\r\n" +
@@ -139,7 +140,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog) 
   a.Quittieren = w.ErfolgMisserfolg;
   a.Laute = w.Laute;
   a.Begriffe = w.Begriffe;
-  spiel.SpielStarten(a);
+  if (starten) starten(a);
+  else spiel.SpielStarten(a);
   return true;
 }
 

@@ -81,7 +81,9 @@ class INeuesSpielDialog {
 
 // The new-game command: asks before it abandons a running game, shows the dialog,
 // remembers the player in "letzterspieler", stores the preferences, sets the voice
-// and starts the game. Returns whether a game was started.
-bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog);
+// and starts the game through `starten` (the main window, which then shows its view
+// menu; TSpiel::SpielStarten when empty). Returns whether a game was started.
+bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
+                      const std::function<void(const TSpielAuswahl&)>& starten = nullptr);
 
 }  // namespace wimmelo

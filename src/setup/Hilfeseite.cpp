@@ -1,0 +1,28 @@
+#include "setup/Hilfeseite.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "common/Helpers.h"
+
+namespace wimmelo {
+
+namespace {
+THilfeOeffner& Oeffner() {
+  static THilfeOeffner oeffner;
+  return oeffner;
+}
+}  // namespace
+
+void HilfeseiteOeffnen(const std::string& seite) {
+  if (Oeffner()) {
+    Oeffner()(seite);
+    return;
+  }
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "/hilfe/" + seite)));
+}
+
+void SetHilfeOeffner(THilfeOeffner oeffner) { Oeffner() = std::move(oeffner); }
+
+}  // namespace wimmelo
