@@ -1,9 +1,6 @@
 #include "setup/Hilfeseite.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
-#include "common/Helpers.h"
+#include "setup/Helpers.h"
 
 namespace wimmelo {
 
@@ -19,8 +16,7 @@ void HilfeseiteOeffnen(const std::string& seite) {
     Oeffner()(seite);
     return;
   }
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "/hilfe/" + seite)));
+  OpenHelpPage(seite);
 }
 
 void SetHilfeOeffner(THilfeOeffner oeffner) { Oeffner() = std::move(oeffner); }

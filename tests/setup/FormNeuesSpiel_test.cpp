@@ -1,0 +1,445 @@
+// The new-game dialog over real packs and a real database, driven by clicks and
+// keys on its widgets.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "Fixtures.h"
+#include "WidgetTest.h"
+#include "common/Cp1252.h"
+#include "common/Settings.h"
+#include "controls/HyperLink.h"
+#include "setup/FormNeuesSpiel.h"
+#include "setup/FormSpielerverwaltung.h"
+
+namespace wimmelo {
+namespace {
+
+test::PackVorlage LautPack() {
+  test::PackVorlage p;
+  p.name = "Laute";
+  auto b = [](const char* begriff, std::vector<test::LautVorlage> laute, bool bild = true) {
+    test::BegriffVorlage v;
+    v.begriff = begriff;
+    v.laute = std::move(laute);
+    v.bild = bild;
+    return v;
+  };
+  p.begriffe = {
+      b("Sonne", {{"s", "1", "1"}}),
+      b("Sofa", {{"s", "1", "1"}}),
+      b("Salat", {{"s", "1", "1"}, {"l", "2", "1"}}),
+      b("Haus", {{"s", "3", "1"}}),
+      b("Maus", {{"s", "3", "1"}, {"Tiere", "0", "2"}}),
+      b("Hund", {{"Tiere", "0", "2"}}),
+      b("Katze", {{"Tiere", "0", "2"}}),
+      b("Igel", {{"Tiere", "0", "2"}}, /*bild=*/false),
+      b("Blume", {{"bl", "1", "3"}}),
+      b("Blatt", {{"bl", "1", "3"}}),
+  };
+  return p;
+}
+
+class FormNeuesSpielTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    test::SchreibeBildeck(u.Bildecks() + "/laute.set", LautPack());
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+    u.Starten();
+    u.prompt.Clear();
+    verwaltung = std::make_unique<TformSpielerverwaltung>(u.db, nullptr);
+    form = std::make_unique<TformNeuesSpiel>(u.db, verwaltung.get());
+    form->SpielerverwaltungOeffnen = [this] {
+      ++verwaltungGeoeffnet;
+      if (!neuerSpieler.empty()) u.db.InsertSpieler(neuerSpieler, "", "", "", "");
+    };
+  }
+  void TearDown() override {
+    form.reset();
+    verwaltung.reset();
+  }
+  void Oeffnen() {
+    form->Vorbereiten();
+    form->show();
+    QApplication::processEvents();
+  }
+  // The item of the node with this caption path ("Laute/s  (5)").
+  QTreeWidgetItem* Item(const std::string& pfad) {
+    QTreeWidgetItem* item = nullptr;
+    std::size_t start = 0;
+    while (start <= pfad.size()) {
+      const std::size_t ende = std::min(pfad.find('/', start), pfad.size());
+      const QString teil = QString::fromStdString(pfad.substr(start, ende - start));
+      QTreeWidgetItem* gefunden = nullptr;
+      const int n = item ? item->childCount() : form->TreeView1->topLevelItemCount();
+      for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem* k = item ? item->child(i) : form->TreeView1->topLevelItem(i);
+        if (k->text(0) == teil) gefunden = k;
+      }
+      if (!gefunden) {
+        ADD_FAILURE() << "no item " << pfad;
+        return nullptr;
+      }
+      item = gefunden;
+      start = ende + 1;
+    }
+    return item;
+  }
+  // A real click on the item's state image, or on its caption.
+  void KlickeZustand(QTreeWidgetItem* item) {
+    form->TreeView1->scrollToItem(item);
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      form->TreeView1->StateImageRect(item).center());
+  }
+  void KlickeText(QTreeWidgetItem* item) {
+    form->TreeView1->scrollToItem(item);
+    const QRect r = form->TreeView1->visualItemRect(item);
+    QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 60, r.center().y()));
+  }
+  std::string Anzahl() const { return form->labelAuswahlErgibt->text().toStdString(); }
+
+  test::SpielUmgebung u;
+  std::unique_ptr<TformSpielerverwaltung> verwaltung;
+  std::unique_ptr<TformNeuesSpiel> form;
+  int verwaltungGeoeffnet = 0;
+  std::string neuerSpieler;
+};
+
+const char* kS = "Laute/s  (5)";
+const char* kAnlaut = "Laute/s  (5)/s Anlaut (3)";
+const char* kSofa = "Laute/s  (5)/s Anlaut (3)/Sofa";
+
+TEST_F(FormNeuesSpielTest, WithoutPlayersTheLinkCreatesOneAndStartAsksForIt) {
+  Oeffnen();
+  EXPECT_EQ(form->windowTitle().toStdString(), "Neues Spiel");
+  EXPECT_EQ(form->size(), QSize(647, 712));
+  EXPECT_EQ(form->minimumSize(), QSize(615, 638));
+  EXPECT_FALSE(form->cbSpielername->isVisible());
+  EXPECT_EQ(form->HyperLink1->text().toStdString(), "Neuen Spieler anlegen...");
+  EXPECT_EQ(form->HyperLink1->mapTo(form.get(), QPoint()).x(), form->Label2->x());  // where the list stands
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+
+  u.prompt.Answer(0);  // "Nein"
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"Nein", "Ja, zur Spielerverwaltung"}));
+  EXPECT_EQ(verwaltungGeoeffnet, 0);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->StartFlag());
+
+  // "Ja, zur Spielerverwaltung": a player is made there and the list shows.
+  neuerSpieler = "Mia";
+  u.prompt.Answer(1);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  EXPECT_EQ(verwaltungGeoeffnet, 1);
+  EXPECT_TRUE(form->cbSpielername->isVisible());
+  EXPECT_EQ(form->HyperLink1->text().toStdString(), "Spielerverwaltung...");
+  EXPECT_EQ(form->HyperLink1->mapTo(form.get(), QPoint()).x(), 439);
+  EXPECT_EQ(form->cbSpielername->count(), 1);
+  EXPECT_EQ(form->cbSpielername->currentIndex(), -1);
+
+  // The link itself opens it too (Enter on the focused link).
+  form->HyperLink1->setFocus();
+  QTest::keyClick(form->HyperLink1, Qt::Key_Return);
+  EXPECT_EQ(verwaltungGeoeffnet, 2);
+}
+
+TEST_F(FormNeuesSpielTest, TheTreeTogglesOnItsStateImagesAndCounts) {
+  Oeffnen();
+  std::vector<std::string> wurzeln;
+  for (int i = 0; i < form->TreeView1->topLevelItemCount(); ++i)
+    wurzeln.push_back(form->TreeView1->topLevelItem(i)->text(0).toStdString());
+  EXPECT_EQ(wurzeln, (std::vector<std::string>{"Laute", "Semantische Felder", "Konsonantenverbindungen"}));
+  ASSERT_NE(Item(kSofa), nullptr);
+
+  KlickeZustand(Item(kS));
+  EXPECT_EQ(Item(kS)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item(kSofa)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Laute")->checkState(0), Qt::PartiallyChecked);  // "l" is not ticked
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 5 mögliche Begriffe");
+
+  // A click on the caption selects without ticking.
+  KlickeText(Item("Semantische Felder/Tiere  (4)"));
+  EXPECT_EQ(form->TreeView1->currentItem(), Item("Semantische Felder/Tiere  (4)"));
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 5 mögliche Begriffe");
+  // The space bar ticks the selected node: "Maus" is counted once.
+  QTest::keyClick(form->TreeView1, Qt::Key_Space);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 8 mögliche Begriffe");
+
+  // Unticking one term leaves its sound partly ticked up to the top.
+  KlickeZustand(Item(kSofa));
+  EXPECT_EQ(Item(kSofa)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Item(kAnlaut)->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(Item(kS)->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 7 mögliche Begriffe");
+  EXPECT_EQ(form->GetSelectedBegriffe().size(), form->GetSelectedParentLaute().size());
+
+  // The preview over a term, for the picture of the dialog with its tree partly ticked.
+  QTreeWidgetItem* sonne = Item("Laute/s  (5)/s Anlaut (3)/Sonne");
+  const QRect r = form->TreeView1->visualItemRect(sonne);
+  QTest::mouseMove(form->TreeView1->viewport(), QPoint(r.left() + 30, r.center().y()));
+  form->TreeView1MouseMove(r.left() + 30, r.center().y());
+  EXPECT_TRUE(form->Panel1->isVisible());
+  test::Bildschirmfoto(form.get(), "neues_spiel_testpack");
+  EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+TEST_F(FormNeuesSpielTest, ThePreviewFollowsTheMouseOverTermsOnly) {
+  Oeffnen();
+  auto bei = [&](QTreeWidgetItem* item, int dx) {
+    form->TreeView1->scrollToItem(item);
+    const QRect r = form->TreeView1->visualItemRect(item);
+    form->TreeView1MouseMove(r.left() + dx, r.center().y());
+  };
+  const int32_t sonne = u.db.GetBegriff("Sonne").Nr;
+  bei(Item("Laute/s  (5)/s Anlaut (3)/Sonne"), 20);
+  EXPECT_TRUE(form->Panel1->isVisible());
+  EXPECT_EQ(form->VorschauBegriffNr(), sonne);
+  EXPECT_EQ(form->Image2->pixmap().size(), QSize(140, 140));
+  // Flush with the tree's top right corner.
+  const QPoint oben = form->TreeView1->mapTo(form.get(), QPoint(form->TreeView1->width(), 0));
+  EXPECT_EQ(form->Panel1->geometry().topRight() + QPoint(1, 0), oben);
+
+  bei(Item(kS), 20);
+  EXPECT_FALSE(form->Panel1->isVisible());
+  bei(Item("Laute"), 5);
+  EXPECT_FALSE(form->Panel1->isVisible());
+  // Never under the mouse: at the far right of a term row it stays hidden.
+  {
+    const QRect r = form->TreeView1->visualItemRect(Item("Laute/s  (5)/s Anlaut (3)/Sonne"));
+    form->TreeView1MouseMove(form->TreeView1->viewport()->width() - 140, r.center().y());
+    EXPECT_FALSE(form->Panel1->isVisible());
+    form->TreeView1MouseMove(form->TreeView1->viewport()->width() - 141, r.center().y());
+    EXPECT_TRUE(form->Panel1->isVisible());
+  }
+
+  bei(Item("Semantische Felder/Tiere  (4)/Hund"), 20);
+  EXPECT_TRUE(form->Panel1->isVisible());
+  EXPECT_EQ(form->VorschauBegriffNr(), u.db.GetBegriff("Hund").Nr);
+}
+
+TEST_F(FormNeuesSpielTest, AMissingPictureShowsTheWordInThePreview) {
+  const TDBBegriff igel = u.db.GetBegriff("Igel");
+  const QImage ohne = form->DrawBegriffPicture(igel.BildeckNr, igel.Begriff);
+  const QImage mit = form->DrawBegriffPicture(igel.BildeckNr, "Hund");
+  const QImage leer = form->DrawBegriffPicture(999, "Igel");  // the pack is gone
+  ASSERT_EQ(ohne.size(), QSize(140, 140));
+  // The gradient at the top left corner, as the game area has it.
+  EXPECT_EQ(QColor(ohne.pixel(0, 0)), QColor(100, 100, 180));
+  auto weisse = [](const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += QColor(img.pixel(x, y)) == QColor(Qt::white);
+    return n;
+  };
+  EXPECT_GT(weisse(ohne), 30);  // the word, written in white
+  EXPECT_GT(weisse(leer), 30);
+  EXPECT_EQ(weisse(mit), 0);
+  EXPECT_NE(ohne, mit);
+  ohne.save(QString::fromStdString(test::ArtefaktOrdner() + "/neues_spiel_vorschau_ohne_bild.png"));
+}
+
+TEST_F(FormNeuesSpielTest, TheLayoutPicturePicksTheCardCount) {
+  Oeffnen();
+  EXPECT_EQ(form->Image1->size(), QSize(450, 83));
+  struct Case {
+    int x;
+    QRadioButton* rb;
+  };
+  for (const Case c : {Case{30, form->rb4}, Case{112, form->rb6}, Case{200, form->rb6}, Case{225, form->rb9},
+                       Case{337, form->rb15}, Case{449, form->rb15}, Case{0, form->rb4}}) {
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, 40));
+    EXPECT_TRUE(c.rb->isChecked()) << c.x;
+    EXPECT_EQ(form->Kartenzahl(), c.rb == form->rb4 ? 4 : c.rb == form->rb6 ? 6 : c.rb == form->rb9 ? 9 : 15);
+  }
+}
+
+TEST_F(FormNeuesSpielTest, StartRefusesUntilTheChoiceCanFillTheBoard) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  Oeffnen();
+  form->cbSpielername->setCurrentIndex(0);
+  form->cbSpielernameChange();  // a player without preferences: the defaults
+  EXPECT_TRUE(form->rb4->isChecked());
+  EXPECT_EQ(form->cbRunden->currentIndex(), 2);
+  EXPECT_EQ(form->cbSprache->currentIndex(), 1);
+  EXPECT_TRUE(form->cbOptisch->isChecked() && form->cbAkustisch->isChecked() && form->cbGeschrieben->isChecked() &&
+              form->cbShowWords->isChecked() && form->cbErfolgMisserfolg->isChecked());
+
+  // 9 cards with a choice of 8 terms.
+  KlickeZustand(Item(kS));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)"));
+  QTest::mouseClick(form->rb9, Qt::LeftButton);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text,
+            "Für das Spiel, das Du starten willst, brauchst Du 9 Karten.\r\nDie getroffene Auswahl gibt aber nur 8 "
+            "Karten her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Laute aus.");
+  EXPECT_TRUE(form->isVisible());
+
+  // Nothing to ask with.
+  u.prompt.Clear();
+  QTest::mouseClick(form->rb6, Qt::LeftButton);
+  for (QCheckBox* cb : {form->cbOptisch, form->cbAkustisch, form->cbGeschrieben}) QTest::mouseClick(cb, Qt::LeftButton);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));
+  EXPECT_NE(u.prompt.Calls()[0].text.find("woher sollst Du sonst wissen"), std::string::npos);
+
+  // Enough: Enter is START.
+  u.prompt.Clear();
+  QTest::mouseClick(form->cbAkustisch, Qt::LeftButton);
+  QTest::keyClick(form->btnStart, Qt::Key_Return);
+  EXPECT_TRUE(u.prompt.Calls().empty());
+  EXPECT_TRUE(form->StartFlag());
+  EXPECT_FALSE(form->isVisible());
+  const TNeuesSpielWahl w = form->Wahl();
+  EXPECT_EQ(w.Spielername, "Mia");
+  EXPECT_EQ(w.Kartenzahl, 6);
+  EXPECT_TRUE(w.Akustisch);
+  EXPECT_FALSE(w.Optisch);
+  EXPECT_FALSE(w.Geschrieben);
+  EXPECT_EQ(w.Begriffe.size(), 8u);
+  EXPECT_EQ(w.ParentLaute.size(), 8u);
+
+  // Abbruch and Escape close without a start.
+  Oeffnen();
+  EXPECT_FALSE(form->StartFlag());
+  QTest::mouseClick(form->btnAbbruch, Qt::LeftButton);
+  EXPECT_FALSE(form->StartFlag());
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
+  const int32_t ole = u.db.InsertSpieler("\xD6le", "", "", "", "");
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  // Ole's last game, stored by the new-game command: 15 cards, male voice, Tiere.
+  Oeffnen();
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Öle"));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  KlickeZustand(Item("Laute/s  (5)/s Auslaut (2)/Maus"));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Maus"));
+  TSpielEinstellungen e;
+  e.Spielgroesse = 15;
+  e.wielange = 3;
+  e.Speak = 0;
+  e.showit = false;
+  e.Laute = form->GetSelectedLaute();
+  e.Begriffe = form->GetSelectedBegriffe();
+  e.ParentLauteNr = form->GetSelectedParentLaute();
+  EXPECT_EQ(e.Begriffe.size(), 2u);  // "Maus" once, under its first sound
+  SchreibeEinstellungen(u.db, ole, e);
+  WriteSetting("letzterspieler", "Öle");
+  form->close();
+
+  Oeffnen();
+  EXPECT_EQ(form->cbSpielername->currentText().toStdString(), "Öle");
+  EXPECT_TRUE(form->rb15->isChecked());
+  EXPECT_EQ(form->cbRunden->currentIndex(), 3);
+  EXPECT_EQ(form->cbSprache->currentIndex(), 0);
+  EXPECT_FALSE(form->cbOptisch->isChecked());
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Laute/s  (5)/s Auslaut (2)/Maus")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Maus")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+
+  // Picking the other player restores theirs: the defaults and an empty tree.
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Mia"));
+  form->cbSpielernameChange();
+  EXPECT_TRUE(form->rb4->isChecked());
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+  EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
+  const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
+  u.db.SetPrefInt(mia, "Spielgroesse", 6);
+  u.db.SetPref(mia, "wielange", "zehn");
+  u.db.SetPref(mia, "Laute", "1,2");
+  WriteSetting("letzterspieler", "Mia");
+  Oeffnen();
+  ASSERT_EQ(u.prompt.Messages().size(), 1u);
+  EXPECT_EQ(u.prompt.Messages()[0],
+            "Fehler in cbSpielernameChange: EConvertError/'zehn' ist kein gültiger Integerwert");
+  EXPECT_TRUE(form->rb6->isChecked());               // read before the damaged value
+  EXPECT_EQ(form->cbRunden->currentIndex(), 2);      // the default
+  EXPECT_TRUE(form->GetSelectedLaute().empty());     // read after it: the default
+  KlickeZustand(Item(kS));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)"));
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  EXPECT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_TRUE(form->StartFlag());
+}
+
+TEST_F(FormNeuesSpielTest, ThePlayerAddedInPlayerManagementIsPreselected) {
+  u.db.InsertSpieler("Anna", "", "", "", "");
+  Oeffnen();
+  verwaltung->Vorbereiten();
+  verwaltung->Logik().RefreshList();
+  ASSERT_EQ(verwaltung->Logik().Hinzufuegen("Bert"), TSpielerverwaltungLogik::Ergebnis::Hinzugefuegt);
+  form->FillSpielerListe();
+  EXPECT_EQ(form->cbSpielername->currentText().toStdString(), "Bert");
+  EXPECT_EQ(form->cbSpielername->count(), 2);
+}
+
+// The dialog over this build's real content packs: the picture of it for people to see.
+TEST(FormNeuesSpielContent, TreePartlyTickedWithThePreview) {
+  test::App();
+  const std::string bin = WIMMELO_TEST_CONTENT_BIN;
+  if (!QFileInfo::exists(QString::fromStdString(bin + "/bildecks/system.set")))
+    GTEST_SKIP() << "no content packs in " << bin << "/bildecks";
+  test::SpielUmgebung u;
+  u.spiel = std::make_unique<TSpiel>(u.db, *u.player, bin);
+  u.Starten();
+  u.prompt.Clear();
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  WriteSetting("letzterspieler", "Mia");
+  TformNeuesSpiel form(u.db, nullptr);
+  form.Vorbereiten();
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(form.cbSpielername->currentText().toStdString(), "Mia");
+  // The first sound of "Laute", opened down to its terms, ticked but for one term.
+  QTreeWidgetItem* laute = form.TreeView1->topLevelItem(0);
+  ASSERT_GT(laute->childCount(), 0);
+  QTreeWidgetItem* laut = laute->child(0);
+  laut->setExpanded(true);
+  QTreeWidgetItem* position = laut->child(0);
+  position->setExpanded(true);
+  QTreeWidgetItem* begriff = position->childCount() > 0 ? position->child(0) : position;
+  form.ToggleNode(laut->data(0, Qt::UserRole + 1).toInt());
+  if (position->childCount() > 1) form.ToggleNode(position->child(1)->data(0, Qt::UserRole + 1).toInt());
+  EXPECT_EQ(laut->checkState(0), Qt::PartiallyChecked);
+  EXPECT_NE(form.labelAuswahlErgibt->text().toStdString(), "Es ergeben sich 0 mögliche Begriffe");
+  form.rb6->setChecked(true);
+  const QRect r = form.TreeView1->visualItemRect(begriff);
+  form.TreeView1->setCurrentItem(begriff);
+  form.TreeView1MouseMove(r.left() + 20, r.center().y());
+  EXPECT_TRUE(form.Panel1->isVisible());
+  test::Bildschirmfoto(&form, "neues_spiel");
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+}
+
+TEST_F(FormNeuesSpielTest, EveryControlHasANameForScreenReaders) {
+  Oeffnen();
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus) continue;
+    const bool benannt = !w->accessibleName().isEmpty() || (qobject_cast<QAbstractButton*>(w) &&
+                                                             !qobject_cast<QAbstractButton*>(w)->text().isEmpty()) ||
+                         qobject_cast<QLabel*>(w);
+    EXPECT_TRUE(benannt) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace wimmelo
