@@ -12,6 +12,8 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "controls/ControlsAccessible.h"
+#include "controls/FormBildeckViewer.h"
+#include "controls/FormMitteilung.h"
 #include "controls/FormProgress.h"
 #include "controls/FormUeber.h"
 #include "game/FensterPrompt.h"
@@ -64,6 +66,8 @@ int main(int argc, char** argv) {
   wimmelo::TformMessage formMessage(&formMain);
   wimmelo::TformSpielbeendet formSpielbeendet(
       bilderpool, [&formDrucken](int32_t code) { formDrucken.Execute(code); }, &formMain);
+  wimmelo::TformBildeckViewer formBildeckViewer(&formMain);
+  wimmelo::TformMitteilung formMitteilung(&formMain);
 
   wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
       formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
@@ -76,6 +80,9 @@ int main(int argc, char** argv) {
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formMain.Spiel().OnSpielBeendet = [&formSpielbeendet] { formSpielbeendet.Execute(); };
+  formMain.SetBefehl(wimmelo::TBefehl::BildeckViewer,
+                     [&formBildeckViewer, &formMain] { formBildeckViewer.Execute(formMain.Datenbank()); });
+  formMain.SetBefehl(wimmelo::TBefehl::Mitteilung, [&formMitteilung] { formMitteilung.Execute(); });
   formMain.Spiel().SetProgress(&formProgress);
 
   formMain.show();

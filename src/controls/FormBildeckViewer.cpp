@@ -10,7 +10,7 @@
 
 #include "common/Errors.h"
 #include "common/Prompt.h"
-#include "controls/HilfeSeite.h"
+#include "setup/Helpers.h"
 
 namespace wimmelo {
 namespace {
@@ -167,7 +167,7 @@ void TformBildeckViewer::ZeigeBild() {
 
 void TformBildeckViewer::Button1Click() { accept(); }
 
-void TformBildeckViewer::Button2Click() { OpenHilfeSeite("bildeckviewer.html"); }
+void TformBildeckViewer::Button2Click() { OpenHelpPage("bildeckviewer.html"); }
 
 void TformBildeckViewer::done(int result) {
   // FormClose: the chosen pack's contents are not kept beyond the showing.

@@ -7,11 +7,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSysInfo>
 
 #include "Assets.h"
 #include "common/Prompt.h"
-#include "controls/HilfeSeite.h"
+#include "setup/Helpers.h"
 
 namespace wimmelo {
 namespace {
@@ -110,10 +109,10 @@ TSystemBeschreibung TformMitteilung::AktuellesSystem() const {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     s.Breite = screen->size().width();
     s.Hoehe = screen->size().height();
-    s.Farbtiefe = screen->depth();
+    s.Farbtiefe = GetBitsPerPixel();
     s.Pixeldichte = qRound(screen->logicalDotsPerInch());
   }
-  s.Version = QSysInfo::prettyProductName().toStdString();
+  s.Version = GetWindowsVersionText();
   return s;
 }
 
@@ -150,7 +149,7 @@ void TformMitteilung::Button2Click() {
   reject();
 }
 
-void TformMitteilung::Button3Click() { OpenHilfeSeite("mitteilung.html"); }
+void TformMitteilung::Button3Click() { OpenHelpPage("mitteilung.html"); }
 
 void TformMitteilung::reject() {
   // Escape and the close box stop a message on its way instead of leaving it behind.

@@ -3,7 +3,6 @@ list(APPEND CONTROLS_SOURCES
   BildeckAnsicht.cpp
   FormBildeckViewer.cpp
   FormMitteilung.cpp
-  HilfeSeite.cpp
   MitteilungPost.cpp
 )
 list(APPEND CONTROLS_LIBS Qt6::Network)
