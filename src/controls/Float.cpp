@@ -149,29 +149,16 @@ void TFloat::leaveEvent(QEvent* event) {
   update();
 }
 
-void TFloat::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void TFloat::mousePressEvent(QMouseEvent* event) { klick_.Druck(event); }
 
 void TFloat::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) Click();
+  if (klick_.Loslassen(event, this)) Click();
 }
 
 void TFloat::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!event->isAutoRepeat()) Click();
-      event->accept();
-      return;
-    default:
-      QWidget::keyPressEvent(event);
-  }
+  if (!TKlick::IstKlickTaste(event)) return QWidget::keyPressEvent(event);
+  event->accept();
+  if (!event->isAutoRepeat()) Click();
 }
 
 void TFloat::focusInEvent(QFocusEvent* event) {

@@ -8,11 +8,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/Klick.h"
 #include "controls/Texturpanel.h"
 
 namespace wimmelo {
-
-
 
 class TFloat : public QWidget {
   Q_OBJECT
@@ -77,7 +76,7 @@ class TFloat : public QWidget {
   QString caption1_;
   QString caption2_;
   bool rand_ = false;
-  bool pressed_ = false;
+  TKlick klick_;
   QPointer<TTexturpanel> texturpanel_;
 };
 

@@ -94,29 +94,16 @@ void THyperLink::leaveEvent(QEvent* event) {
   SetItalic(false);
 }
 
-void THyperLink::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void THyperLink::mousePressEvent(QMouseEvent* event) { klick_.Druck(event); }
 
 void THyperLink::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) Click();
+  if (klick_.Loslassen(event, this)) Click();
 }
 
 void THyperLink::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (!event->isAutoRepeat()) Click();
-      event->accept();
-      return;
-    default:
-      QLabel::keyPressEvent(event);
-  }
+  if (!TKlick::IstKlickTaste(event)) return QLabel::keyPressEvent(event);
+  event->accept();
+  if (!event->isAutoRepeat()) Click();
 }
 
 void THyperLink::paintEvent(QPaintEvent* event) {

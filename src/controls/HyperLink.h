@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QString>
 
+#include "controls/Klick.h"
+
 namespace wimmelo {
 
 class THyperLink : public QLabel {
@@ -43,7 +45,7 @@ class THyperLink : public QLabel {
   void SetItalic(bool italic);
 
   QString url_;
-  bool pressed_ = false;
+  TKlick klick_;
 };
 
 }  // namespace wimmelo

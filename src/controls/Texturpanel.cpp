@@ -78,17 +78,10 @@ void TTexturpanel::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, Render());
 }
 
-void TTexturpanel::mousePressEvent(QMouseEvent* event) {
-  // Accepted, so that the release comes back here rather than to the parent.
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void TTexturpanel::mousePressEvent(QMouseEvent* event) { klick_.Druck(event); }
 
 void TTexturpanel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (klick_.Loslassen(event, this)) emit clicked();
 }
 
 void TTexturpanel::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/Klick.h"
+
 namespace wimmelo {
 
 class TTexturpanel : public QWidget {
@@ -51,7 +53,7 @@ class TTexturpanel : public QWidget {
   int randdicke_ = 1;
   QColor randFarbe_ = Qt::black;
   QString caption_;
-  bool pressed_ = false;
+  TKlick klick_;
 };
 
 }  // namespace wimmelo

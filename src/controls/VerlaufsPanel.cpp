@@ -86,16 +86,10 @@ void TVerlaufsPanel::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, Render());
 }
 
-void TVerlaufsPanel::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void TVerlaufsPanel::mousePressEvent(QMouseEvent* event) { klick_.Druck(event); }
 
 void TVerlaufsPanel::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (klick_.Loslassen(event, this)) emit clicked();
 }
 
 }  // namespace wimmelo

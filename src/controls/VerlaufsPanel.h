@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/Klick.h"
+
 namespace wimmelo {
 
 // vpsHorizontal: horizontal bands, the colour changing from top to bottom;
@@ -48,7 +50,7 @@ class TVerlaufsPanel : public QWidget {
   QColor from_ = Qt::black;
   QColor to_ = Qt::black;
   QString caption_;
-  bool pressed_ = false;
+  TKlick klick_;
 };
 
 }  // namespace wimmelo

@@ -25,38 +25,6 @@
 
 using wimmelo::TformUeber;
 
-namespace {
-
-class Oeffner : public QObject {
-  Q_OBJECT
-
- public:
-  explicit Oeffner(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme_, this, "Oeffnen"); }
-  ~Oeffner() override { QDesktopServices::unsetUrlHandler(scheme_); }
-  QList<QUrl> urls;
-
- public slots:
-  void Oeffnen(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
-
-struct Programm {
-  Programm() {
-    QDir(dir.path()).mkpath("hilfe");
-    for (const char* s : {"index.html", "hersteller.html"}) {
-      QFile f(dir.path() + "/hilfe/" + s);
-      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("<html></html>");
-    }
-  }
-  std::string Ordner() const { return dir.path().toStdString(); }
-  QTemporaryDir dir;
-};
-
-}  // namespace
-
 TEST(FormUeber, TextsSizesAndPlaces) {
   wimmelo::test::ControlsApp();
   wimmelo::test::TempHome home;
@@ -112,8 +80,8 @@ TEST(FormUeber, HelpAndLinkLeadToOurPages) {
   wimmelo::test::ControlsApp();
   wimmelo::test::TempHome home;
   wimmelo::test::ScriptedPrompt prompt;
-  Programm programm;
-  Oeffner desktop("file"), web("https");
+  wimmelo::test::Programmordner programm({"index.html", "hersteller.html"});
+  wimmelo::test::UrlFaenger desktop("file"), web("https");
   TformUeber f(nullptr, programm.Ordner());
   f.Vorbereiten();
   f.show();
@@ -179,4 +147,3 @@ TEST(FormUeber, EveryControlHasANameAndTheWindowIsSaved) {
   wimmelo::test::SaveArtefact(f.grab().toImage(), "ueber_lizenzen.png");
 }
 
-#include "FormUeber_test.moc"

@@ -15,45 +15,11 @@
 
 using wimmelo::test::ScriptedPrompt;
 
-namespace {
-
-// Takes the place of the desktop's handler for one scheme.
-class Oeffner : public QObject {
-  Q_OBJECT
-
- public:
-  explicit Oeffner(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme_, this, "Oeffnen"); }
-  ~Oeffner() override { QDesktopServices::unsetUrlHandler(scheme_); }
-  QList<QUrl> urls;
-
- public slots:
-  void Oeffnen(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
-
-// A program folder with the help pages given.
-struct Programm {
-  explicit Programm(std::initializer_list<const char*> seiten) {
-    QDir(dir.path()).mkpath("hilfe");
-    for (const char* s : seiten) {
-      QFile f(dir.path() + "/hilfe/" + s);
-      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("<html><body>Hilfe</body></html>");
-    }
-  }
-  std::string Ordner() const { return dir.path().toStdString(); }
-  QTemporaryDir dir;
-};
-
-}  // namespace
-
 TEST(SetupHelpers, OpenHelpPageHandsThePageBesideTheProgramToTheDesktop) {
   wimmelo::test::ControlsApp();
   ScriptedPrompt prompt;
-  Programm programm({"index.html"});
-  Oeffner desktop("file");
+  wimmelo::test::Programmordner programm({"index.html"});
+  wimmelo::test::UrlFaenger desktop("file");
   EXPECT_TRUE(wimmelo::OpenHelpPage("index.html", programm.Ordner()));
   ASSERT_EQ(desktop.urls.size(), 1);
   EXPECT_EQ(desktop.urls[0], QUrl::fromLocalFile(programm.dir.path() + "/hilfe/index.html"));
@@ -63,8 +29,8 @@ TEST(SetupHelpers, OpenHelpPageHandsThePageBesideTheProgramToTheDesktop) {
 TEST(SetupHelpers, AMissingHelpPageIsSaidNotIgnored) {
   wimmelo::test::ControlsApp();
   ScriptedPrompt prompt;
-  Programm programm({});
-  Oeffner desktop("file");
+  wimmelo::test::Programmordner programm({});
+  wimmelo::test::UrlFaenger desktop("file");
   EXPECT_FALSE(wimmelo::OpenHelpPage("mitteilung.html", programm.Ordner()));
   EXPECT_TRUE(desktop.urls.empty());
   ASSERT_EQ(prompt.Calls().size(), 1u);
@@ -78,7 +44,7 @@ TEST(SetupHelpers, AHelpPageWithoutViewerIsSaid) {
   // Only the offscreen platform is sure to have nothing that shows pages.
   if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
   ScriptedPrompt prompt;
-  Programm programm({"index.html"});
+  wimmelo::test::Programmordner programm({"index.html"});
   EXPECT_FALSE(wimmelo::OpenHelpPage("index.html", programm.Ordner()));
   ASSERT_EQ(prompt.Messages().size(), 1u);
   EXPECT_NE(prompt.Messages()[0].find("konnte nicht angezeigt werden"), std::string::npos);
@@ -103,8 +69,8 @@ TEST(SetupHelpers, WithoutHomepageTheMakerPageOfTheHelpOpens) {
   wimmelo::test::ControlsApp();
   wimmelo::test::TempHome home;
   ScriptedPrompt prompt;
-  Programm programm({"hersteller.html"});
-  Oeffner desktop("file"), web("https");
+  wimmelo::test::Programmordner programm({"hersteller.html"});
+  wimmelo::test::UrlFaenger desktop("file"), web("https");
   wimmelo::WriteSetting("homepage", "file:///etc/passwd");
   wimmelo::OpenMakerHomepage(programm.Ordner());
   ASSERT_EQ(desktop.urls.size(), 1);
@@ -129,4 +95,3 @@ TEST(SetupHelpers, SystemDescriptionAndColourDepth) {
   EXPECT_EQ(text, QString::fromStdString(text).trimmed().toStdString());
 }
 
-#include "Helpers_test.moc"

@@ -18,28 +18,6 @@ using wimmelo::MessageIcon;
 using wimmelo::THyperLink;
 using wimmelo::test::ScriptedPrompt;
 
-namespace {
-
-// Takes the place of the browser for one scheme.
-class UrlFaenger : public QObject {
-  Q_OBJECT
-
- public:
-  explicit UrlFaenger(const QString& scheme) : scheme_(scheme) {
-    QDesktopServices::setUrlHandler(scheme_, this, "Oeffnen");
-  }
-  ~UrlFaenger() override { QDesktopServices::unsetUrlHandler(scheme_); }
-  QList<QUrl> urls;
-
- public slots:
-  void Oeffnen(const QUrl& url) { urls << url; }
-
- private:
-  QString scheme_;
-};
-
-}  // namespace
-
 TEST(HyperLink, BlueBoldUnderlinedWithTheHandCursor) {
   wimmelo::test::ControlsApp();
   THyperLink link("www.ravelt-software.de");
@@ -98,7 +76,7 @@ TEST(HyperLink, WithoutUrlTheHandlerRunsOrTheUserIsTold) {
 TEST(HyperLink, WithUrlTheBrowserOpensItAndNoHandlerRuns) {
   wimmelo::test::ControlsApp();
   ScriptedPrompt prompt;
-  UrlFaenger browser("https");
+  wimmelo::test::UrlFaenger browser("https");
   THyperLink link("www.ravelt-software.de");
   link.SetURL("https://www.ravelt-software.de/");
   QSignalSpy klick(&link, &THyperLink::clicked);
@@ -138,4 +116,3 @@ TEST(HyperLink, AccessibleLinkWithPressAction) {
   EXPECT_TRUE(link.focusPolicy() & Qt::TabFocus);
 }
 
-#include "HyperLink_test.moc"
