@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "Fixtures.h"
 #include "common/Cp1252.h"
+#include "game/BildeckVorbereitung.h"
 #include "packs/Bildeck.h"
 #include "packs/PackHash.h"
 #include "setup/GradientFill.h"
@@ -223,11 +225,11 @@ void BM_ReferenceGradientPlusRsvg(benchmark::State& state) { Reference(state, Sy
 void BM_DrawGame15Twemoji(benchmark::State& state) { DrawGame(state, Twemoji(), WIMMELO_BENCH_TWEMOJI_PNG); }
 void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji()); }
 
-// --- Start-up: 20 packs of 100 terms ---------------------------------------------
+// --- Start-up: 20 and 50 packs of 100 terms --------------------------------------
 
 struct Packs {
-  Packs() {
-    for (int p = 0; p < 20; ++p) {
+  explicit Packs(int anzahl) {
+    for (int p = 0; p < anzahl; ++p) {
       TBildeckWriter w;
       const std::string name = "Pack" + std::to_string(p);
       w.AddHeaderField("name", name);
@@ -256,13 +258,15 @@ struct Packs {
   std::vector<std::string> pfade;
 };
 
-Packs& ThePacks() {
-  static Packs p;
-  return p;
+Packs& ThePacks(int anzahl = 20) {
+  static std::map<int, std::unique_ptr<Packs>> all;
+  auto& p = all[anzahl];
+  if (!p) p = std::make_unique<Packs>(anzahl);
+  return *p;
 }
 
 void BM_ReadAndDecipherPacks(benchmark::State& state) {
-  Packs& p = ThePacks();
+  Packs& p = ThePacks(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     for (const auto& pfad : p.pfade) {
       TBildeck b;
@@ -295,12 +299,16 @@ void BM_ReadAndCheckPacks(benchmark::State& state) {
   }
 }
 
-void BM_Karteninitialisieren20x100(benchmark::State& state) {
-  Packs& p = ThePacks();
+void BM_Karteninitialisieren(benchmark::State& state) {
+  const int anzahl = static_cast<int>(state.range(0));
+  Packs& p = ThePacks(anzahl);
+  // The second argument: the most preparing threads (0: start-up's own limit).
+  TBildeckVorbereitung::SetMaxThreads(static_cast<unsigned>(state.range(1)));
   for (auto _ : state) {
     p.u.spiel->Karteninitialisieren();
-    if (p.u.spiel->Karten.size() != 2000u + 30) state.SkipWithError("pool incomplete");
+    if (p.u.spiel->Karten.size() != 100u * static_cast<std::size_t>(anzahl) + 30) state.SkipWithError("pool incomplete");
   }
+  TBildeckVorbereitung::SetMaxThreads(0);
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
 }
 
@@ -308,10 +316,16 @@ BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(
 BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReadAndDecipherPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndDecipherPacks)->Arg(20)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_Karteninitialisieren20x100)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Karteninitialisieren)
+    ->Args({20, 0})
+    ->Args({50, 0})
+    ->Args({50, 8})
+    ->ArgNames({"packs", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5);
 
 // Keeps each benchmark's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -322,7 +336,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
         // The fastest repetition: the machine is shared, noise only ever adds time.
         const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-        const std::string name = r.run_name.function_name;
+        const std::string name =
+            r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
         if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
       }
   }
@@ -351,10 +366,15 @@ int main(int argc, char** argv) {
   ratio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: DrawGame / (GradientFill + librsvg):");
   if (s.count("BM_DrawGame15Twemoji"))
     std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
-  ratio("BM_Karteninitialisieren20x100", "BM_ReadAndDecipherPacks",
-        "Karteninitialisieren / reading and deciphering the packs:");
-  ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks", "  reading + content hash / reading:");
-  ratio("BM_ReadAndCheckPacks", "BM_ReadAndDecipherPacks", "  reading + hash + signature check / reading:");
+  ratio("BM_Karteninitialisieren/packs:20/threads:0", "BM_ReadAndDecipherPacks/packs:20",
+        "Karteninitialisieren 20 x 100 / reading and deciphering:");
+  ratio("BM_Karteninitialisieren/packs:50/threads:0", "BM_ReadAndDecipherPacks/packs:50",
+        "Karteninitialisieren 50 x 100 / reading and deciphering:");
+  ratio("BM_Karteninitialisieren/packs:50/threads:8", "BM_ReadAndDecipherPacks/packs:50",
+        "  the same with up to 8 preparing threads:");
+  ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks/packs:20", "  reading + content hash / reading (20):");
+  ratio("BM_ReadAndCheckPacks", "BM_ReadAndDecipherPacks/packs:20",
+        "  reading + hash + signature check / reading (20):");
   benchmark::Shutdown();
   return 0;
 }

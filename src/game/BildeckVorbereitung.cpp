@@ -1,6 +1,7 @@
 #include "game/BildeckVorbereitung.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/Cp1252.h"
 #include "common/Helpers.h"
@@ -54,9 +55,20 @@ TVorbereitetesBildeck BereiteBildeckVor(const std::string& pfad, const TPublicKe
   return v;
 }
 
+namespace {
+std::atomic<unsigned> gMaxThreads{0};
+constexpr unsigned kMaxThreads = 4;
+}  // namespace
+
+void TBildeckVorbereitung::SetMaxThreads(unsigned n) { gMaxThreads = n; }
+unsigned TBildeckVorbereitung::MaxThreads() {
+  const unsigned n = gMaxThreads;
+  return n == 0 ? kMaxThreads : n;
+}
+
 unsigned TBildeckVorbereitung::ThreadsFuer(std::size_t n) {
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::min<std::size_t>({hw, 4u, n}));
+  return static_cast<unsigned>(std::min<std::size_t>({hw, MaxThreads(), n}));
 }
 
 TBildeckVorbereitung::TBildeckVorbereitung(std::vector<std::string> pfade, TPublicKey schluessel,

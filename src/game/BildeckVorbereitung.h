@@ -70,9 +70,13 @@ class TBildeckVorbereitung {
   std::size_t Threads() const { return workers_.size(); }
 
   // The number of workers start-up uses for n packs: at most the hardware's
-  // threads, at most n, at most 4 (checking a pack takes about twice as long as
-  // indexing it, so a few keep ahead of the loop, with room for a busy machine).
+  // threads, at most n, at most MaxThreads() (checking a pack takes about three
+  // times as long as indexing it, so a few keep ahead of the loop, with room for
+  // a busy machine).
   static unsigned ThreadsFuer(std::size_t n);
+  // The upper limit of ThreadsFuer (4 unless set; 0 restores that), for the benchmark.
+  static void SetMaxThreads(unsigned n);
+  static unsigned MaxThreads();
 
  private:
   void Arbeite();

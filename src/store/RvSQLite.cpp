@@ -62,6 +62,11 @@ constexpr std::size_t kMaxStatements = 64;
 }  // namespace
 
 TRvSQLite::TRvSQLite() {
+  // Counting every allocation takes a process-wide lock on each of the many the
+  // library makes per statement; nothing here reads those counts. The setting
+  // takes effect only before the library's first use and is refused after it.
+  static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)once;
   if (sqlite3_initialize() != SQLITE_OK) CurrentPrompt().ShowMessage("Fehler bei RvSQLite.Create");
 }
 
