@@ -1,11 +1,11 @@
 #pragma once
 // The one media player of the main window, behind the shape the game needs:
 // open a file, play it, close it, and poll whether it has stopped.
+#include <cstdint>
 #include <memory>
 #include <string>
 
-class QMediaPlayer;
-class QAudioOutput;
+class QObject;
 
 namespace wimmelo {
 
@@ -22,21 +22,46 @@ class IMediaPlayer {
   virtual bool IsStopped() const = 0;
 };
 
-// QMediaPlayer + QAudioOutput. Needs a QCoreApplication and its event loop;
-// without a sound card GStreamer plays into its fallback sink.
+// QMediaPlayer + QAudioOutput on a thread of their own. Needs a QCoreApplication.
+// Without a sound card GStreamer plays into its fallback sink.
+//
+// The window's thread never waits for the media framework: Open, Play and Close
+// hand their work to the player's thread and return at once, so a source change
+// that hangs inside the framework cannot freeze the window. A source is never
+// cleared before the next one is set (that is what let the framework hang and
+// report ends that were none).
+//
+// IsStopped reports the end of a playback only once the recording has really had
+// its time: the framework must have reported its end, and at least nine tenths
+// of the recording's length (read from its MP3 frames) must have passed since
+// Play. An end the framework reports earlier than that (under load it reported
+// ends at position 0 after 30 ms) is taken as a late one. A framework that
+// reports nothing at all does not hold the game for ever: the playback counts as
+// ended once its length and five seconds more have passed (a minute when the
+// length cannot be read).
 class QtMediaPlayer : public IMediaPlayer {
  public:
   QtMediaPlayer();
+  // Waits a few seconds at most for the player's thread; one that hangs is left to the end of the process.
   ~QtMediaPlayer() override;
   bool Open(const std::string& path) override;
   bool Play() override;
   void Close() override;
   bool IsStopped() const override;
 
+  // The object on the player's thread, for tests that must occupy that thread.
+  QObject* Worker() const;
+
+  struct Shared;
+
  private:
-  std::unique_ptr<QAudioOutput> audio_;
-  std::unique_ptr<QMediaPlayer> player_;
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
   bool hasMedia_ = false;
+  bool playing_ = false;  // a playback was started and not closed
+  uint64_t generation_ = 0;
+  int64_t lengthMs_ = 0;
+  int64_t startNs_ = 0;  // monotonic clock at Play
 };
 
 // For machines without any sound: a playback ends as soon as it starts.

@@ -1,21 +1,55 @@
-// The whole game once more with the real media player playing the packs' MP3 files.
+// The real media player: the whole game playing the packs' MP3 files, ends that
+// come only once a recording has had its time (also with several players at once
+// on a busy machine), and source changes that never wait for the framework.
+// Nothing here compares a duration against an upper bound: the lower bounds
+// checked are what the player itself guarantees, so a slow machine cannot fail
+// them, and every wait has a limit, so a broken player fails instead of hanging.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSemaphore>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "Fixtures.h"
+#include "game/Mp3Dauer.h"
 
 namespace wimmelo {
 namespace {
 
 using test::SpielUmgebung;
 
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "game_player_test";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);  // lives to the end of the process
+  return *app;
+}
+
+// The length the player must give each playback at least: nine tenths of the tone.
+int64_t Mindestens() { return Mp3DauerMs(test::TonMp3()) * 9 / 10; }
+
+TEST(Mp3Length, readsTheFramesOfTheTestTone) {
+  const std::string& ton = test::TonMp3();
+  // 0.4 s of tone; the encoder adds a tag frame and a little padding.
+  EXPECT_GE(Mp3DauerMs(ton), 400);
+  EXPECT_LE(Mp3DauerMs(ton), 520);
+  // Bytes behind the frames (our packs' markers) and an ID3 tag in front change nothing.
+  EXPECT_EQ(Mp3DauerMs(ton + "#sonne w1.mp3"), Mp3DauerMs(ton));
+  std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x05", 10) + "abcde";
+  EXPECT_EQ(Mp3DauerMs(id3 + ton), Mp3DauerMs(ton));
+  EXPECT_EQ(Mp3DauerMs(""), 0);
+  EXPECT_EQ(Mp3DauerMs("Dies ist kein MP3."), 0);
+  EXPECT_GT(Mp3DauerMs(ton.substr(0, ton.size() / 2)), 0);
+  EXPECT_LT(Mp3DauerMs(ton.substr(0, ton.size() / 2)), Mp3DauerMs(ton));
+}
+
 TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
-  int argc = 1;
-  char name[] = "game_player_test";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  App();
   SpielUmgebung u([] { return std::make_unique<QtMediaPlayer>(); });
   BindClock(nullptr);  // real time: the recordings take as long as they take
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
@@ -32,6 +66,7 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
 
   QElapsedTimer t;
   t.start();
+  // At most 10 minutes, however busy the machine.
   const auto zuege = test::SpieleSpiel(
       u, 1, -1,
       [&] {
@@ -39,10 +74,11 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
         QThread::msleep(30);
         QCoreApplication::processEvents();
       },
-      1500);
-  // Five recordings of 0.4 s per round at least: the player really waited for them.
-  EXPECT_GT(t.elapsed(), 3 * 5 * 400);
+      10000);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei) << u.spiel->Status();
+  // Five recordings per round (task sound, question, target word, clicked word,
+  // feedback), each given its time.
+  EXPECT_GE(t.elapsed(), 3 * 5 * Mindestens());
   aos spiele;
   u.db.GetSpiele(mia, spiele);
   ASSERT_EQ(spiele.size(), 1u);
@@ -54,14 +90,95 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
     EXPECT_EQ(gespeichert[i].SollBegriff, zuege[i].soll);
     EXPECT_EQ(gespeichert[i].IstBegriff, zuege[i].ist);
     EXPECT_EQ(gespeichert[i].Ausgang, zuege[i].ausgang);
-    // Saying the clicked word back takes its 0.4 s within the measured time.
-    EXPECT_NEAR(gespeichert[i].BenoetigteZeit, zuege[i].ms, 100);
-    EXPECT_GT(gespeichert[i].BenoetigteZeit, 400);
+    // The clicked word is said back before the evaluation: its time is in the move's.
+    EXPECT_GE(gespeichert[i].BenoetigteZeit, Mindestens());
   }
   EXPECT_TRUE(u.prompt.Calls().empty());
   u.spiel->SetSchliessen();
   u.spiel->Timer1Timer();
   EXPECT_TRUE(u.spiel->TempMP3s().empty());
+}
+
+// Several players at once, each replacing its recording many times in a row:
+// no end is reported before the recording had its time, every one ends.
+TEST(GameRealPlayer, severalPlayersAtOnceReportNoEarlyEnds) {
+  App();
+  test::TempHome home;
+  const std::string ton = home.File("ton.mp3");
+  {
+    QFile f(QString::fromStdString(ton));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(test::TonMp3().data(), static_cast<qint64>(test::TonMp3().size()));
+  }
+  constexpr int kPlayer = 4, kRunden = 6;
+  std::vector<std::unique_ptr<QtMediaPlayer>> player;
+  for (int p = 0; p < kPlayer; ++p) player.push_back(std::make_unique<QtMediaPlayer>());
+  std::vector<QElapsedTimer> seit(kPlayer);
+  std::vector<int> runde(kPlayer, 0);
+  std::vector<int64_t> kuerzeste(kPlayer, INT64_MAX);
+  // Each playback has a file of its own, as the game's temporary recordings do.
+  auto Starte = [&](int p) {
+    const std::string pfad = home.File("p" + std::to_string(p) + "_" + std::to_string(runde[p]) + ".mp3");
+    QFile::copy(QString::fromStdString(ton), QString::fromStdString(pfad));
+    seit[p].start();  // before Play: never later than the player's own start
+    player[p]->Close();
+    ASSERT_TRUE(player[p]->Open(pfad));
+    ASSERT_TRUE(player[p]->Play());
+  };
+  for (int p = 0; p < kPlayer; ++p) Starte(p);
+  QElapsedTimer gesamt;
+  gesamt.start();
+  int fertig = 0;
+  while (fertig < kPlayer && gesamt.elapsed() < 300000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+    for (int p = 0; p < kPlayer; ++p) {
+      if (runde[p] >= kRunden || !player[p]->IsStopped()) continue;
+      kuerzeste[p] = std::min<int64_t>(kuerzeste[p], seit[p].elapsed());
+      if (++runde[p] == kRunden) ++fertig;
+      else Starte(p);
+    }
+  }
+  ASSERT_EQ(fertig, kPlayer);
+  for (int p = 0; p < kPlayer; ++p) EXPECT_GE(kuerzeste[p], Mindestens()) << "player " << p;
+}
+
+// While the player's thread is held up inside the framework, the window's
+// calls return at once and no end is reported; afterwards it plays on.
+TEST(GameRealPlayer, sourceChangesNeverWaitForThePlayersThread) {
+  App();
+  test::TempHome home;
+  const std::string ton = home.File("ton.mp3");
+  {
+    QFile f(QString::fromStdString(ton));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(test::TonMp3().data(), static_cast<qint64>(test::TonMp3().size()));
+  }
+  QtMediaPlayer player;
+  QSemaphore frei, belegt;
+  // Holds the player's thread until released (10 s at most, so that a broken
+  // player cannot hang the test).
+  QMetaObject::invokeMethod(player.Worker(), [&] {
+    belegt.release();
+    frei.tryAcquire(1, 10000);
+  }, Qt::QueuedConnection);
+  ASSERT_TRUE(belegt.tryAcquire(1, 10000));
+  for (int i = 0; i < 5; ++i) {
+    player.Close();
+    ASSERT_TRUE(player.Open(ton));
+    ASSERT_TRUE(player.Play());
+    EXPECT_FALSE(player.IsStopped());
+  }
+  frei.release();
+  QElapsedTimer t;
+  t.start();
+  while (!player.IsStopped() && t.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  EXPECT_TRUE(player.IsStopped());
+  player.Close();
+  EXPECT_TRUE(player.IsStopped());
 }
 
 }  // namespace
