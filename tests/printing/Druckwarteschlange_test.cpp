@@ -25,9 +25,7 @@ class Druckwarteschlange : public ::testing::Test {
   // One daemon per test process: the CUPS client keeps the first server it was pointed at.
   static void SetUpTestSuite() {
     cups = new test::PrivateCups;
-    if (std::getenv("WIMMELO_TEST_NO_CUPS")) {
-      grund = "WIMMELO_TEST_NO_CUPS is set";
-    } else if (cups->Start()) {
+    if (cups->Start()) {
       echt = true;
     } else {
       grund = cups->Grund().toStdString();

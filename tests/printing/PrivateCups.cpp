@@ -53,6 +53,10 @@ bool PrivateCups::Lauf(const QString& programm, const QStringList& argumente, QS
 }
 
 bool PrivateCups::Start() {
+  if (std::getenv("WIMMELO_TEST_NO_CUPS")) {
+    grund_ = QStringLiteral("WIMMELO_TEST_NO_CUPS is set");
+    return false;
+  }
   for (const char* f : {kCupsd, kLpadmin, kLpstat, kBackend, kPpd})
     if (!QFileInfo::exists(QString::fromLatin1(f))) {
       grund_ = QStringLiteral("%1 is missing (packages cups, printer-driver-cups-pdf)").arg(QLatin1String(f));
@@ -159,11 +163,27 @@ QString PrivateCups::WarteAufPdf(int sekunden) {
     if (offen.trimmed().isEmpty()) {
       QDir aus(Ausgabe());
       const QFileInfoList pdfs = aus.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
-      if (!pdfs.isEmpty()) return pdfs.first().absoluteFilePath();
-      QFile log(basis_ + "/log/error_log");
-      log.open(QIODevice::ReadOnly);
-      grund_ = QStringLiteral("the job ended without a PDF: ") + QString::fromLocal8Bit(log.readAll().right(2000));
-      return {};
+      if (!pdfs.isEmpty()) {
+        ++fertigeAuftraege_;
+        return pdfs.first().absoluteFilePath();
+      }
+      // Nothing pending and no PDF: either the job is still to come, or it ended without one.
+      QString fertig;
+      if (!Lauf(QString::fromLatin1(kLpstat), {QStringLiteral("-h"), sock, QStringLiteral("-W"),
+                                               QStringLiteral("completed"), QStringLiteral("-o")}, &fertig))
+        return {};
+      if (fertig.trimmed().split('\n', Qt::SkipEmptyParts).size() > fertigeAuftraege_) {
+        // It may have finished just now.
+        const QFileInfoList spaet = aus.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        if (!spaet.isEmpty()) {
+          ++fertigeAuftraege_;
+          return spaet.first().absoluteFilePath();
+        }
+        QFile log(basis_ + "/log/error_log");
+        log.open(QIODevice::ReadOnly);
+        grund_ = QStringLiteral("the job ended without a PDF: ") + QString::fromLocal8Bit(log.readAll().right(2000));
+        return {};
+      }
     }
     QThread::msleep(100);
   }

@@ -19,13 +19,14 @@ class PrivateCups {
   PrivateCups& operator=(const PrivateCups&) = delete;
 
   // Starts the daemon and adds the queue; false (with Grund()) when this
-  // machine cannot run it. Points this process's CUPS client at it.
+  // machine cannot run it, or WIMMELO_TEST_NO_CUPS is set (to try the fallback). Points this process's CUPS client at it.
   bool Start();
   const QString& Grund() const { return grund_; }
   static QString QueueName() { return QStringLiteral("WimmeloPDF"); }
   QString Ausgabe() const { return basis_ + QStringLiteral("/out"); }
-  // Waits (at most `sekunden`) until no job is pending and a PDF is in
-  // Ausgabe(); returns its path, or "" (with Grund()).
+  // Waits (at most `sekunden`) for the next job: until no job is pending and a
+  // PDF is in Ausgabe(); returns its path (the caller moves it away), or ""
+  // (with Grund()) when the job ended without one.
   QString WarteAufPdf(int sekunden = 90);
   // The job names of the finished jobs, from the page log.
   QStringList Auftragsnamen() const;
@@ -36,6 +37,7 @@ class PrivateCups {
   QString basis_;
   QString grund_;
   std::unique_ptr<QProcess> cupsd_;
+  int fertigeAuftraege_ = 0;  // jobs whose PDF was handed out
 };
 
 }  // namespace wimmelo::test
