@@ -28,6 +28,12 @@ class TimerSperre : public QObject {
   bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
 };
 
+// A detail longer than its line (a deep folder) keeps its start and its file name.
+void ZeileSetzen(QLabel* l, const QString& text) {
+  l->setText(l->fontMetrics().elidedText(text, Qt::ElideMiddle, l->width()));
+  l->setToolTip(l->text() == text ? QString() : text);
+}
+
 QFont Schrift(int pixel, bool fett) {
   QFont f = QGuiApplication::font();
   f.setPixelSize(pixel);
@@ -74,7 +80,7 @@ TformProgress::TformProgress(QWidget* parent)
 
 void TformProgress::Anzeigen(const std::string& titel, const std::string& detail) {
   Label1->setText(QString::fromStdString(titel));
-  Label2->setText(QString::fromStdString(detail));
+  ZeileSetzen(Label2, QString::fromStdString(detail));
   ProgressBar1->setValue(0);
   setWindowTitle(QString::fromStdString(titel));
   if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
@@ -84,7 +90,7 @@ void TformProgress::Anzeigen(const std::string& titel, const std::string& detail
 }
 
 void TformProgress::Fortschritt(const std::string& detail, double anteil) {
-  Label2->setText(QString::fromStdString(detail));
+  ZeileSetzen(Label2, QString::fromStdString(detail));
   double prozent = std::trunc(anteil * 100.0);
   if (!(prozent >= 0)) prozent = 0;  // also NaN
   if (prozent > 100) prozent = 100;

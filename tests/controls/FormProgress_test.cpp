@@ -74,6 +74,13 @@ TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
     EXPECT_EQ(f.ProgressBar1->value(), fall.balken) << fall.anteil;
   }
   EXPECT_EQ(f.Label2->text(), "Datei: tiere.set");
+  // A long path keeps its start and the file name within the line.
+  const QString lang = "Datei: /home/therapie/" + QString("unterordner/").repeated(20) + "tiere.set";
+  f.Fortschritt(lang.toStdString(), 0.5);
+  EXPECT_LE(f.Label2->fontMetrics().horizontalAdvance(f.Label2->text()), f.Label2->width());
+  EXPECT_TRUE(f.Label2->text().startsWith("Datei: /home"));
+  EXPECT_TRUE(f.Label2->text().endsWith("tiere.set"));
+  EXPECT_EQ(f.Label2->toolTip(), lang);
   f.Schliessen();
   EXPECT_FALSE(f.isVisible());
   f.Anzeigen("Kartensätze laden...", "");
