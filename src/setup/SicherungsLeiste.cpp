@@ -54,6 +54,8 @@ TSicherungsLeiste::TSicherungsLeiste(TDatenbank& db, std::string dbPfad, QWidget
   btnSicherungLaden->setObjectName("btnSicherungLaden");
   btnSicherungSpeichern->setToolTip(QString::fromUtf8("Alle Spieler, Spiele und Statistiken in eine Datei sichern"));
   btnSicherungLaden->setToolTip(QString::fromUtf8("Eine gespeicherte Sicherung zurückholen"));
+  // Enter in player management adds the typed name, whichever button had the focus.
+  for (QPushButton* b : {btnSicherungSpeichern, btnSicherungLaden}) b->setAutoDefault(false);
   auto* reihe = new QHBoxLayout(this);
   reihe->setContentsMargins(0, 0, 0, 0);
   reihe->addWidget(btnSicherungSpeichern);

@@ -1,0 +1,136 @@
+// The progress page and the backup buttons inside the real statistics window and
+// player management.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "Fixture.h"
+#include "setup/Dateiwahl.h"
+#include "setup/FormSpielerverwaltung.h"
+#include "setup/FormStatistik.h"
+#include "setup/FortschrittEinbau.h"
+#include "setup/FortschrittSeite.h"
+#include "setup/SicherungsLeiste.h"
+#include "store/Sicherung.h"
+
+namespace wimmelo::test {
+namespace {
+
+std::string Artefakt(const std::string& name) {
+  QDir().mkpath(WIMMELO_TEST_ARTEFACTS);
+  return std::string(WIMMELO_TEST_ARTEFACTS) + "/" + name;
+}
+
+QPushButton* Knopf(QWidget* w, const QString& text) {
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+class Einbau : public FortschrittDb {
+ protected:
+  void SetUp() override {
+    FortschrittDb::SetUp();
+    const int32_t a = Spiel(46001.40);
+    const int32_t b = Spiel(46008.41);
+    for (bool r : {false, true, false, true, true}) Zug(a, "Schaf", r, r ? 2100 : 2900);
+    for (bool r : {true, true, true, false}) Zug(b, "Schaf", r, r ? 1500 : 2600);
+    Zug(b, "Sonne", true, 1200);
+    Zug(b, "Schnecke", false, 3300);
+  }
+};
+
+TEST_F(Einbau, TheStatisticsWindowGetsAProgressPageAndItsButtons) {
+  TformStatistik statistik(db_);
+  TFortschrittSeite* seite = FortschrittEinbauen(statistik, db_);
+  ASSERT_NE(seite, nullptr);
+  auto* seiten = statistik.findChild<QTabWidget*>("seiten");
+  ASSERT_NE(seiten, nullptr);
+  ASSERT_EQ(seiten->count(), 2);
+  EXPECT_EQ(seiten->tabText(1), "Fortschritt je Laut");
+  QPushButton* exportieren = Knopf(&statistik, "Exportieren...");
+  QPushButton* drucken = Knopf(&statistik, "Bericht drucken...");
+  ASSERT_NE(exportieren, nullptr);
+  ASSERT_NE(drucken, nullptr);
+  EXPECT_FALSE(exportieren->autoDefault());
+  EXPECT_TRUE(statistik.Button1->isDefault());
+
+  statistik.Fuellen(spieler_);
+  statistik.show();
+  QApplication::processEvents();
+  EXPECT_EQ(seiten->currentIndex(), 0);
+  seiten->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(seite->SpielerNr(), spieler_);
+  ASSERT_GE(seite->tvLaute->topLevelItemCount(), 1);
+  EXPECT_EQ(seite->tvLaute->topLevelItem(0)->text(1), "11");
+  // The chart of /sch/ at the start, chosen by a click on its row.
+  QTreeWidgetItem* sch = nullptr;
+  for (QTreeWidgetItem* it : seite->tvLaute->findItems("sch Anlaut", Qt::MatchExactly | Qt::MatchRecursive)) sch = it;
+  ASSERT_NE(sch, nullptr);
+  const QRect r = seite->tvLaute->visualItemRect(sch);
+  QTest::mouseClick(seite->tvLaute->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(seite->ChartTitel(), "sch Anlaut");
+  QApplication::processEvents();
+  ASSERT_TRUE(statistik.grab().toImage().save(QString::fromStdString(Artefakt("statistik_fortschritt.png"))));
+
+  // Opened again for a player without games: the page reads again when shown.
+  statistik.hide();
+  const int32_t ole = db_.InsertSpieler("Ole", "", "", "", "");
+  statistik.Fuellen(ole);
+  statistik.show();
+  seiten->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(seite->SpielerNr(), ole);
+  EXPECT_EQ(seite->tvLaute->topLevelItem(0)->text(1), "0");
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+TEST_F(Einbau, PlayerManagementGetsTheBackupButtonsAndListsTheLoadedPlayers) {
+  int neustarts = 0;
+  TSicherungsLeiste::SetNeustart([&] { ++neustarts; });
+  TformSpielerverwaltung verwaltung(db_, nullptr);
+  TSicherungsLeiste* leiste = SicherungEinbauen(verwaltung, db_, Pfad());
+  ASSERT_NE(leiste, nullptr);
+  EXPECT_EQ(Knopf(&verwaltung, "Sicherung speichern..."), leiste->btnSicherungSpeichern);
+  EXPECT_EQ(Knopf(&verwaltung, "Sicherung laden..."), leiste->btnSicherungLaden);
+  EXPECT_TRUE(verwaltung.btnNeuerSpieler->isDefault());
+  EXPECT_FALSE(leiste->btnSicherungSpeichern->autoDefault());
+
+  const std::string sicherung = home_.File("sicherung.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), sicherung).Ok);
+  db_.InsertSpieler("Neu", "", "", "", "");
+  verwaltung.Vorbereiten();
+  verwaltung.show();
+  QApplication::processEvents();
+  ASSERT_EQ(verwaltung.ListView1->rowCount(), 2);
+  ASSERT_TRUE(verwaltung.grab().toImage().save(QString::fromStdString(Artefakt("spielerverwaltung_sicherung.png"))));
+
+  struct Wahl : IDateiwahl {
+    std::string pfad;
+    std::string Speichern(QWidget*, const std::string&, const std::string&, const std::string&, std::string*) override {
+      return pfad;
+    }
+    std::string Oeffnen(QWidget*, const std::string&, const std::string&, const std::string&) override { return pfad; }
+  } wahl;
+  wahl.pfad = sicherung;
+  BindDateiwahl(&wahl);
+  prompt_.Answer(1);  // "Ja, laden!"
+  QTest::mouseClick(leiste->btnSicherungLaden, Qt::LeftButton);
+  BindDateiwahl(nullptr);
+  TSicherungsLeiste::SetNeustart(nullptr);
+  EXPECT_EQ(neustarts, 1);
+  ASSERT_EQ(verwaltung.ListView1->rowCount(), 1);
+  EXPECT_EQ(verwaltung.ListView1->item(0, 0)->text(), "Mia");
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+}
+
+}  // namespace
+}  // namespace wimmelo::test
