@@ -58,6 +58,7 @@ void FillRect(QImage& img, int l, int t, int r, int b, QRgb colour) {
   t = std::max(t, 0);
   r = std::min(r, img.width());
   b = std::min(b, img.height());
+  if (l >= r) return;  // tiny cards: the shadow strips can be empty or reversed
   for (int y = t; y < b; ++y) {
     auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     std::fill(line + l, line + r, colour);
@@ -226,7 +227,14 @@ void TSpiel::DrawBoard() {
       wiederholenRechteck_ = p;
     }
   }
-  if (s <= 0) return;
+  if (s <= 0) {
+    // No room for cards: none is drawn, so none may be hit where it lay before.
+    for (TKarte& card : Spielfeld) {
+      card.Links = card.Oben = 0;
+      card.Rechts = card.Unten = -1;
+    }
+    return;
+  }
 
   // The card back is needed only for a card lying face down; every card is dealt face up.
   QImage rueckseite;

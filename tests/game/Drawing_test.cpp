@@ -159,6 +159,30 @@ TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   EXPECT_TRUE(schwarz);
 }
 
+// A game area too small for any card leaves no card of the last drawing clickable;
+// grown again, the cards are where they are drawn.
+TEST_F(GameDrawing, anAreaTooSmallForCardsLeavesNoneClickable) {
+  Spiel(4, 3);
+  const auto [x, y] = u.Mitte(u.ZielIndex());
+  ASSERT_EQ(u.spiel->GetKarteAt(x, y), u.ZielIndex());
+  // Cards of a pixel or two are still drawn (their shadow strips are empty) and hit.
+  u.spiel->FormResize(1007, 3);
+  ASSERT_EQ(u.spiel->Spielfeld[0].Rechts - u.spiel->Spielfeld[0].Links, 1);
+  EXPECT_EQ(u.spiel->GetKarteAt(u.spiel->Spielfeld[0].Links, u.spiel->Spielfeld[0].Oben), 0);
+  for (const auto& [w, h] : {std::pair{2, 492}, std::pair{1007, 2}, std::pair{1, 1}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    u.spiel->FormResize(1007, 492);
+    ASSERT_EQ(u.spiel->GetKarteAt(x, y), u.ZielIndex());
+    u.spiel->FormResize(w, h);
+    for (int py = 0; py < 492; py += 3)
+      for (int px = 0; px < 1007; px += 3) ASSERT_EQ(u.spiel->GetKarteAt(px, py), -1) << px << "," << py;
+    u.spiel->PaintBox1MouseDown(TMausTaste::Links, x, y);
+    EXPECT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
+  }
+  u.spiel->FormResize(1007, 492);
+  EXPECT_EQ(u.spiel->GetKarteAt(x, y), u.ZielIndex());
+}
+
 TEST_F(GameDrawing, resizeBeforeTheFirstShowDrawsNothing) {
   SpielUmgebung fresh;
   fresh.spiel->FormResize(300, 200);
