@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <deque>
 #include <set>
+#include <tuple>
 
 #include "StoreTest.h"
+#include "support/ScriptedRandom.h"
 #include "common/Errors.h"
 #include "common/Random.h"
 
@@ -315,10 +318,20 @@ TEST_F(DatabaseIndex, SoundAtTwoPositionsIsTwoLinesButOneSum) {
 
 TEST_F(DatabaseIndex, LinkToMissingSound) {
   Rebuild(db_, kPacks);
+  auto Zeilen = [&] {
+    ALautAuswahl sums;
+    db_.GetLautAuswahlSummen(sums);
+    std::vector<std::tuple<std::string, int32_t, int32_t, int32_t>> z;
+    for (const auto& l : sums) z.emplace_back(l.Laut, l.Anzahl, l.Typ, l.LautNr);
+    std::sort(z.begin(), z.end());
+    return z;
+  };
+  const auto vorher = Zeilen();
+  ASSERT_FALSE(vorher.empty());
   db_.InsertBegriffLaut(db_.GetBegriffNr("Maus", 1, ""), 999);
-  ALautAuswahl sums;
-  db_.GetLautAuswahlSummen(sums);
-  for (const auto& s : sums) EXPECT_NE(s.LautNr, 999);  // that line is skipped
+  // The line of the missing sound is skipped; every other line is as before.
+  EXPECT_EQ(Zeilen(), vorher);
+  EXPECT_TRUE(prompt_.Messages().empty());
 
   // The other list cannot convert the missing sound's fields; it says so under its
   // own name and keeps the lines read before.
@@ -392,6 +405,40 @@ TEST_F(DatabaseDraw, DrawsDistinctCandidatesInDatabaseOrder) {
                                [](const TDBBegriff& a, const TDBBegriff& b) { return a.Nr < b.Nr; }));
     for (const auto& b : drawn) EXPECT_FALSE(b.Begriff.empty());
   }
+}
+
+// Which candidates are drawn: the scripted values index the candidates that are
+// left, in the order GetMoeglicheBegriffe gives them, each drawn one taken out.
+TEST_F(DatabaseDraw, ScriptedValuesChooseTheCandidates) {
+  aoi c;
+  db_.GetMoeglicheBegriffe(s_, {}, c);
+  ASSERT_EQ(c.size(), 5u);
+  struct Fall {
+    std::deque<int32_t> werte;
+    int32_t count;
+    std::set<int32_t> gezogen;  // indexes into c
+  };
+  const Fall faelle[] = {
+      {{0, 0, 0}, 3, {0, 1, 2}},
+      {{4, 3, 2}, 3, {4, 3, 2}},
+      {{2, 2, 2}, 3, {2, 3, 4}},
+      {{1, 0}, 2, {1, 0}},
+      {{3, 3, 1, 0, 0}, 5, {0, 1, 2, 3, 4}},
+      {{4}, 1, {4}},
+  };
+  for (const Fall& f : faelle) {
+    ScriptedRandom zufall(f.werte);
+    TDBBegriffeArray drawn;
+    db_.GetZufallsBegriffe(s_, {}, f.count, drawn);
+    std::set<int32_t> erwartet;
+    for (int32_t i : f.gezogen) erwartet.insert(c[static_cast<size_t>(i)]);
+    EXPECT_EQ(Numbers(drawn), erwartet) << f.werte.front();
+    // Uniform over what is left: 5, 4, 3, ...
+    std::vector<int32_t> bereiche;
+    for (int32_t k = 0; k < f.count; ++k) bereiche.push_back(5 - k);
+    EXPECT_EQ(zufall.Asked(), bereiche);
+  }
+  BindRandom(&random_);
 }
 
 TEST_F(DatabaseDraw, SameSeedSameDraw) {
