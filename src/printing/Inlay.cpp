@@ -48,6 +48,7 @@ TInlay::TInlay(QWidget* parent) : QWidget(parent), pages_(1) {
   vertBar_ = new QScrollBar(Qt::Vertical, this);
   for (QScrollBar* bar : {horzBar_, vertBar_}) {
     bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 0);  // the page always fits: nothing to scroll
     bar->setEnabled(false);
   }
   horzBar_->setAccessibleName(QStringLiteral("Waagerechte Bildlaufleiste"));
