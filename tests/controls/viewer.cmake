@@ -2,3 +2,12 @@
 wimmelo_add_test(viewer_test
   SOURCES MitteilungPost_test.cpp BildeckViewer_test.cpp FormMitteilung_test.cpp
   LIBS controls game_fixtures Qt6::Test)
+
+# The real program on a private X server: the pack viewer from the menu and a message
+# from the toolbar to a running wimmelo-postfach, by real mouse and keyboard events.
+if(TARGET wimmelo AND TARGET wimmelo-postfach)
+  add_test(NAME ViewerEndToEnd.packViewerAndMessageInTheProgram
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/viewer_e2e.py ${CMAKE_BINARY_DIR}/bin
+                   ${CMAKE_CURRENT_BINARY_DIR}/artefacts)
+  set_tests_properties(ViewerEndToEnd.packViewerAndMessageInTheProgram PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
