@@ -137,11 +137,14 @@ class Session:
     # --- the program --------------------------------------------------------
     def start(self, name="wimmelo"):
         """Starts the program and waits until its main window is on the bus."""
+        # The accessibility bus and its registry up before the program looks for them:
+        # a program that finds no bus at its start never registers.
+        Atspi.get_desktop(0).get_child_count()
         self.log_path = os.path.join(self.artefacts, name + ".log")
         log = open(self.log_path, "ab")
         self.proc = subprocess.Popen([self.program], env=self.env(), stdout=log, stderr=log,
                                      cwd=self.home)
-        self.app = _wait(self._find_app, 60, "the program on the accessibility bus")
+        self.app = _wait(self._find_app, 90, "the program on the accessibility bus")
         self.wait_for(name="Wimmelo", role="frame", timeout=60)
         self.focus()
         return self
