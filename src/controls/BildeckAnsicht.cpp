@@ -31,7 +31,7 @@ void TBildeckAnsicht::Vorbereiten() {
 
 QStringList TBildeckAnsicht::PackNamen() const {
   QStringList out;
-  for (const TDBBildeck& p : packs_) out << FromCp1252(Teile(p.Dateiname).second);
+  for (const TDBBildeck& p : packs_) out << QString::fromStdString(Teile(p.Pfad()).second);
   return out;
 }
 
@@ -44,12 +44,12 @@ QStringList TBildeckAnsicht::BegriffNamen() const {
 void TBildeckAnsicht::PackWaehlen(int index) {
   if (index < 0 || index >= static_cast<int>(packs_.size())) return;
   const TDBBildeck& p = packs_[static_cast<size_t>(index)];
-  const auto [ordner, datei] = Teile(p.Dateiname);
+  const auto [ordner, datei] = Teile(p.Pfad());
   // The term list goes first: reading it may fail, and the text then still says
   // where the pack is.
   const QString crlf = QStringLiteral("\r\n");
-  info_ = QStringLiteral("Dateipfad: ") + FromCp1252(ordner) + crlf + QStringLiteral("Dateiname: ") +
-          FromCp1252(datei) + crlf;
+  info_ = QStringLiteral("Dateipfad: ") + QString::fromStdString(ordner) + crlf + QStringLiteral("Dateiname: ") +
+          QString::fromStdString(datei) + crlf;
   if (p.IsSystem) info_ += QStringLiteral("Besonderheiten: SystemSet") + crlf;
   begriffe_.clear();
   db_.GetBegriffeInSet(p.Nr, begriffe_);
@@ -58,7 +58,7 @@ void TBildeckAnsicht::PackWaehlen(int index) {
   if (p.IsSystem) return;
   bildeck_ = std::make_unique<TBildeck>();
   try {
-    bildeck_->LoadFromFile(Cp1252ToUtf8(p.Dateiname));
+    bildeck_->LoadFromFile(p.Pfad());
   } catch (...) {
     // A half-read pack answers no lookups.
     bildeck_ = std::make_unique<TBildeck>();

@@ -507,7 +507,7 @@ QImage TformNeuesSpiel::DrawBegriffPicture(int32_t bildeckNr, const std::string&
     const TDBBildeck row = db_.GetBildeck(bildeckNr);
     if (row.Nr != 0) {
       TBildeck bildeck;
-      bildeck.LoadFromFile(Cp1252ToUtf8(row.Dateiname));
+      bildeck.LoadFromFile(row.Pfad());
       const int32_t d = bildeck.GetDirIndex(begriff, -1);
       if (std::shared_ptr<TSVGObject> svg = LadeBild(bildeck, d, begriff + ".svd")) {
         svg->PaintSVG_to_bitmap(0, 0, kVorschau, kVorschau, bild);

@@ -106,6 +106,25 @@ TEST_F(BildeckViewer, systemPackShowsThreeLinesAndHidesTheTerms) {
                                            "Suppe"}));
 }
 
+// A pack in a folder whose name Windows-1252 cannot hold is shown and read from
+// exactly that folder.
+TEST_F(BildeckViewer, packInAFolderOfAnyLettersIsShownAndRead) {
+  const std::string ordner = u.home.File("\xC5\x81\xC3\xB3" "d\xC5\xBA");  // Łódź
+  test::SchreibeBildeck(ordner + "/\xD0\xB4\xD0\xBE\xD0\xBC.set", test::TierPack("Dom"));  // дом.set
+  WriteRegString("Software\\Ravelt-Software\\Bildecks\\Dom\\Daten", "pfad", ordner + "/\xD0\xB4\xD0\xBE\xD0\xBC.set");
+  u.spiel->StartTimerTimer();
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  const int pack = Pack(a, QString::fromUtf8("\xD0\xB4\xD0\xBE\xD0\xBC.set"));
+  ASSERT_GE(pack, 0) << a.PackNamen().join(", ").toStdString();
+  a.PackWaehlen(pack);
+  EXPECT_EQ(a.InfoText(), "Dateipfad: " + QString::fromStdString(ordner) + "/\r\nDateiname: " +
+                              QString::fromUtf8("\xD0\xB4\xD0\xBE\xD0\xBC.set") + "\r\nAnzahl Begriffe: 9\r\n");
+  ASSERT_TRUE(a.BegriffWaehlen(Begriff(a, "Sonne")));
+  EXPECT_EQ(Mitte(a.Bild()), Farbe(0x0000C0F0));
+}
+
 TEST_F(BildeckViewer, packWithoutTermsCountsNone) {
   TBildeckAnsicht a(u.db);
   a.Vorbereiten();
