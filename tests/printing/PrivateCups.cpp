@@ -1,13 +1,17 @@
 #include "PrivateCups.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
+#include <QDateTime>
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace wimmelo::test {
@@ -25,6 +29,23 @@ bool Schreibe(const QString& pfad, const QString& text) {
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QTextStream(&f) << text;
   return true;
+}
+
+// Folders of daemons whose test was killed before it could stop them: their
+// daemon is gone (it dies with its test) and they are old. Others' running
+// daemons are left alone.
+void RaeumeAltesAuf() {
+  const QDateTime grenze = QDateTime::currentDateTime().addSecs(-600);
+  for (const QFileInfo& d : QDir(QStringLiteral("/tmp")).entryInfoList({QStringLiteral("wimmelo-cups-*")},
+                                                                         QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (d.ownerId() != geteuid() || d.lastModified() > grenze) continue;
+    QFile pidDatei(d.absoluteFilePath() + QStringLiteral("/state/cupsd.pid"));
+    if (pidDatei.open(QIODevice::ReadOnly)) {
+      const pid_t pid = static_cast<pid_t>(pidDatei.readAll().trimmed().toLongLong());
+      if (pid > 0 && (::kill(pid, 0) == 0 || errno != ESRCH)) continue;
+    }
+    QDir(d.absoluteFilePath()).removeRecursively();
+  }
 }
 
 }  // namespace
@@ -67,6 +88,7 @@ bool PrivateCups::Start() {
     grund_ = QStringLiteral("not running as root, so a private cupsd cannot run the cups-pdf back end");
     return false;
   }
+  RaeumeAltesAuf();
   // Short and traversable for the filters, which run as the user lp: not the test's private TMPDIR.
   QByteArray vorlage("/tmp/wimmelo-cups-XXXXXX");
   if (!mkdtemp(vorlage.data())) {
@@ -126,6 +148,8 @@ bool PrivateCups::Start() {
 
   cupsd_ = std::make_unique<QProcess>();
   cupsd_->setWorkingDirectory(basis_);
+  // A test that is killed takes its daemon with it.
+  cupsd_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   cupsd_->setProcessChannelMode(QProcess::MergedChannels);
   cupsd_->setStandardOutputFile(basis_ + "/log/cupsd.out");
   cupsd_->start(QString::fromLatin1(kCupsd), {QStringLiteral("-f"), QStringLiteral("-c"), basis_ + "/conf/cupsd.conf",

@@ -1,0 +1,27 @@
+// printing_testqueue: a private CUPS queue for scripts (the end-to-end tests).
+// Starts the daemon and says where it is on standard output, one line each:
+//   CUPS_SERVER <socket>      the program's CUPS client goes there
+//   OUT <folder>              where the queue's PDFs land
+// or, where no daemon can run here, one line "FALLBACK <reason>". Then it waits
+// until standard input closes, stops the daemon and removes its folder.
+#include <QCoreApplication>
+#include <QTextStream>
+#include <iostream>
+#include <string>
+
+#include "PrivateCups.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  wimmelo::test::PrivateCups cups;
+  if (cups.Start()) {
+    std::cout << "CUPS_SERVER " << qgetenv("CUPS_SERVER").toStdString() << "\n"
+              << "OUT " << cups.Ausgabe().toStdString() << std::endl;
+  } else {
+    std::cout << "FALLBACK " << cups.Grund().toStdString() << std::endl;
+  }
+  std::string zeile;
+  while (std::getline(std::cin, zeile)) {
+  }
+  return 0;
+}
