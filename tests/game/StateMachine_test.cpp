@@ -38,9 +38,9 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"full round", true, true, TAussprache::Weiblich, true, true, {},
-     "t30 t31 m32 t26 m27 m10 L17 t18 m19 t28 m29 t30 t31", "Aufgabenstellung", 1,
-     "auf das_w ziel_w1 ziel_w2 gut auf", "A A W R A"},
+    {"full round, into the next one's target word", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 t31 m32 t26 m27 m10 L17 t18 m19 t28 m29 t30 t31 m32 t26 m27", "Aufgabenstellung", 1,
+     "auf das_w ziel_w1 ziel_w2 gut auf das_w ziel_w1", "A A W R A A"},
     {"task sound ending at once is not lost", true, true, TAussprache::Weiblich, true, true, {},
      "t30 m30 t31 m32 t26", "Aufgabenstellung", 0, "auf das_w", "A A"},
     {"without spoken target", false, true, TAussprache::Maennlich, true, true, {},
