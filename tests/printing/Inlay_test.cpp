@@ -157,5 +157,30 @@ TEST_F(InlayTest, theUserShiftMovesThePrintLeftAndUp) {
   EXPECT_GT(qGray(seite.pixel(234, 25)), 240);
 }
 
+TEST_F(InlayTest, thePageImageStartsAtThePapersCorner) {
+  // A printer whose printable area begins 20 mm from the paper's left and top edges.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("rand.pdf");
+  QPrinter& pr = inlay.Printer();
+  pr.setOutputFormat(QPrinter::PdfFormat);
+  pr.setOutputFileName(pdf);
+  pr.setPageSize(QPageSize(QPageSize::A4));
+  pr.setPageOrientation(QPageLayout::Landscape);
+  pr.setPageMargins(QMarginsF(20, 20, 0, 0), QPageLayout::Millimeter);
+  inlay.SetPageFromPrinter(1);
+  EXPECT_EQ(inlay.Page(1).Width, 277);
+  EXPECT_EQ(inlay.Page(1).Height, 190);
+  EXPECT_EQ(inlay.Page(1).PhysWidth, 297);
+  EXPECT_EQ(inlay.Page(1).PhysHeight, 210);
+  ASSERT_TRUE(inlay.Print(1));
+  const QImage seite = test::PdfSeite(pdf, 40);
+  ASSERT_EQ(seite.size(), QSize(468, 331));
+  // The band (19 mm, a tenth of the printable height) lies at the paper's top
+  // edge, not at the printable area's.
+  EXPECT_LT(qGray(seite.pixel(234, 5)), 60);
+  EXPECT_LT(qGray(seite.pixel(5, 5)), 60);
+  EXPECT_GT(qGray(seite.pixel(234, 40)), 240);
+}
+
 }  // namespace
 }  // namespace wimmelo
