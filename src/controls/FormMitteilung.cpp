@@ -10,6 +10,7 @@
 
 #include "Assets.h"
 #include "common/Prompt.h"
+#include "controls/TahomaSchrift.h"
 #include "setup/Helpers.h"
 
 namespace wimmelo {
@@ -17,18 +18,9 @@ namespace {
 
 const char* const kCaption = "Mitteilung senden";
 
-QFont Tahoma(int pixels, bool bold) {
-  // Where Tahoma is missing its narrow neighbour keeps the texts within the layout.
-  QFont f;
-  f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
-  f.setPixelSize(pixels);
-  f.setBold(bold);
-  return f;
-}
-
 QLabel* Beschriftung(QWidget* parent, const char* text, bool bold, int x, int y) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setFont(Tahoma(13, bold));
+  l->setFont(TahomaSchrift(13, bold));
   l->move(x, y);
   l->adjustSize();
   return l;
@@ -64,7 +56,7 @@ TformMitteilung::TformMitteilung(QWidget* parent) : QDialog(parent) {
 
   memo1_ = new QPlainTextEdit(this);
   memo1_->setObjectName(QStringLiteral("Memo1"));
-  memo1_->setFont(Tahoma(13, true));
+  memo1_->setFont(TahomaSchrift(13, true));
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo1_->setTabChangesFocus(true);  // Tab leaves the memo, as the keyboard path expects
   memo1_->setAccessibleName(QStringLiteral("Ihre Mitteilung"));

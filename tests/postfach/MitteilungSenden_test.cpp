@@ -96,8 +96,8 @@ TEST_F(MitteilungSenden, answersOtherThan220) {
   for (const auto& f : faelle) {
     prompt.Clear();
     QByteArray empfangen;
-    AntwortServer s([&](const QByteArray& body) {
-      empfangen = body;
+    AntwortServer s([&](const AntwortServer::Anfrage& anfrage) {
+      empfangen = anfrage.body;
       return AntwortServer::Antwort{200, f.antwort, {}};
     });
     Oeffnen(s.Url());
@@ -180,7 +180,7 @@ TEST_F(MitteilungSenden, abbruchStopsTheRunningPostAndKeepsTheWindow) {
 
 TEST_F(MitteilungSenden, redirects307WithTheBodyAndReports302) {
   PostfachProzess p;
-  AntwortServer weiter307([&](const QByteArray&) {
+  AntwortServer weiter307([&](const AntwortServer::Anfrage&) {
     return AntwortServer::Antwort{307, "", {{"Location", (p.Url() + "/placemail.php").toUtf8()}}};
   });
   Oeffnen(weiter307.Url());
@@ -190,7 +190,7 @@ TEST_F(MitteilungSenden, redirects307WithTheBodyAndReports302) {
   EXPECT_EQ(p.Anzahl(), 1);
 
   prompt.Clear();
-  AntwortServer weiter302([&](const QByteArray&) {
+  AntwortServer weiter302([&](const AntwortServer::Anfrage&) {
     return AntwortServer::Antwort{302, "", {{"Location", (p.Url() + "/placemail.php").toUtf8()}}};
   });
   Oeffnen(weiter302.Url());
@@ -201,8 +201,33 @@ TEST_F(MitteilungSenden, redirects307WithTheBodyAndReports302) {
   EXPECT_EQ(p.Beenden(), 0);
 }
 
+TEST_F(MitteilungSenden, postCarriesItsHeadersAndKeepsCookiesAcrossARedirect) {
+  std::vector<AntwortServer::Anfrage> anfragen;
+  AntwortServer s([&](const AntwortServer::Anfrage& a) {
+    anfragen.push_back(a);
+    if (anfragen.size() == 1)
+      return AntwortServer::Antwort{
+          307, "", {{"Location", "/placemail.php"}, {"Set-Cookie", "sitzung=abc123; Path=/"}}};
+    return AntwortServer::Antwort{200, "220", {}};
+  });
+  Oeffnen(s.Url());
+  Abschicken();
+  ASSERT_EQ(anfragen.size(), 2u);
+  for (const auto& a : anfragen) {
+    EXPECT_EQ(a.pfad, "/placemail.php");
+    EXPECT_EQ(a.Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(a.Header("Accept"), "text/html, */*");
+    EXPECT_EQ(a.Header("User-Agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(a.body, anfragen[0].body);
+  }
+  EXPECT_FALSE(anfragen[0].body.isEmpty());
+  EXPECT_EQ(anfragen[1].Header("Cookie"), "sitzung=abc123");
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(prompt.Calls()[0].icon, MessageIcon::Information);
+}
+
 TEST_F(MitteilungSenden, httpErrorStatusIsReported) {
-  AntwortServer s([](const QByteArray&) { return AntwortServer::Antwort{503, "220", {}}; });
+  AntwortServer s([](const AntwortServer::Anfrage&) { return AntwortServer::Antwort{503, "220", {}}; });
   Oeffnen(s.Url());
   Abschicken();
   ErwarteFehlerUndTextErhalten(w->Memo1()->toPlainText(), "HTTP 503");

@@ -198,7 +198,13 @@ RohAntwort Roh(const QString& url, const QByteArray& method, const QByteArray& b
   return a;
 }
 
-AntwortServer::AntwortServer(std::function<Antwort(const QByteArray&)> antwort) : antwort_(std::move(antwort)) {
+QByteArray AntwortServer::Anfrage::Header(const QByteArray& name) const {
+  for (const auto& [k, v] : headers)
+    if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+AntwortServer::AntwortServer(std::function<Antwort(const Anfrage&)> antwort) : antwort_(std::move(antwort)) {
   const Zertifikate& z = TestZertifikate();
   QFile key(z.serverKey);
   key.open(QIODevice::ReadOnly);
@@ -211,7 +217,7 @@ QString AntwortServer::Url() const { return QStringLiteral("https://127.0.0.1:%1
 
 bool AntwortServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   ++anfragen_;
-  const Antwort a = antwort_(request.body());
+  const Antwort a = antwort_(Anfrage{request.body(), request.url().path(), request.headers()});
   QHttpServerResponder r = makeResponder(request, socket);
   r.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(a.status));
   for (const auto& [k, v] : a.headers) r.writeHeader(k, v);

@@ -88,7 +88,14 @@ class AntwortServer : public QAbstractHttpServer {
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
   };
-  explicit AntwortServer(std::function<Antwort(const QByteArray& body)> antwort);
+  // What the server received.
+  struct Anfrage {
+    QByteArray body;
+    QString pfad;
+    QByteArray Header(const QByteArray& name) const;  // "" when absent
+    QList<QPair<QByteArray, QByteArray>> headers;
+  };
+  explicit AntwortServer(std::function<Antwort(const Anfrage& anfrage)> antwort);
   QString Url() const;
   int Anfragen() const { return anfragen_; }
 
@@ -97,7 +104,7 @@ class AntwortServer : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
-  std::function<Antwort(const QByteArray&)> antwort_;
+  std::function<Antwort(const Anfrage&)> antwort_;
   quint16 port_ = 0;
   int anfragen_ = 0;
 };
