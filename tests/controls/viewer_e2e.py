@@ -193,7 +193,7 @@ try:
     xdo("windowfocus", "--sync", viewer)
     xdo("key", "Down")
     time.sleep(0.3)
-    leer = bild("e2e_bildeckviewer_pack.png")
+    bild("e2e_bildeckviewer_pack.png")
     xdo("key", "Tab")
     xdo("key", "Down")
     # Image1 lies at (280, 139) in the frame at (115, 89): its corner shows the gradient's top colour.
