@@ -312,10 +312,11 @@ void BM_Karteninitialisieren(benchmark::State& state) {
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
 }
 
-BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5);
+// CPU time of the whole process: the drawing's band threads count too.
+BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAndDecipherPacks)->Arg(20)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -336,12 +337,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
         // The fastest repetition: the machine is shared, noise only ever adds time.
         const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+        const double c = r.cpu_accumulated_time / static_cast<double>(r.iterations);
         const std::string name =
             r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
         if (!seconds.count(name) || t < seconds[name]) seconds[name] = t;
+        if (!cpu.count(name) || c < cpu[name]) cpu[name] = c;
       }
   }
   std::map<std::string, double> seconds;
+  std::map<std::string, double> cpu;  // likewise, CPU time
 };
 
 }  // namespace
@@ -364,6 +368,14 @@ int main(int argc, char** argv) {
   if (s.count("BM_DrawGame15At1920x1080"))
     std::printf("%-58s %.1f\n", "DrawGame frames per second:", 1.0 / s["BM_DrawGame15At1920x1080"]);
   ratio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: DrawGame / (GradientFill + librsvg):");
+  // On a machine that others keep busy, real time mostly tells how often the run
+  // was set aside; the CPU time of all threads tells the work.
+  auto& c = reporter.cpu;
+  auto cpuRatio = [&](const char* a, const char* b, const char* what) {
+    if (c.count(a) && c.count(b) && c[b] > 0) std::printf("%-58s %.2fx\n", what, c[a] / c[b]);
+  };
+  cpuRatio("BM_DrawGame15At1920x1080", "BM_ReferenceGradientPlusRsvg", "DrawGame / reference in CPU time of all threads:");
+  cpuRatio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: the same in CPU time of all threads:");
   if (s.count("BM_DrawGame15Twemoji"))
     std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
   ratio("BM_Karteninitialisieren/packs:20/threads:0", "BM_ReadAndDecipherPacks/packs:20",

@@ -81,6 +81,10 @@ class TSpiel {
 
   // --- Drawing --------------------------------------------------------------
   void DrawGame();
+  // The most threads that draw the card faces of a board side by side (the
+  // pixels do not depend on it); 0 restores the default of 4, 1 draws them on
+  // the calling thread. For tests and the benchmark.
+  static void SetMaxKartenThreads(unsigned n);
   // The paint box got a new size: the back buffer follows and is redrawn
   // (nothing is drawn before FormShow).
   void FormResize(int width, int height);
@@ -166,6 +170,8 @@ class TSpiel {
   void DrawBoard();
   // Paints into a box of the image; returns the placed rectangle in image pixels.
   static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
+  // How many threads draw the faces of a board of `karten` cards.
+  static unsigned KartenThreads(size_t karten);
   static void Schreibe(const std::string& text, QImage& ziel, int cx, int cy, int fontWidth, int fontHeight);
   // What happens when the question has ended (or could not be played).
   void FrageBeendet();

@@ -2,7 +2,11 @@
 // cards and repeat button, drawn from scratch into the back buffer.
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "game/Spiel.h"
 #include "setup/GradientFill.h"
@@ -93,6 +97,19 @@ QImage Ausschnitt(QImage& img, int x0, int y0, int x1, int y1) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<unsigned> gKartenThreads{0};
+constexpr unsigned kKartenThreads = 4;
+}  // namespace
+
+void TSpiel::SetMaxKartenThreads(unsigned n) { gKartenThreads = n; }
+
+unsigned TSpiel::KartenThreads(size_t karten) {
+  const unsigned gesetzt = gKartenThreads;
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<size_t>({gesetzt == 0 ? kKartenThreads : gesetzt, hw, karten}));
+}
 
 TRectF TSpiel::Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h) {
   const int x0 = std::max(l - kRand, 0), y0 = std::max(t - kRand, 0);
@@ -248,6 +265,19 @@ void TSpiel::DrawBoard() {
     return rueckseite;
   };
 
+  // First, in board order: each card's rectangle, its picture loaded (which reads
+  // the database and the pack), and the shadows. A shadow reaches only into cards
+  // later in board order (right of and below its own), whose faces are drawn over
+  // it, so all shadows first and then all faces give the pixels of drawing each
+  // card in turn.
+  struct Zelle {
+    TKarte* card;
+    double x, y;
+    TSVGObject* bild;
+  };
+  std::vector<Zelle> zellen;
+  zellen.reserve(Spielfeld.size());
+  bool rueckseiteNoetig = false;
   double y = Trunc(0.85 * H) / 2 - BH / 2;
   size_t k = 0;
   for (int row = 0; row < z; ++row) {
@@ -258,31 +288,21 @@ void TSpiel::DrawBoard() {
         const int tx = Trunc(x), ty = Trunc(y);
         if (card.Sichtbar) {
           // The shadow (tx + 3, ty + 3) .. (trunc(x + s) + 3, trunc(y + s) + 3); the face or back
-          // copied over it covers all of it but the strips along its right and bottom edges.
+          // drawn over it covers all of it but the strips along its right and bottom edges.
           const int sr = Trunc(x + s) + 3, sb = Trunc(y + s) + 3;
           FillRect(backBuffer_, tx + s, ty + 3, sr, sb, qRgb(0, 0, 0));
           FillRect(backBuffer_, tx + 3, ty + s, tx + s, sb, qRgb(0, 0, 0));
+          TSVGObject* bild = nullptr;
           if (card.Aufgedeckt) {
-            // The face is built where it lands: the same pixels as a face bitmap of
-            // s × s copied there, without the copy.
-            const Verlauf& v = card.Markiert ? kMarkiert : kKarte;
             const int32_t pi = card.KartenIndex;
-            const bool hatBild = pi >= 0 && pi < static_cast<int32_t>(Karten.size());
-            if (hatBild && !Karten[pi].Bild) LoadKartenBild(pi);
-            TSVGObject* bild = hatBild ? Karten[pi].Bild.get() : nullptr;
-            if (SpielOptionen.WoerterZeigen) {
-              Fill(backBuffer_, tx, ty, tx + s, ty + s - s / 6, v);
-              FillRect(backBuffer_, tx, ty + s - s / 6, tx + s, ty + s, qRgb(255, 255, 255));
-              if (bild) Male(*bild, backBuffer_, tx + 5, ty + 5, s - 10, s - s / 6 - 10);
-              Schreibe(card.Begriff, backBuffer_, Trunc(x + s / 2.0), Trunc(y + s - (s / 6) / 2), Trunc(1.8 * s),
-                       Trunc(3.6 * s));
-            } else {
-              Fill(backBuffer_, tx, ty, tx + s, ty + s, v);
-              if (bild) Male(*bild, backBuffer_, tx + 5, ty + 5, s - 10, s - 10);
+            if (pi >= 0 && pi < static_cast<int32_t>(Karten.size())) {
+              if (!Karten[pi].Bild) LoadKartenBild(pi);
+              bild = Karten[pi].Bild.get();
             }
           } else {
-            Blit(backBuffer_, Rueckseite(), tx, ty);
+            rueckseiteNoetig = true;
           }
+          zellen.push_back({&card, x, y, bild});
         }
         card.Links = tx;
         card.Oben = ty;
@@ -293,6 +313,85 @@ void TSpiel::DrawBoard() {
     }
     y = y + s + s / 12.0;
   }
+  if (rueckseiteNoetig) Rueckseite();
+
+  // The faces: each card's pixels are its own, so cards may be drawn side by side
+  // on several threads, each picture in one pass on its thread (the same pixels
+  // whichever thread draws it). Words under the cards may reach beyond their card
+  // and are drawn in board order, each card with its word, on this thread.
+  uchar* const bits = backBuffer_.bits();
+  const qsizetype stride = backBuffer_.bytesPerLine();
+  auto Innen = [&](const Zelle& zelle) {
+    const int tx = Trunc(zelle.x), ty = Trunc(zelle.y);
+    return tx >= 0 && ty >= 0 && tx + s <= W && ty + s <= H;
+  };
+  auto Gesicht = [&](const Zelle& zelle) {
+    TSVGObject::TOnThisThread einPass;
+    const TKarte& card = *zelle.card;
+    int tx = Trunc(zelle.x), ty = Trunc(zelle.y);
+    if (!card.Aufgedeckt) {
+      if (Innen(zelle)) {
+        QImage view(bits + static_cast<qsizetype>(ty) * stride + static_cast<qsizetype>(tx) * 4, s, s, stride,
+                    QImage::Format_RGB32);
+        Blit(view, rueckseite, 0, 0);
+      } else {
+        Blit(backBuffer_, rueckseite, tx, ty);
+      }
+      return;
+    }
+    // The face is built where it lands: the same pixels as a face bitmap of
+    // s × s copied there, without the copy. Into a view of just the card where it
+    // lies wholly in the back buffer (the view's own image object is this thread's).
+    QImage face;
+    QImage* ziel = &backBuffer_;
+    if (Innen(zelle)) {
+      face = QImage(bits + static_cast<qsizetype>(ty) * stride + static_cast<qsizetype>(tx) * 4, s, s, stride,
+                    QImage::Format_RGB32);
+      ziel = &face;
+      tx = ty = 0;
+    }
+    const Verlauf& v = card.Markiert ? kMarkiert : kKarte;
+    if (SpielOptionen.WoerterZeigen) {
+      Fill(*ziel, tx, ty, tx + s, ty + s - s / 6, v);
+      FillRect(*ziel, tx, ty + s - s / 6, tx + s, ty + s, qRgb(255, 255, 255));
+      if (zelle.bild) Male(*zelle.bild, *ziel, tx + 5, ty + 5, s - 10, s - s / 6 - 10);
+    } else {
+      Fill(*ziel, tx, ty, tx + s, ty + s, v);
+      if (zelle.bild) Male(*zelle.bild, *ziel, tx + 5, ty + 5, s - 10, s - 10);
+    }
+  };
+  // A card that does not lie wholly in the back buffer (a very small window) or a
+  // picture that two cards share makes the cards go one after the other.
+  bool nebeneinander = !SpielOptionen.WoerterZeigen && zellen.size() > 1;
+  std::vector<const TSVGObject*> bilder;
+  for (const Zelle& zelle : zellen) {
+    if (!Innen(zelle)) nebeneinander = false;
+    if (zelle.bild) bilder.push_back(zelle.bild);
+  }
+  std::sort(bilder.begin(), bilder.end());
+  if (std::adjacent_find(bilder.begin(), bilder.end()) != bilder.end()) nebeneinander = false;
+  const unsigned threads = nebeneinander ? KartenThreads(zellen.size()) : 1;
+  if (threads <= 1) {
+    for (const Zelle& zelle : zellen) {
+      Gesicht(zelle);
+      if (SpielOptionen.WoerterZeigen && zelle.card->Aufgedeckt)
+        Schreibe(zelle.card->Begriff, backBuffer_, Trunc(zelle.x + s / 2.0), Trunc(zelle.y + s - (s / 6) / 2),
+                 Trunc(1.8 * s), Trunc(3.6 * s));
+    }
+    return;
+  }
+  std::atomic<size_t> naechste{0};
+  auto Arbeite = [&] {
+    for (size_t i; (i = naechste.fetch_add(1)) < zellen.size();) Gesicht(zellen[i]);
+  };
+  std::vector<std::thread> helfer;
+  try {
+    for (unsigned t = 1; t < threads; ++t) helfer.emplace_back(Arbeite);
+  } catch (const std::system_error&) {
+    // No thread to be had: this thread draws what is left.
+  }
+  Arbeite();
+  for (std::thread& h : helfer) h.join();
 }
 
 int32_t TSpiel::GetKarteAt(int x, int y) const {

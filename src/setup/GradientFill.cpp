@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace wimmelo {
 namespace {
@@ -21,10 +22,14 @@ void FillRows(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
     return;
   }
   const QRgb value = 0xFF000000u | colour;
-  for (int y = y0; y < y1; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    std::fill(line + x0, line + x1, value);
-  }
+  // One row is filled pixel by pixel; the others are copies of it, which the C
+  // library writes many pixels at a time (the fill loop is not vectorised at -O2).
+  const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
+  uchar* const bits = image.bits();  // detaches once, not per row
+  const qsizetype stride = image.bytesPerLine();
+  auto* first = reinterpret_cast<QRgb*>(bits + y0 * stride) + x0;
+  std::fill(first, first + (x1 - x0), value);
+  for (int y = y0 + 1; y < y1; ++y) std::memcpy(reinterpret_cast<QRgb*>(bits + y * stride) + x0, first, bytes);
 }
 
 int Channel(int a, int b, int n, int i) {

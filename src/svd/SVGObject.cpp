@@ -105,6 +105,7 @@ std::string Num(std::size_t i) { return std::to_string(i); }
 constexpr long long kBandMinArea = 256 * 256;
 constexpr int kBandMinRows = 64;
 std::atomic<int> g_maxBands{4};
+thread_local bool t_onThisThread = false;
 
 // How long a worker stays awake for the next picture, and how long the caller
 // waits actively for the other bands before it sleeps.
@@ -671,7 +672,7 @@ void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bit
     const long long boxTop = std::clamp<long long>(top, 0, rows);
     const long long boxEnd = std::clamp<long long>(static_cast<long long>(top) + std::max(height, 0), 0, rows);
     const long long area = std::clamp<long long>(width, 0, bitmap.width()) * (boxEnd - boxTop);
-    const int maxBands = g_maxBands.load();
+    const int maxBands = t_onThisThread ? 1 : g_maxBands.load();
     const long long hardware = std::max(1u, std::thread::hardware_concurrency());
     int bands = area >= kBandMinArea && maxBands > 1
                     ? static_cast<int>(std::min<long long>({maxBands, (boxEnd - boxTop) / kBandMinRows, hardware}))
@@ -717,6 +718,9 @@ void TSVGObject::PaintInto(int left, int top, int width, int height, QImage& bit
 }
 
 void TSVGObject::SetMaxDrawingThreads(int threads) { g_maxBands = std::max(1, threads); }
+
+TSVGObject::TOnThisThread::TOnThisThread() : previous_(t_onThisThread) { t_onThisThread = true; }
+TSVGObject::TOnThisThread::~TOnThisThread() { t_onThisThread = previous_; }
 
 void TSVGObject::PaintSVG_to_bitmap(int width, int height, QImage& bitmap) {
   PaintInto(0, 0, width, height, bitmap);

@@ -136,6 +136,19 @@ class TSVGObject {
   // are started once and kept; a drawing that finds them busy with another
   // thread's picture draws on its own thread.
   static void SetMaxDrawingThreads(int threads);
+  // While one is alive on a thread, pictures drawn on that thread are drawn in one
+  // pass there, whatever SetMaxDrawingThreads says: for callers that share their
+  // own work among threads, and want the pixels of one pass.
+  class TOnThisThread {
+   public:
+    TOnThisThread();
+    ~TOnThisThread();
+    TOnThisThread(const TOnThisThread&) = delete;
+    TOnThisThread& operator=(const TOnThisThread&) = delete;
+
+   private:
+    bool previous_;
+  };
 
   // Draws the Windows-1252 text in black "Verdana", centred on (centreX, centreY).
   // The font height is that of a Windows font description; the glyphs are
