@@ -179,10 +179,14 @@ std::string TFortschrittSeite::Exportieren() {
       CurrentDateiwahl().Speichern(window(), "Exportieren", vorschlag.toStdString(),
                                    "CSV-Tabelle mit allen Zügen (*.csv);;PDF-Bericht zum Fortschritt (*.pdf)", &filter);
   if (pfad.empty()) return "";
-  QFileInfo info(QString::fromStdString(pfad));
-  const bool pdf = info.suffix().compare("pdf", Qt::CaseInsensitive) == 0 ||
-                   (info.suffix().isEmpty() && filter.find("*.pdf") != std::string::npos);
-  if (info.suffix().isEmpty()) pfad += pdf ? ".pdf" : ".csv";
+  // A typed ".pdf" asks for the report; otherwise the chosen kind decides, and the
+  // suggested ".csv" of a report becomes ".pdf".
+  const QFileInfo info(QString::fromStdString(pfad));
+  const QString endung = info.suffix().toLower();
+  const bool pdfGewaehlt = filter.find("*.pdf") != std::string::npos;
+  const bool pdf = endung == "pdf" || pdfGewaehlt;
+  if (endung == "csv" && pdf) pfad = pfad.substr(0, pfad.size() - 4) + ".pdf";
+  else if (endung != "csv" && endung != "pdf") pfad += pdf ? ".pdf" : ".csv";
 
   std::string fehler;
   if (pdf) {

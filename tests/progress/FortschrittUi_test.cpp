@@ -212,6 +212,13 @@ TEST_F(FortschrittUi, ExportWritesCsvOrPdfByTheChosenKindAndTellsWhere) {
   EXPECT_EQ(prompt_.Dialogs()[0],
             "Die Z\xC3\xBCge von Mia wurden als Tabelle gespeichert:\r\n" + home_.File("Mia.csv"));
 
+  // The report chosen over the suggested name: it gets the report's ending.
+  wahl.filter = "PDF-Bericht zum Fortschritt (*.pdf)";
+  wahl.antwort = home_.File("Wimmelo Mia.csv");
+  EXPECT_EQ(form.Exportieren(), home_.File("Wimmelo Mia.pdf"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(home_.File("Wimmelo Mia.csv"))));
+
+  wahl.filter = "CSV-Tabelle mit allen Z\xC3\xBCgen (*.csv)";
   wahl.antwort = home_.File("Bericht.PDF");
   EXPECT_EQ(form.Exportieren(), home_.File("Bericht.PDF"));
   EXPECT_TRUE(Programm("pdfinfo", {QString::fromStdString(home_.File("Bericht.PDF"))}).find("Pages:") !=
