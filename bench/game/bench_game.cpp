@@ -223,6 +223,12 @@ void Reference(benchmark::State& state, Brett& b) {
 void BM_DrawGame15At1920x1080(benchmark::State& state) { DrawGame(state, Synthetisch(), WIMMELO_BENCH_BOARD_PNG); }
 void BM_ReferenceGradientPlusRsvg(benchmark::State& state) { Reference(state, Synthetisch()); }
 void BM_DrawGame15Twemoji(benchmark::State& state) { DrawGame(state, Twemoji(), WIMMELO_BENCH_TWEMOJI_PNG); }
+// The same with every card face drawn on the calling thread, one after the other.
+void BM_DrawGame15TwemojiCardsInTurn(benchmark::State& state) {
+  TSpiel::SetMaxKartenThreads(1);
+  DrawGame(state, Twemoji(), WIMMELO_BENCH_TWEMOJI_PNG);
+  TSpiel::SetMaxKartenThreads(0);
+}
 void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji()); }
 
 // --- Start-up: 20 and 50 packs of 100 terms --------------------------------------
@@ -316,6 +322,7 @@ void BM_Karteninitialisieren(benchmark::State& state) {
 BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawGame15TwemojiCardsInTurn)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAndDecipherPacks)->Arg(20)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -376,6 +383,7 @@ int main(int argc, char** argv) {
   };
   cpuRatio("BM_DrawGame15At1920x1080", "BM_ReferenceGradientPlusRsvg", "DrawGame / reference in CPU time of all threads:");
   cpuRatio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: the same in CPU time of all threads:");
+  ratio("BM_DrawGame15TwemojiCardsInTurn", "BM_ReferenceTwemoji", "Twemoji board, cards in turn / reference:");
   if (s.count("BM_DrawGame15Twemoji"))
     std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
   ratio("BM_Karteninitialisieren/packs:20/threads:0", "BM_ReadAndDecipherPacks/packs:20",
