@@ -19,6 +19,7 @@ PACKAGES=(
   dbus at-spi2-core python3-gi gir1.2-atspi-2.0 xdotool x11-xkb-utils
   cups printer-driver-cups-pdf
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-libav gstreamer1.0-tools
+  qt6-translations-l10n
 )
 
 missing=()

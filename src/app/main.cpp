@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPixmap>
 #include <cstdlib>
 
@@ -44,12 +47,16 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Wimmelo");
-  QApplication::setApplicationDisplayName("Wimmelo");
   QApplication::setDesktopFileName("wimmelo");
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(wimmelo::AssetImage("wimmelo_icon"))));
   QFont schrift(ProgrammSchrift());
   schrift.setPixelSize(11);
   QApplication::setFont(schrift);
+  // The standard dialogs (files, printers) speak German like the rest of the program.
+  QTranslator qtDeutsch;
+  if (qtDeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtDeutsch);
   // Before the first window: screen readers see the painted controls as buttons and links.
   wimmelo::InstallControlsAccessibility();
 

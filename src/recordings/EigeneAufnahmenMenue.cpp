@@ -18,7 +18,7 @@ TEigeneAufnahmenMenue::TEigeneAufnahmenMenue(QMenu* menu, TSpiel& spiel, TDatenb
   menu->addSeparator();
   fenster_ = menu->addAction(QStringLiteral("&Eigene Aufnahmen..."));
   fenster_->setObjectName("EigeneAufnahmen1");
-  verwenden_ = menu->addAction(QStringLiteral("Eigene Aufnahmen &verwenden"));
+  verwenden_ = menu->addAction(QStringLiteral("Eigene Aufnahmen ver&wenden"));
   verwenden_->setObjectName("EigeneAufnahmenVerwenden1");
   verwenden_->setCheckable(true);
   an_ = store_.HatIrgendeine();

@@ -146,7 +146,7 @@ TEST_F(FormEigeneAufnahmenTest, MenuCheckIsOnOnceARecordingExistsAndSwitchesTheG
     TEigeneAufnahmenMenue menue(&extras, *u.spiel, u.db, player, ordner, nullptr);
     ASSERT_EQ(extras.actions().size(), 3);  // separator, window, check
     EXPECT_EQ(menue.Fenster()->text(), "&Eigene Aufnahmen...");
-    EXPECT_EQ(menue.Verwenden()->text(), "Eigene Aufnahmen &verwenden");
+    EXPECT_EQ(menue.Verwenden()->text(), "Eigene Aufnahmen ver&wenden");
     EXPECT_FALSE(menue.Verwenden()->isChecked()) << "nothing recorded yet";
     ASSERT_EQ(menue.Store().Importiere({"Sonne", "tiere.set", true, 1}, test::MakeTone(u.home.Path(), "s", "wav")), "");
   }
