@@ -366,6 +366,14 @@ void TformMain::FormShow() {
   Beenden1->setShortcut(QKeySequence("Alt+F4"));
   spiel_->FormShow(optionen_.dbPfad, PaintBox1->width(), PaintBox1->height());
   setWindowTitle("Wimmelo");
+  if (!db_.Database().IsOpen()) {
+    // The store has shown the library's own words; say what it means here.
+    const std::string pfad = optionen_.dbPfad.empty() ? DefaultDatabasePath() : optionen_.dbPfad;
+    CurrentPrompt().ShowMessageBox("Die Datenbank \"" + pfad +
+                                       "\" konnte nicht geöffnet werden.\r\n\r\nDas Spiel läuft, aber Spieler, "
+                                       "Spiele und Einstellungen werden in dieser Sitzung nicht gespeichert.",
+                                   "Wimmelo", MessageIcon::Error);
+  }
   PaintBox1->setFocus();
   if (optionen_.timerStarten)
     for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->start();
@@ -374,6 +382,15 @@ void TformMain::FormShow() {
 void TformMain::StartTimerTimer() {
   StartTimer.stop();
   spiel_->StartTimerTimer();
+  // Without packs the game has nothing to show: the warning button says why.
+  const std::string ordner = optionen_.programmOrdner + "/bildecks";
+  if (spiel_->Karten.empty()) {
+    spiel_->AddWarnung("Es wurden keine Bildecks gefunden.\r\n\r\nDie Bildecks (Dateien mit der Endung .set) "
+                       "gehören in den Ordner \"" + ordner + "\" neben dem Programm.");
+  } else if (!spiel_->Willkommen) {
+    spiel_->AddWarnung("Das System-Bildeck \"system.set\" fehlt oder ist beschädigt.\r\n\r\nOhne es fehlen "
+                       "die Bilder und Klänge des Spiels selbst. Es gehört in den Ordner \"" + ordner + "\".");
+  }
 }
 
 void TformMain::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -227,6 +228,36 @@ TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
   aktion->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
   EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 2);
+}
+
+TEST(FormMain, comesUpWithoutPacksAndWithoutADatabase) {
+  FensterUmgebung f(false);
+  QDir(QString::fromStdString(f.u.Bildecks())).removeRecursively();
+  // A file where the database's folder should be: the database cannot be made.
+  QDir().mkpath(QString::fromStdString(f.u.home.Documents()));
+  QFile blocker(QString::fromStdString(f.u.home.Documents() + "/Wimmelo"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  f.Starten();
+  TformMain& m = *f.form;
+  EXPECT_TRUE(m.isVisible());
+  EXPECT_EQ(m.panelStatus->text(), "Herzlich Willkommen zu Wimmelo!");
+  // Said in German, not only in the library's words.
+  const auto meldungen = f.u.prompt.Messages();
+  ASSERT_FALSE(meldungen.empty());
+  EXPECT_NE(meldungen.back().find("konnte nicht geöffnet werden"), std::string::npos) << meldungen.back();
+  EXPECT_EQ(f.u.prompt.Calls().back().icon, MessageIcon::Error);
+  EXPECT_TRUE(m.Spiel().Karten.empty());
+  // The missing packs are a warning behind the blinking button.
+  ASSERT_EQ(m.Spiel().Warnungen().size(), 1u);
+  EXPECT_EQ(m.Spiel().Warnungen()[0].rfind("Es wurden keine Bildecks gefunden.", 0), 0u);
+  m.warnTimerTimer();
+  EXPECT_TRUE(m.flWarnung->isVisible());
+  // The welcome screen without pictures is the plain background; closing asks nothing.
+  EXPECT_EQ(m.Spiel().BackBuffer().size(), QSize(1007, 492));
+  f.u.prompt.Clear();
+  EXPECT_TRUE(m.close());
+  EXPECT_TRUE(f.u.prompt.Calls().empty());
 }
 
 }  // namespace
