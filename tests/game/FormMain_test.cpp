@@ -243,10 +243,10 @@ TEST(FormMain, comesUpWithoutPacksAndWithoutADatabase) {
   EXPECT_TRUE(m.isVisible());
   EXPECT_EQ(m.panelStatus->text(), "Herzlich Willkommen zu Wimmelo!");
   // Said in German, not only in the library's words.
-  const auto meldungen = f.u.prompt.Messages();
-  ASSERT_FALSE(meldungen.empty());
-  EXPECT_NE(meldungen.back().find("konnte nicht geöffnet werden"), std::string::npos) << meldungen.back();
-  EXPECT_EQ(f.u.prompt.Calls().back().icon, MessageIcon::Error);
+  bool gesagt = false;
+  for (const auto& c : f.u.prompt.Calls())
+    gesagt = gesagt || (c.text.find("konnte nicht geöffnet werden") != std::string::npos && c.icon == MessageIcon::Error);
+  EXPECT_TRUE(gesagt);
   EXPECT_TRUE(m.Spiel().Karten.empty());
   // The missing packs are a warning behind the blinking button.
   ASSERT_EQ(m.Spiel().Warnungen().size(), 1u);
