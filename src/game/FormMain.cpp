@@ -366,7 +366,8 @@ void TformMain::FormShow() {
   Beenden1->setShortcut(QKeySequence("Alt+F4"));
   spiel_->FormShow(optionen_.dbPfad, PaintBox1->width(), PaintBox1->height());
   setWindowTitle("Wimmelo");
-  if (!db_.Database().IsOpen()) {
+  // A quiet probe: a file that cannot be made or read fails even this.
+  if (!db_.Database().IsOpen() || db_.Database().ExecQuietly("select count(*) from sqlite_master;") != 0) {
     // The store has shown the library's own words; say what it means here.
     const std::string pfad = optionen_.dbPfad.empty() ? DefaultDatabasePath() : optionen_.dbPfad;
     CurrentPrompt().ShowMessageBox("Die Datenbank \"" + pfad +
