@@ -30,6 +30,15 @@ QCoreApplication& App() {
   return *app;
 }
 
+// The test tone as a file in the home; "" when it cannot be written.
+std::string SchreibeTon(const test::TempHome& home) {
+  const std::string pfad = home.File("ton.mp3");
+  QFile f(QString::fromStdString(pfad));
+  if (!f.open(QIODevice::WriteOnly)) return "";
+  const auto n = static_cast<qint64>(test::TonMp3().size());
+  return f.write(test::TonMp3().data(), n) == n ? pfad : "";
+}
+
 // The length the player must give each playback at least: nine tenths of the tone.
 int64_t Mindestens() { return Mp3DauerMs(test::TonMp3()) * 9 / 10; }
 
@@ -104,12 +113,8 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
 TEST(GameRealPlayer, severalPlayersAtOnceReportNoEarlyEnds) {
   App();
   test::TempHome home;
-  const std::string ton = home.File("ton.mp3");
-  {
-    QFile f(QString::fromStdString(ton));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(test::TonMp3().data(), static_cast<qint64>(test::TonMp3().size()));
-  }
+  const std::string ton = SchreibeTon(home);
+  ASSERT_FALSE(ton.empty());
   constexpr int kPlayer = 4, kRunden = 6;
   std::vector<std::unique_ptr<QtMediaPlayer>> player;
   for (int p = 0; p < kPlayer; ++p) player.push_back(std::make_unique<QtMediaPlayer>());
@@ -148,12 +153,8 @@ TEST(GameRealPlayer, severalPlayersAtOnceReportNoEarlyEnds) {
 TEST(GameRealPlayer, sourceChangesNeverWaitForThePlayersThread) {
   App();
   test::TempHome home;
-  const std::string ton = home.File("ton.mp3");
-  {
-    QFile f(QString::fromStdString(ton));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(test::TonMp3().data(), static_cast<qint64>(test::TonMp3().size()));
-  }
+  const std::string ton = SchreibeTon(home);
+  ASSERT_FALSE(ton.empty());
   QtMediaPlayer player;
   QSemaphore frei, belegt;
   // Holds the player's thread until released (10 s at most, so that a broken
