@@ -96,7 +96,11 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   CreateMissingTables();
   // Without them (a read-only or locked file, a file without the tables) every
   // statement works as before, only slower: nothing to report.
-  for (const char* sql : kCreateIndexes) database_.ExecQuietly(sql);
+  // One run for all three: on a file that another process keeps locked, the
+  // wait for the lock comes once, not once per index.
+  std::string indexes;
+  for (const char* sql : kCreateIndexes) indexes += sql;
+  database_.ExecQuietly(indexes);
 }
 
 void TDatenbank::CreateMissingTables() {
