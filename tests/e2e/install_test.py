@@ -18,6 +18,7 @@ def main():
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL)
         for rel in ("wimmelo", "librsa.so", "bildecks/system.set", "hilfe/index.html", "hilfe/hersteller.html",
+                    "hilfe/bilder/toolbar_hilfe.png",
                     "share/applications/wimmelo.desktop", "share/icons/hicolor/256x256/apps/wimmelo.png"):
             if not os.path.exists(os.path.join(prefix, rel)):
                 print("FAILED: not installed:", rel)
