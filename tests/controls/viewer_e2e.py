@@ -164,8 +164,10 @@ try:
         return r
 
     # The pack viewer from the menu, by keyboard: Alt+X opens "Extras" on its first
-    # entry, V triggers "Bildeck-&Viewer"; while another entry shares the letter, V
-    # moves on to that one, a second V comes back and Return triggers it.
+    # enabled entry. "Eigene Aufnahmen &verwenden" shares the letter V, so V only moves
+    # to the next entry with it: from the last entry (Up from the first goes round to
+    # it) that is "Bildeck-&Viewer", whichever entries above it are enabled, and Return
+    # triggers it.
     def sichtbare():
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=umgebung,
                            capture_output=True, text=True, timeout=FRIST)
@@ -178,9 +180,7 @@ try:
         # The menu is a window of its own: the letters go to it once it is there.
         if not suche_kurz(lambda: sichtbare() - vorher, 3):
             return None
-        xdo("key", "v")
-        if suche_kurz(lambda: fenster("^BildeckViewer( |$)"), 1.5):
-            return fenster("^BildeckViewer( |$)")
+        xdo("key", "Up")
         xdo("key", "v")
         xdo("key", "Return")
         return warte_kurz(lambda: fenster("^BildeckViewer( |$)"))
