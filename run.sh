@@ -7,4 +7,5 @@ cd "$(dirname "$0")"
 if [[ -x build/bin/wimmelo ]]; then
   exec build/bin/wimmelo
 fi
-echo "run.sh: everything is built (tools and packs in build/bin); the game window is not part of this build yet."
+echo "run.sh: build/bin/wimmelo was not built; see the build output above." >&2
+exit 1
