@@ -163,11 +163,8 @@ try:
             xdo("key", "Escape")
         return r
 
-    # The pack viewer from the menu, by keyboard: Alt+X opens "Extras" on its first
-    # enabled entry. "Eigene Aufnahmen &verwenden" shares the letter V, so V only moves
-    # to the next entry with it: from the last entry (Up from the first goes round to
-    # it) that is "Bildeck-&Viewer", whichever entries above it are enabled, and Return
-    # triggers it.
+    # The pack viewer from the menu, by keyboard: Alt+X opens "Extras", V (no other
+    # entry there has it) triggers "Bildeck-&Viewer".
     def sichtbare():
         r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""], env=umgebung,
                            capture_output=True, text=True, timeout=FRIST)
@@ -180,9 +177,7 @@ try:
         # The menu is a window of its own: the letters go to it once it is there.
         if not suche_kurz(lambda: sichtbare() - vorher, 3):
             return None
-        xdo("key", "Up")
         xdo("key", "v")
-        xdo("key", "Return")
         return warte_kurz(lambda: fenster("^BildeckViewer( |$)"))
 
     viewer = warte(oeffne_viewer, "the pack viewer")
