@@ -28,6 +28,9 @@
 #include "printing/FormSpielbeendet.h"
 #include "printing/Tiere.h"
 #include "recordings/EigeneAufnahmenMenue.h"
+#include "setup/FormNeuesSpiel.h"
+#include "setup/FormSpielerverwaltung.h"
+#include "setup/FormStatistik.h"
 #include "store/Database.h"
 
 namespace {
@@ -69,7 +72,10 @@ int main(int argc, char** argv) {
   wimmelo::TformUeber formUeber(&formMain, optionen.programmOrdner);
   wimmelo::TSpielBilderpool bilderpool(formMain.Spiel());
   wimmelo::TformDrucken formDrucken(bilderpool, &formMain);
+  wimmelo::TformNeuesSpiel formNeuesSpiel(formMain.Datenbank(), nullptr, &formMain);
+  wimmelo::TformSpielerverwaltung formSpielerverwaltung(formMain.Datenbank(), nullptr, &formMain);
   wimmelo::TformProgress formProgress(&formMain);
+  wimmelo::TformStatistik formStatistik(formMain.Datenbank(), &formMain);
   wimmelo::TformMessage formMessage(&formMain);
   wimmelo::TformSpielbeendet formSpielbeendet(
       bilderpool, [&formDrucken](int32_t code) { formDrucken.Execute(code); }, &formMain);
@@ -86,6 +92,16 @@ int main(int argc, char** argv) {
   formMain.SetBefehl(wimmelo::TBefehl::Ueber, [&formUeber] { formUeber.Execute(); });
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
+  formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
+  formSpielerverwaltung.SetStatistik(&formStatistik);
+  formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
+    wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
+                              [&formMain](const wimmelo::TSpielAuswahl& a) { formMain.SpielStarten(a); });
+  });
+  formMain.SetBefehl(wimmelo::TBefehl::Spielerverwaltung,
+                     [&formSpielerverwaltung] { formSpielerverwaltung.Execute(); });
+  // The question screen writes the word when the dialog's "Wörter geschrieben" is ticked.
+  formMain.Spiel().WoerterGeschrieben = [&formNeuesSpiel] { return formNeuesSpiel.WoerterGeschrieben(); };
   formMain.Spiel().OnSpielBeendet = [&formSpielbeendet] { formSpielbeendet.Execute(); };
   formMain.SetBefehl(wimmelo::TBefehl::BildeckViewer,
                      [&formBildeckViewer, &formMain] { formBildeckViewer.Execute(formMain.Datenbank()); });

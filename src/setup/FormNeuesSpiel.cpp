@@ -565,6 +565,8 @@ void TformNeuesSpiel::HyperLink1Click() {
   FillSpielerListe();
 }
 
+bool TformNeuesSpiel::WoerterGeschrieben() const { return cbGeschrieben->isChecked(); }
+
 TNeuesSpielWahl TformNeuesSpiel::Wahl() const {
   TNeuesSpielWahl w;
   w.Spielername = cbSpielername->currentIndex() >= 0 ? ToCp1252(cbSpielername->currentText()) : std::string();

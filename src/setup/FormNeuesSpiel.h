@@ -61,6 +61,8 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
  public:
   // `verwaltung` is opened from the link and from START's question.
   TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwaltung, QWidget* parent = nullptr);
+  // Player management is created after this dialog.
+  void SetSpielerverwaltung(TformSpielerverwaltung* verwaltung) { verwaltung_ = verwaltung; }
   ~TformNeuesSpiel() override;
 
   // Fills the player list, rebuilds the tree, centres and shows the dialog modally;
@@ -79,6 +81,8 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   // The term in the preview, -1 when none.
   int32_t VorschauBegriffNr() const { return vorschauBegriff_; }
   bool StartFlag() const { return start_; }
+  // "Wörter geschrieben", which the game reads whenever it draws the question.
+  bool WoerterGeschrieben() const;
   // Opens player management (from the link and from START's question); by default
   // its window's Execute.
   std::function<void()> SpielerverwaltungOeffnen;

@@ -24,6 +24,8 @@ class TformSpielerverwaltung : public QDialog {
   Q_OBJECT
  public:
   TformSpielerverwaltung(TDatenbank& db, TformStatistik* statistik, QWidget* parent = nullptr);
+  // The statistics window is created after this one.
+  void SetStatistik(TformStatistik* statistik) { statistik_ = statistik; }
 
   // Centres the window, hides the selection's buttons, forgets the name added last
   // and shows the window modally.
