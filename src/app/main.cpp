@@ -31,6 +31,7 @@
 #include "setup/FormNeuesSpiel.h"
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
+#include "setup/FortschrittEinbau.h"
 #include "store/Database.h"
 
 namespace {
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
   formSpielerverwaltung.SetStatistik(&formStatistik);
+  wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
+  wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
+                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad);
   formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
     wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
                               [&formMain](const wimmelo::TSpielAuswahl& a) { formMain.SpielStarten(a); });
