@@ -158,7 +158,7 @@ class Session:
                               capture_output=True, text=True, check=True).stdout.split()
         if root:
             self.xdotool("windowfocus", "--sync", root[0])
-        self.xdotool("search", "--sync", "--pid", str(self.proc.pid), "--name", "^%s$" % title,
+        self.xdotool("search", "--sync", "--all", "--pid", str(self.proc.pid), "--name", "^%s$" % title,
                      "windowfocus", "--sync")
 
     def _find_app(self):
