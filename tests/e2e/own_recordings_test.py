@@ -31,15 +31,7 @@ def test(session):
         s.screenshot("e2e_eigene_aufnahmen_suche")
 
         s.wait_for(name="Weibliche Stimme, gefragt: Datei importieren", role="push button").click()
-        # Qt's own file dialog: type the path into its file name field.
-        s.wait_for(name="Aufnahme importieren", timeout=20)
-        felder = [c for c in s.find_all(role="text") if c.name != "Suchen"]
-        if len(felder) != 1:
-            raise e2e.E2EError("file dialog without its file name field: %r" % [c.name for c in felder])
-        felder[0].click()
-        s.type(wav)
-        s.key("Return")
-        s.wait_gone(name="Aufnahme importieren", timeout=30)
+        s.file_dialog("Aufnahme importieren", wav)
         s.wait_for(name="\u25CF eigene Aufnahme", role="label", timeout=30)
         s.screenshot("e2e_eigene_aufnahmen_importiert")
 

@@ -37,20 +37,6 @@ def moves_for(s):
         con.close()
 
 
-def save_through_dialog(s, title, path):
-    """Types a path into the file name field of Qt's own file dialog with this title
-    (it holds the suggested name, which the typing replaces) and confirms it."""
-    dialog = s.wait_for(name=title, role="dialog", timeout=30)
-    fields = s.find_all(role="text", root=dialog.node)
-    if len(fields) != 1:
-        raise e2e.E2EError("file dialog without its file name field: %r" % [c.name for c in fields])
-    fields[0].click()
-    s.key("ctrl+a")
-    s.type(path)
-    s.key("Return")
-    s.wait_gone(name=title, role="dialog", timeout=30)
-
-
 def test(session):
     with session() as s:
         s.start()
@@ -75,7 +61,7 @@ def test(session):
         # The moves as a table, through the file dialog.
         csv = os.path.join(s.home, "Documents", "mia.csv")
         s.wait_for(name="Exportieren...", role="push button").click()
-        save_through_dialog(s, "Exportieren", csv)
+        s.file_dialog("Exportieren", csv)
         s.wait_for(name="OK", role="push button", timeout=30).click()
         s.wait_gone(name="OK", role="push button")
         with open(csv, encoding="utf-8-sig") as f:
@@ -89,7 +75,7 @@ def test(session):
         # A backup of the whole database from player management.
         backup = os.path.join(s.home, "Documents", "sicherung.wdb")
         s.wait_for(name="Sicherung speichern...", role="push button").click()
-        save_through_dialog(s, "Sicherung speichern", backup)
+        s.file_dialog("Sicherung speichern", backup)
         s.wait_for(name="OK", role="push button", timeout=30).click()
         s.wait_gone(name="OK", role="push button")
         con = sqlite3.connect("file:" + backup + "?mode=ro", uri=True)

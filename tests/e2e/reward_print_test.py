@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wimmelo_e2e as e2e  # noqa: E402
 from druckwarteschlange import Druckwarteschlange  # noqa: E402
-from keyboard_game_test import seed_player  # noqa: E402
+from spielvorlage import start_new_game  # noqa: E402
 
 WO_IST = "Wo ist der gesuchte Begriff?"
 
@@ -20,41 +20,9 @@ def program():
     return sys.argv[sys.argv.index("--program") + 1]
 
 
-def focus_window(s, title):
-    """The keyboard to the program's window of this title. (xdotool's search takes
-    any one of its conditions unless told --all: the pid alone would match.)"""
-    root = subprocess.run(["xdotool", "search", "--maxdepth", "0", "--name", ""], env=s.env(),
-                          capture_output=True, text=True, check=True).stdout.split()
-    if root:
-        s.xdotool("windowfocus", "--sync", root[0])
-    s.xdotool("search", "--sync", "--all", "--pid", str(s.proc.pid), "--name", "^%s$" % title,
-              "windowfocus", "--sync")
-
-
-def moves(s):
-    return s.query("select count(*) from SPIELZUG")[0][0]
-
-
 def test(session):
     with Druckwarteschlange(program()) as queue, session() as s:
-        s.start()
-        s.wait_for(name="Weiter", role="push button", timeout=120).click()
-        s.wait_for(name="Herzlich Willkommen zu Wimmelo!", role="label")
-        neu = s.find_all(name="Neues Spiel", role="menu item", showing=False)
-        if not neu or not neu[0].enabled():
-            s.close_program()
-            print("the new-game command is not part of this build: skipped")
-            raise SystemExit(e2e.SKIP)
-        if s.close_program() != 0:
-            raise e2e.E2EError("first run did not end cleanly")
-        seed_player(s)
-
-        s.start(name="wimmelo-belohnung")
-        s.wait_for(name="Herzlich Willkommen zu Wimmelo!", role="label", timeout=120)
-        s.key("alt+d")
-        s.wait_for(name="Neues Spiel", role="menu item", timeout=10)
-        s.key("n")
-        s.wait_for(name="START!", role="push button", timeout=30).click()
+        start_new_game(s, "wimmelo-belohnung").click()
         s.wait_gone(name="START!", role="push button", timeout=30)
 
         # Every round the first card; right or wrong, the game goes on to its end.
@@ -62,15 +30,15 @@ def test(session):
             dialog = s.find(name="Gut gemacht!", role="dialog")
             if dialog:
                 break
-            done = moves(s)
+            done = s.moves()
             karte = e2e._wait(lambda: s.find(name="Gut gemacht!", role="dialog") or
                               (s.find(name=WO_IST, role="canvas") and s.find(name="Karte 1", role="push button")),
                               90, "the next board or the game-end window")
             if karte.role == "dialog":
                 break
             karte.press()
-            e2e._wait(lambda: moves(s) > done, 60, "the move to be stored")
-        rounds = moves(s)
+            e2e._wait(lambda: s.moves() > done, 60, "the move to be stored")
+        rounds = s.moves()
         if s.query("select DURCHGESPIELT from SPIELE") != [(1,)]:
             raise e2e.E2EError("the game is not stored as played through after %d moves" % rounds)
 
@@ -92,7 +60,7 @@ def test(session):
             # No printer here: a message says the job could not start.
             s.wait_for(name="OK", role="push button", timeout=30).click()
         s.screenshot("e2e_drucken_dachs")
-        focus_window(s, "Symbole ausdrucken")
+        s.focus("Symbole ausdrucken")
         s.key("Escape")
         s.wait_gone(name="Symbole ausdrucken", role="dialog", timeout=30)
         s.wait_gone(name="Gut gemacht!", role="dialog", timeout=30)

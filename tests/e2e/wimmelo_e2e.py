@@ -258,6 +258,23 @@ class Session:
         finally:
             con.close()
 
+    def moves(self):
+        """How many moves the program has stored."""
+        return self.query("select count(*) from SPIELZUG")[0][0]
+
+    def file_dialog(self, title, path):
+        """Types a path into the file name field of Qt's own file dialog with this
+        title (replacing a suggested name) and confirms it."""
+        dialog = self.wait_for(name=title, role="dialog", timeout=30)
+        fields = self.find_all(role="text", root=dialog.node)
+        if len(fields) != 1:
+            raise E2EError("file dialog without its file name field: %r" % [c.name for c in fields])
+        fields[0].click()
+        self.key("ctrl+a")
+        self.type(path)
+        self.key("Return")
+        self.wait_gone(name=title, role="dialog", timeout=30)
+
     def temp_recordings(self):
         return [f for f in os.listdir(self.tmp) if f.startswith("Pimbo_mp3_")]
 
