@@ -2,7 +2,6 @@
 // the real start-up: its logic, and the window driven by keyboard and mouse.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QTest>
 
 #include "Fixtures.h"
+#include "support/WidgetApp.h"
 #include "common/Settings.h"
 #include "controls/BildeckAnsicht.h"
 #include "controls/FormBildeckViewer.h"
@@ -24,15 +24,6 @@ namespace {
 
 using test::SpielUmgebung;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "viewer_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing it down after main() races the platform plugin's own exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // The colour of an SVD fill (0x00BBGGRR) as the bitmap holds it.
 QRgb Farbe(uint32_t bgr) { return qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
@@ -43,7 +34,7 @@ constexpr uint32_t kSonneB = 0x00FF2020;  // pack B's "Sonne": blue
 class BildeckViewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    test::WidgetApp();
     test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
     test::PackVorlage leer;
     leer.name = "Leer";

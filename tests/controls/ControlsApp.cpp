@@ -4,21 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "controls/ControlsAccessible.h"
 
 namespace wimmelo::test {
-
-QApplication& ControlsApp() {
-  static int argc = 1;
-  static char name[] = "controls_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    InstallControlsAccessibility();
-    return a;
-  }();
-  return *app;
-}
 
 UrlFaenger::UrlFaenger(const QString& scheme) : scheme_(scheme) {
   QDesktopServices::setUrlHandler(scheme_, this, "Oeffnen");

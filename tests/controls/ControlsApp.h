@@ -1,7 +1,6 @@
 #pragma once
-// The widget tests' application object, made on first use (one per test process),
-// with the controls' accessibility installed as the program does.
-#include <QApplication>
+// Helpers of the controls' widget tests.
+#include "support/WidgetApp.h"
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -12,8 +11,6 @@
 #include <string>
 
 namespace wimmelo::test {
-
-QApplication& ControlsApp();
 
 // Takes the place of the desktop's handler (browser, HTML viewer) for one scheme
 // while it lives, and keeps what it was asked to open.

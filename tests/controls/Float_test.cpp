@@ -29,7 +29,7 @@ QImage Bild32() {
 
 // The application exists before the button.
 struct MitApp {
-  MitApp() { wimmelo::test::ControlsApp(); }
+  MitApp() { wimmelo::test::WidgetApp(); }
 };
 
 struct Knopf : MitApp {
@@ -45,7 +45,7 @@ struct Knopf : MitApp {
 }  // namespace
 
 TEST(Float, WidthIsTheWiderOfTextAndPicturePlusTwelve) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   struct Fall {
     const char* c1;
     const char* c2;
@@ -85,7 +85,7 @@ TEST(Float, WidthIsRecomputedAtEveryPaintAndWithTheFont) {
 }
 
 TEST(Float, WhiteIsTransparentAndTheStripShowsThrough) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   QWidget streifen;
   streifen.resize(200, 60);
   streifen.setAutoFillBackground(true);
@@ -203,7 +203,7 @@ TEST(Float, AccessibleButtonWithPressAction) {
 // A strip with three buttons, the middle one under the mouse and the last disabled,
 // saved for a look.
 TEST(Float, ToolbarScreenshot) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::TTexturpanel leiste;
   leiste.resize(420, 57);
   QImage textur(8, 57, QImage::Format_RGB32);

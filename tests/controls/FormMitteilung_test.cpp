@@ -2,7 +2,6 @@
 // send that cannot start.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QTest>
 
 #include "Fixtures.h"
+#include "support/WidgetApp.h"
 #include "common/Settings.h"
 #include "controls/FormMitteilung.h"
 #include "support/ScriptedPrompt.h"
@@ -17,15 +17,6 @@
 
 namespace wimmelo {
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "viewer_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing it down after main() races the platform plugin's own exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 TSystemBeschreibung System() {
   TSystemBeschreibung s;
@@ -44,7 +35,7 @@ bool WarteAufPost(TformMitteilung& w) {
 }
 
 TEST(FormMitteilung, preFilledWhiteSizeableAndLaidOut) {
-  App();
+  test::WidgetApp();
   test::TempHome home;
   TformMitteilung w;
   w.Vorbereiten(System());
@@ -80,7 +71,7 @@ TEST(FormMitteilung, preFilledWhiteSizeableAndLaidOut) {
 }
 
 TEST(FormMitteilung, withoutAServerTheTextStaysAndTheUserIsTold) {
-  App();
+  test::WidgetApp();
   test::TempHome home;
   test::ScriptedPrompt prompt;
   TformMitteilung w;

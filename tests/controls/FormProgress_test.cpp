@@ -30,7 +30,7 @@ class Maler : public QObject {
 }  // namespace
 
 TEST(FormProgress, LayoutOfThePanel) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TformProgress f;
   EXPECT_EQ(f.size(), QSize(650, 161));
   EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
@@ -47,7 +47,7 @@ TEST(FormProgress, LayoutOfThePanel) {
 }
 
 TEST(FormProgress, AWindowNamedAfterItsTitle) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TformProgress f;
   f.Anzeigen("Kartensätze laden...", "");
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&f);
@@ -58,7 +58,7 @@ TEST(FormProgress, AWindowNamedAfterItsTitle) {
 }
 
 TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TformProgress f;
   f.Anzeigen("Kartensätze laden...", "");
   EXPECT_TRUE(f.isVisible());
@@ -91,7 +91,7 @@ TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
 // Start-up runs inside a timer step and never returns to the event loop while the
 // packs are read: every call must paint by itself, and no timer may fire beneath it.
 TEST(FormProgress, PaintsAtOnceWithoutRunningTimers) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TformProgress f;
   Maler balken(f.ProgressBar1), zeile(f.Label2);
   int ticks = 0;
@@ -115,7 +115,7 @@ TEST(FormProgress, PaintsAtOnceWithoutRunningTimers) {
 }
 
 TEST(FormProgress, Screenshot) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TformProgress f;
   f.Anzeigen("Kartensätze laden...", "");
   f.Fortschritt("Datei: tiere.set", 0.4);

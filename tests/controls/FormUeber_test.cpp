@@ -26,7 +26,7 @@
 using wimmelo::TformUeber;
 
 TEST(FormUeber, TextsSizesAndPlaces) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   TformUeber f;
   f.Vorbereiten();
@@ -61,7 +61,7 @@ TEST(FormUeber, TextsSizesAndPlaces) {
 }
 
 TEST(FormUeber, OkClosesEscapeToo) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   TformUeber f;
   f.Vorbereiten();
@@ -77,7 +77,7 @@ TEST(FormUeber, OkClosesEscapeToo) {
 }
 
 TEST(FormUeber, HelpAndLinkLeadToOurPages) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   wimmelo::test::ScriptedPrompt prompt;
   wimmelo::test::Programmordner programm({"index.html", "hersteller.html"});
@@ -106,7 +106,7 @@ TEST(FormUeber, HelpAndLinkLeadToOurPages) {
 }
 
 TEST(FormUeber, CreditsAndEveryLicenceTextAreThere) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   TformUeber f;
   EXPECT_NE(f.Bildnachweis->toPlainText().indexOf("Twemoji"), -1);
@@ -130,7 +130,7 @@ TEST(FormUeber, CreditsAndEveryLicenceTextAreThere) {
 }
 
 TEST(FormUeber, EveryControlHasANameAndTheWindowIsSaved) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   TformUeber f;
   f.Vorbereiten();

@@ -16,7 +16,7 @@
 using wimmelo::test::ScriptedPrompt;
 
 TEST(SetupHelpers, OpenHelpPageHandsThePageBesideTheProgramToTheDesktop) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   ScriptedPrompt prompt;
   wimmelo::test::Programmordner programm({"index.html"});
   wimmelo::test::UrlFaenger desktop("file");
@@ -27,7 +27,7 @@ TEST(SetupHelpers, OpenHelpPageHandsThePageBesideTheProgramToTheDesktop) {
 }
 
 TEST(SetupHelpers, AMissingHelpPageIsSaidNotIgnored) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   ScriptedPrompt prompt;
   wimmelo::test::Programmordner programm({});
   wimmelo::test::UrlFaenger desktop("file");
@@ -40,7 +40,7 @@ TEST(SetupHelpers, AMissingHelpPageIsSaidNotIgnored) {
 }
 
 TEST(SetupHelpers, AHelpPageWithoutViewerIsSaid) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   // Only the offscreen platform is sure to have nothing that shows pages.
   if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
   ScriptedPrompt prompt;
@@ -66,7 +66,7 @@ TEST(SetupHelpers, TheHomepageSettingMustBeAWebAddress) {
 }
 
 TEST(SetupHelpers, WithoutHomepageTheMakerPageOfTheHelpOpens) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   wimmelo::test::TempHome home;
   ScriptedPrompt prompt;
   wimmelo::test::Programmordner programm({"hersteller.html"});
@@ -87,7 +87,7 @@ TEST(SetupHelpers, WithoutHomepageTheMakerPageOfTheHelpOpens) {
 
 TEST(SetupHelpers, SystemDescriptionAndColourDepth) {
   EXPECT_EQ(wimmelo::GetBitsPerPixel(), 0);  // no application, no screen
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   EXPECT_GE(wimmelo::GetBitsPerPixel(), 1);
   const std::string text = wimmelo::GetWindowsVersionText();
   EXPECT_NE(text.find(QSysInfo::prettyProductName().trimmed().toStdString()), std::string::npos) << text;

@@ -19,7 +19,7 @@ using wimmelo::THyperLink;
 using wimmelo::test::ScriptedPrompt;
 
 TEST(HyperLink, BlueBoldUnderlinedWithTheHandCursor) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   THyperLink link("www.ravelt-software.de");
   EXPECT_TRUE(link.font().bold());
   EXPECT_TRUE(link.font().underline());
@@ -41,7 +41,7 @@ TEST(HyperLink, BlueBoldUnderlinedWithTheHandCursor) {
 }
 
 TEST(HyperLink, ItalicWhileTheMouseIsOver) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   THyperLink link("Spielerverwaltung...");
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QApplication::sendEvent(&link, &enter);
@@ -54,7 +54,7 @@ TEST(HyperLink, ItalicWhileTheMouseIsOver) {
 }
 
 TEST(HyperLink, WithoutUrlTheHandlerRunsOrTheUserIsTold) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   ScriptedPrompt prompt;
   THyperLink ohne("Neuen Spieler anlegen...");
   ohne.Click();
@@ -74,7 +74,7 @@ TEST(HyperLink, WithoutUrlTheHandlerRunsOrTheUserIsTold) {
 }
 
 TEST(HyperLink, WithUrlTheBrowserOpensItAndNoHandlerRuns) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   ScriptedPrompt prompt;
   wimmelo::test::UrlFaenger browser("https");
   THyperLink link("www.ravelt-software.de");
@@ -89,7 +89,7 @@ TEST(HyperLink, WithUrlTheBrowserOpensItAndNoHandlerRuns) {
 }
 
 TEST(HyperLink, NoBrowserIsReported) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   // Only the offscreen platform is sure to have nothing that opens addresses.
   if (QGuiApplication::platformName() != "offscreen") GTEST_SKIP() << "needs the offscreen platform";
   ScriptedPrompt prompt;
@@ -103,7 +103,7 @@ TEST(HyperLink, NoBrowserIsReported) {
 }
 
 TEST(HyperLink, AccessibleLinkWithPressAction) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   THyperLink link("Spielerverwaltung...");
   QSignalSpy klick(&link, &THyperLink::clicked);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&link);

@@ -29,7 +29,7 @@ QImage MarkierteTextur(int w, int h) {
 }  // namespace
 
 TEST(Texturpanel, TilesOverlapByOnePixel) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TTexturpanel panel;
   panel.resize(100, 57);
   panel.SetTexturbild(MarkierteTextur(10, 10));
@@ -51,7 +51,7 @@ TEST(Texturpanel, TilesOverlapByOnePixel) {
 }
 
 TEST(Texturpanel, OnePixelTexturesStillCoverThePanel) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   const QColor blau(0, 0, 255);
   for (const QSize groesse : {QSize(1, 1), QSize(1, 10), QSize(10, 1)}) {
     SCOPED_TRACE(groesse.width() * 100 + groesse.height());
@@ -69,7 +69,7 @@ TEST(Texturpanel, OnePixelTexturesStillCoverThePanel) {
 }
 
 TEST(Texturpanel, RanddickeIsOneToThirty) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   struct Fall {
     int gesetzt, gelesen;
   };
@@ -81,7 +81,7 @@ TEST(Texturpanel, RanddickeIsOneToThirty) {
 }
 
 TEST(Texturpanel, BorderLiesInsideTheEdges) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TTexturpanel panel;
   panel.resize(100, 57);
   QImage t(4, 4, QImage::Format_RGB32);
@@ -111,7 +111,7 @@ TEST(Texturpanel, BorderLiesInsideTheEdges) {
 }
 
 TEST(Texturpanel, CaptionIsCentredAndClickIsReported) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TTexturpanel panel;
   panel.resize(200, 57);
   QImage t(4, 4, QImage::Format_RGB32);

@@ -8,7 +8,7 @@ using wimmelo::TVerlaufsPanel;
 using wimmelo::TVerlaufsStyle;
 
 TEST(VerlaufsPanel, FirstAndLastBand) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TVerlaufsPanel p;
   p.resize(650, 161);
   p.SetColorTo(QColor(255, 0, 0));
@@ -25,7 +25,7 @@ TEST(VerlaufsPanel, FirstAndLastBand) {
 }
 
 TEST(VerlaufsPanel, VerticalBandsRunLeftToRight) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TVerlaufsPanel p;
   p.resize(650, 161);
   p.SetVerlaufsStyle(TVerlaufsStyle::vpsVertical);
@@ -40,7 +40,7 @@ TEST(VerlaufsPanel, VerticalBandsRunLeftToRight) {
 }
 
 TEST(VerlaufsPanel, HalvesGoToTheEvenNeighbour) {
-  wimmelo::test::ControlsApp();
+  wimmelo::test::WidgetApp();
   TVerlaufsPanel p;
   p.SetColorTo(QColor(1, 3, 5));
   // Band 16 is half way: 0.5, 1.5 and 2.5.

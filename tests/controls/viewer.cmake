@@ -1,7 +1,7 @@
 # The message post's logic and the pack viewer against real packs.
 wimmelo_add_test(viewer_test
   SOURCES MitteilungPost_test.cpp BildeckViewer_test.cpp FormMitteilung_test.cpp
-  LIBS controls game_fixtures Qt6::Test)
+  LIBS controls game_fixtures widget_test_support Qt6::Test)
 
 # The real program on a private X server: the pack viewer from the menu and a message
 # from the toolbar to a running wimmelo-postfach, by real mouse and keyboard events.

@@ -3,21 +3,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "controls/ControlsAccessible.h"
 
 namespace wimmelo::test {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "game_windows_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
-    InstallControlsAccessibility();
-    return a;
-  }();
-  return *app;
-}
 
 void SpeichereArtefakt(const QImage& bild, const std::string& name) {
   const QString pfad = QString::fromStdString(ArtefaktOrdner() + "/" + name + ".png");
@@ -25,7 +12,7 @@ void SpeichereArtefakt(const QImage& bild, const std::string& name) {
 }
 
 FensterUmgebung::FensterUmgebung(bool packs, bool timerStarten) {
-  App();
+  WidgetApp();
   if (packs) {
     SchreibeBildeck(u.Bildecks() + "/tiere.set", TierPack());
     SchreibeSystemBildeck(u.Bildecks() + "/system.set");

@@ -2,7 +2,7 @@
 // Widget tests of the game's windows: one Qt application for the process, and the
 // main window over real packs in a private home (timers off; tests call the
 // handlers, or start the timers where the real message loop matters).
-#include <QApplication>
+#include "support/WidgetApp.h"
 #include <QImage>
 #include <memory>
 #include <string>
@@ -12,8 +12,6 @@
 
 namespace wimmelo::test {
 
-// The process's QApplication (made on first use).
-QApplication& App();
 
 // Saves a window's picture as `name`.png among the test artefacts.
 void SpeichereArtefakt(const QImage& bild, const std::string& name);

@@ -15,7 +15,7 @@ namespace wimmelo {
 namespace {
 
 TEST(FormMessage, buttonsFollowTheCaptionsFivePixelsApart) {
-  test::App();
+  test::WidgetApp();
   TformMessage d;
   const QStringList captions{"<<< Letzte", "Schließen", "Nächste >>>"};
   d.Vorbereiten("Warnung 1 von 3\r\n\r\nText", captions, nullptr);
@@ -42,7 +42,7 @@ TEST(FormMessage, buttonsFollowTheCaptionsFivePixelsApart) {
 }
 
 TEST(FormMessage, resultIsThePressedButtonOrMinusOne) {
-  test::App();
+  test::WidgetApp();
   TformMessage d;
   d.Vorbereiten("Welcher?", {"Eins", "Zwei", "Drei"}, nullptr);
   d.show();
@@ -66,7 +66,7 @@ TEST(FormMessage, resultIsThePressedButtonOrMinusOne) {
 }
 
 TEST(FormMessage, staysOnTheScreenBesideAnOwnerAtItsEdge) {
-  test::App();
+  test::WidgetApp();
   const QRect s = QGuiApplication::primaryScreen()->geometry();
   QWidget owner;
   owner.resize(400, 300);

@@ -32,7 +32,7 @@ TSystemBeschreibung System() {
 class MitteilungSenden : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::App();
+    test::WidgetApp();
     WriteSetting("mitteilungsca", test::TestZertifikate().ca.toStdString());
   }
   void Oeffnen(const QString& server) {

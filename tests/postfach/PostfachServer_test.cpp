@@ -24,7 +24,7 @@ const QByteArray kFelder = "automatic=true&action=sendnow&mailtype=6&emailabsend
 QByteArray Body(const QString& text) { return QByteArray::fromStdString(MitteilungsBody(text)); }
 
 TEST(Postfach, storesTheDecodedTextWithTimeAndSenderAndAnswers220) {
-  test::App();
+  test::WidgetApp();
   PostfachProzess p;
   const QString text = QStringLiteral("Grüße aus der Praxis\r\nZeile 2 & 3 = 100% +/\r\n");
   const auto a = Roh(p.Url() + "/placemail.php", "POST", Body(text));
@@ -41,7 +41,7 @@ TEST(Postfach, storesTheDecodedTextWithTimeAndSenderAndAnswers220) {
 }
 
 TEST(Postfach, refusesWhatIsNotTheFormPost) {
-  test::App();
+  test::WidgetApp();
   PostfachProzess p;
   const QByteArray gut = Body("x");
   const QByteArray text = "&mailtext=" + QByteArray::fromStdString(FormKodieren("eA=="));
@@ -85,7 +85,7 @@ TEST(Postfach, refusesWhatIsNotTheFormPost) {
 }
 
 TEST(Postfach, twoHundredParallelPostsAreAllStored) {
-  test::App();
+  test::WidgetApp();
   PostfachProzess p;
   constexpr int kPosts = 200;
   QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();

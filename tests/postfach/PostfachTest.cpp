@@ -63,15 +63,6 @@ QSslConfiguration ClientSsl() {
 
 }  // namespace
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "postfach_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: tearing it down after main() races the platform plugin's own exit.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 bool Warte(const std::function<bool()>& fertig, int ms) {
   const QDeadlineTimer frist(ms);
   while (!fertig()) {

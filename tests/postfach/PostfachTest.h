@@ -4,7 +4,7 @@
 // unknown CA), the real wimmelo-postfach as a process, a small in-process HTTPS
 // server for answers the real one never gives, and bounded waits.
 #include <QAbstractHttpServer>
-#include <QApplication>
+#include "support/WidgetApp.h"
 #include <QByteArray>
 #include <QList>
 #include <QNetworkReply>
@@ -19,7 +19,6 @@
 
 namespace wimmelo::test {
 
-QApplication& App();
 
 // Runs the event loop until `fertig` holds; false when it did not within `ms`
 // (a safety bound, never a measure).

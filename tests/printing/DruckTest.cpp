@@ -10,17 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "printing/BildAufSeite.h"
+#include "support/WidgetApp.h"
 #include "svd/SVGObject.h"
 
 namespace wimmelo::test {
 
-void App() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "printing_test";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+void App() { WidgetApp(); }
 
 namespace {
 // Widgets held by fixtures are made before SetUp runs: the application comes first.

@@ -16,9 +16,9 @@
 #include "recordings/EigeneAufnahmen.h"
 #include "support/TempHome.h"
 #include "Fixtures.h"
+#include "support/WidgetApp.h"
 #include "common/Cp1252.h"
 #include "recordings/FormEigeneAufnahmen.h"
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -85,10 +85,7 @@ class OwnRecordingCapture : public ::testing::Test {
   static void SetUpTestSuite() {
     home_ = new test::TempHome;
     server_ = new SoundServer(home_->Path());
-    static int argc = 1;
-    static char name[] = "recordings_capture_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    test::WidgetApp();
   }
   static void TearDownTestSuite() {
     delete server_;

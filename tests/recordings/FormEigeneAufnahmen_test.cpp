@@ -1,7 +1,6 @@
 // The window of own recordings against a real index of real packs.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "AudioFiles.h"
 #include "Fixtures.h"
+#include "support/WidgetApp.h"
 #include "common/Cp1252.h"
 #include "recordings/FormEigeneAufnahmen.h"
 
@@ -19,12 +19,7 @@ namespace {
 
 class FormEigeneAufnahmenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "recordings_window_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::WidgetApp(); }
   void SetUp() override {
     test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
     test::SchreibeBildeck(u.Bildecks() + "/haus.set", test::TierPack("Haus"));

@@ -4,19 +4,17 @@
 #include <QKeyEvent>
 
 #include "Fixtures.h"
+#include "support/WidgetApp.h"
 
 namespace wimmelo::test {
 
 QApplication& App() {
-  static int argc = 1;
-  static char name[] = "setup_windows_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    auto* a = new QApplication(argc, argv);
+  static QApplication& app = [] () -> QApplication& {
+    QApplication& a = WidgetApp();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     return a;
   }();
-  return *app;
+  return app;
 }
 
 QImage Bildschirmfoto(QWidget* w, const std::string& name) {
