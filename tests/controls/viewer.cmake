@@ -9,5 +9,8 @@ if(TARGET wimmelo AND TARGET wimmelo-postfach)
   add_test(NAME ViewerEndToEnd.packViewerAndMessageInTheProgram
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/viewer_e2e.py ${CMAKE_BINARY_DIR}/bin
                    ${CMAKE_CURRENT_BINARY_DIR}/artefacts)
-  set_tests_properties(ViewerEndToEnd.packViewerAndMessageInTheProgram PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Alone, like the other runs of the real program: under a full parallel run its
+  # start-up waits would run out.
+  set_tests_properties(ViewerEndToEnd.packViewerAndMessageInTheProgram PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                       LABELS e2e RUN_SERIAL TRUE)
 endif()
