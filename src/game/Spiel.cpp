@@ -1,6 +1,7 @@
 // Game state and round logic.
 #include "game/Spiel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/Clock.h"
@@ -46,6 +47,9 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();
   klangFehlt_.reset();
+  angehalten_ = false;
+  pauseBisFrage_ = false;
+  pausiertMs_ = 0;
   SetZustand(Zustand::NeueRunde);
   DrawGame();
 }
@@ -103,6 +107,7 @@ void TSpiel::StartZeitmessung() {
   if (ZeitmessungOffen) {
     SpielOptionen.FrageZeit = CurrentClock().Now();
     ZeitmessungOffen = false;
+    pausiertMs_ = 0;
   }
 }
 
@@ -124,8 +129,9 @@ bool TSpiel::KlickAuswerten() {
       (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
   const double jetzt = CurrentClock().Now();
-  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
-                     static_cast<int32_t>(MillisecondsBetween(o.FrageZeit, jetzt)));
+  // Time the game stood held is not the child's.
+  const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
+  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
   SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
   o.Ergebnisse.push_back(richtig ? 1 : 2);
   DrawGame();
