@@ -31,6 +31,7 @@
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittEinbau.h"
+#include "setup/UebungslistenLeiste.h"
 #include "store/Database.h"
 
 int main(int argc, char** argv) {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
+  wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank());
   formSpielerverwaltung.SetStatistik(&formStatistik);
   wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),

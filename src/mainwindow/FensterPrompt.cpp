@@ -1,5 +1,6 @@
 #include "mainwindow/FensterPrompt.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <memory>
@@ -37,6 +38,19 @@ void TFensterPrompt::ShowMessageBox(const std::string& text, const std::string& 
   QMessageBox box(symbol, QString::fromStdString(caption), t, QMessageBox::Ok, owner_);
   box.setObjectName("meldungsBox");
   box.exec();
+}
+
+std::optional<std::string> TFensterPrompt::AskText(const std::string& text, const std::string& caption,
+                                                   const std::string& vorgabe) {
+  QInputDialog frage(owner_);
+  frage.setObjectName("textFrage");
+  frage.setWindowTitle(QString::fromStdString(caption));
+  frage.setLabelText(QString::fromStdString(text));
+  frage.setTextValue(QString::fromStdString(vorgabe));
+  frage.setOkButtonText("OK");
+  frage.setCancelButtonText("Abbrechen");
+  if (frage.exec() != QDialog::Accepted) return std::nullopt;
+  return frage.textValue().toStdString();
 }
 
 }  // namespace wimmelo

@@ -330,6 +330,9 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   haupt->addWidget(Label1);
   haupt->addWidget(TreeView1, 1);
   haupt->addWidget(labelAuswahlErgibt);
+  zusatzZeile_ = new QVBoxLayout;
+  zusatzZeile_->setContentsMargins(0, 0, 0, 0);
+  haupt->addLayout(zusatzZeile_);
   haupt->addSpacing(6);
   haupt->addLayout(kartenZeile);
   haupt->addSpacing(6);

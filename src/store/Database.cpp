@@ -39,6 +39,13 @@ const char* const kCreateTables[] = {
     "[BEGRIFFE_NR] INTEGER NOT NULL,   [LAUTE_NR] INTEGER NOT NULL  ) ",
     " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
     "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
+    // The adults' saved choices of the new-game dialog, shared by all players: one
+    // row per ticked entry, with its texts, so that a list survives new numbers.
+    " CREATE TABLE [UEBUNGSLISTEN] ( [UEBUNGSLISTEN_NR] INTEGER NOT NULL PRIMARY KEY, [NAME] VARCHAR(80) NOT "
+    "NULL, [ART] INTEGER NOT NULL, [NR] INTEGER NOT NULL, [TEXT] VARCHAR(64) NOT NULL, [POSITION] INTEGER NOT "
+    "NULL DEFAULT(0), [TYP] INTEGER NOT NULL DEFAULT(0), [LAUT_NR] INTEGER NOT NULL DEFAULT(0), [LAUT_TEXT] "
+    "VARCHAR(60) NOT NULL DEFAULT(''), [LAUT_POSITION] INTEGER NOT NULL DEFAULT(0), [LAUT_TYP] INTEGER NOT NULL "
+    "DEFAULT(0) )",
 };
 
 // Lookup indexes for the searches of the index rebuild and of the new-game tree,
@@ -56,8 +63,8 @@ const char* const kCreateIndexes[] = {
 };
 
 // The table each statement above makes, in the same order.
-const char* const kTableNames[] = {"SPIELER", "SPIELE", "SPIELZUG", "BILDECKS",
-                                   "BEGRIFFE", "LAUTE", "XBEGRIFFELAUTE", "PREFS"};
+const char* const kTableNames[] = {"SPIELER", "SPIELE", "SPIELZUG", "BILDECKS",      "BEGRIFFE",
+                                   "LAUTE",   "XBEGRIFFELAUTE", "PREFS", "UEBUNGSLISTEN"};
 static_assert(std::size(kTableNames) == std::size(kCreateTables));
 
 const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";

@@ -17,6 +17,7 @@
 #include "controls/HyperLink.h"
 #include "setup/FormNeuesSpiel.h"
 #include "setup/FormSpielerverwaltung.h"
+#include "setup/UebungslistenLeiste.h"
 
 namespace wimmelo {
 namespace {
@@ -359,6 +360,91 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
   EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+TEST_F(FormNeuesSpielTest, APracticeListIsSavedForOnePlayerAndUsedForAnother) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  u.db.InsertSpieler("Tom", "", "", "", "");
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  EXPECT_EQ(leiste->cbUebungsliste->accessibleName().toStdString(), "Übungsliste");
+  EXPECT_EQ(leiste->Beschriftung->buddy(), leiste->cbUebungsliste);
+  EXPECT_FALSE(leiste->btnLoeschen->isEnabled());  // "(keine)" shown
+
+  // Nothing ticked: nothing to save, no name asked.
+  leiste->btnSpeichern->click();
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text, "Es ist noch nichts ausgewählt, das gespeichert werden könnte.");
+  u.prompt.Clear();
+
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Mia"));
+  form->cbSpielernameChange();
+  KlickeZustand(Item(kAnlaut));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  u.prompt.AnswerText(std::string("  Zischlaute am Anfang  "));
+  leiste->btnSpeichern->click();
+  EXPECT_EQ(leiste->cbUebungsliste->currentText().toStdString(), "Zischlaute am Anfang");
+  EXPECT_TRUE(leiste->btnLoeschen->isEnabled());
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsliste");
+
+  // Another player: the list box offers the list, and choosing it ticks the tree.
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Tom"));
+  form->cbSpielernameChange();
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+  leiste->cbUebungsliste->setCurrentIndex(leiste->cbUebungsliste->findText("Zischlaute am Anfang"));
+  emit leiste->cbUebungsliste->activated(leiste->cbUebungsliste->currentIndex());
+  EXPECT_EQ(Item(kAnlaut)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Katze")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 4 mögliche Begriffe");
+
+  // Renamed onto a name that is taken: refused; onto a free one: done.
+  KlickeZustand(Item("Konsonantenverbindungen/bl  (2)"));
+  u.prompt.AnswerText(std::string("Blumen"));
+  leiste->cbUebungsliste->setCurrentIndex(0);
+  leiste->btnSpeichern->click();
+  leiste->cbUebungsliste->setCurrentIndex(leiste->cbUebungsliste->findText("Zischlaute am Anfang"));
+  u.prompt.Clear();
+  u.prompt.AnswerText(std::string("Blumen"));
+  leiste->btnUmbenennen->click();
+  ASSERT_FALSE(u.prompt.Messages().empty());
+  EXPECT_EQ(u.prompt.Messages().back(), "Eine Übungsliste \"Blumen\" gibt es schon.");
+  u.prompt.AnswerText(std::string("s Anlaut"));
+  leiste->btnUmbenennen->click();
+  QStringList namen;
+  for (int i = 0; i < leiste->cbUebungsliste->count(); ++i) namen << leiste->cbUebungsliste->itemText(i);
+  EXPECT_EQ(namen, (QStringList{"(keine)", "Blumen", "s Anlaut"}));
+  EXPECT_EQ(leiste->cbUebungsliste->currentText(), "s Anlaut");
+
+  // Deleting asks first; "Nein" keeps it.
+  u.prompt.Answer(1);
+  leiste->btnLoeschen->click();
+  EXPECT_NE(leiste->cbUebungsliste->findText("s Anlaut"), -1);
+  u.prompt.Answer(0);
+  leiste->btnLoeschen->click();
+  EXPECT_EQ(leiste->cbUebungsliste->findText("s Anlaut"), -1);
+  EXPECT_EQ(leiste->cbUebungsliste->currentIndex(), 0);
+}
+
+TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  KlickeZustand(Item(kSofa));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  u.prompt.AnswerText(std::string("Zwei"));
+  leiste->btnSpeichern->click();
+  // "Sofa" leaves the packs.
+  u.db.Database().Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR in (select BEGRIFFE_NR from BEGRIFFE where "
+                       "BEGRIFF='Sofa');");
+  form->close();
+  Oeffnen();
+  u.prompt.Clear();
+  leiste->Laden("Zwei");
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
+  ASSERT_EQ(u.prompt.Messages().size(), 1u);
+  EXPECT_EQ(u.prompt.Messages()[0],
+            "Aus der Übungsliste \"Zwei\" gibt es nicht mehr: Sofa (s Anlaut).\r\n\r\nDer Rest der Liste ist "
+            "ausgewählt.");
 }
 
 TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
