@@ -358,11 +358,15 @@ void TformMain::VollbildSetzen(bool an) {
     menuBar()->setVisible(!an);
     if (an) {
       warMaximiert_ = isMaximized();
+      vorVollbild_ = geometry();
       showFullScreen();
+      // Without a window manager nobody carries out the full-screen state.
+      if (QScreen* s = screen()) setGeometry(s->geometry());
     } else if (warMaximiert_) {
       showMaximized();
     } else {
       showNormal();
+      setGeometry(vorVollbild_);
     }
     PaintBox1->setFocus();
   }

@@ -4,6 +4,7 @@
 // handed in with SetBefehl; until then their entries are disabled.
 #include <QImage>
 #include <QMainWindow>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -128,6 +129,7 @@ class TformMain : public QMainWindow {
   bool geschlossen_ = false;
   bool vollbild_ = false;
   bool warMaximiert_ = false;
+  QRect vorVollbild_;
   bool fensterMerken_ = false;
 };
 

@@ -76,7 +76,9 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
   connect(btnUmbenennen, &QPushButton::clicked, this, &TUebungslistenLeiste::UmbenennenClick);
   connect(btnLoeschen, &QPushButton::clicked, this, &TUebungslistenLeiste::LoeschenClick);
-  Auffrischen();
+  // The names are read when the dialog opens: the database is not open yet here.
+  cbUebungsliste->addItem(QString::fromUtf8(kKeine));
+  KnoepfeSetzen();
 }
 
 QString TUebungslistenLeiste::Gewaehlt() const {

@@ -35,6 +35,7 @@ def test(session):
                               (s.find(name=WO_IST, role="canvas") and s.find(name="Karte 1", role="push button")),
                               90, "the next board or the result")
             if karte.role == "dialog":
+                dialog = karte
                 break
             karte.press()
             e2e._wait(lambda: s.moves() > done, 60, "the move to be stored")
