@@ -97,6 +97,7 @@ bool AnfrageLeser::Zeile(std::string_view& zeile) {
 void AnfrageLeser::Naechste() {
   puffer_.erase(0, pos_);
   pos_ = 0;
+  geprueft_ = 0;
   teil_ = Teil::Kopf;
   rest_ = 0;
   trailer_ = 0;
@@ -108,10 +109,17 @@ AnfrageLeser::Stand AnfrageLeser::KopfLesen() {
   while (puffer_.compare(pos_, 2, "\r\n") == 0) pos_ += 2;
   if (pos_ > 0) {
     puffer_.erase(0, pos_);
+    geprueft_ -= std::min(geprueft_, pos_);
     pos_ = 0;
   }
-  const auto ende = puffer_.find("\r\n\r\n", pos_);
+  // Each byte of the head is looked at once however it trickles in.
+  const std::size_t ab = std::max(pos_, geprueft_);
+  const auto ende = puffer_.find("\r\n\r\n", ab >= pos_ + 3 ? ab - 3 : pos_);
   if (ende == std::string::npos) {
+    // A head with bare LF line ends would otherwise wait for its end forever.
+    for (auto lf = puffer_.find('\n', ab); lf != std::string::npos; lf = puffer_.find('\n', lf + 1))
+      if (lf == pos_ || puffer_[lf - 1] != '\r') return Nein(400, "bare CR or LF in the header block");
+    geprueft_ = puffer_.size();
     if (Gepuffert() > kMaxKopf) return Nein(431, "header block too large");
     return Stand::MehrNoetig;
   }
@@ -192,6 +200,7 @@ AnfrageLeser::Stand AnfrageLeser::KopfLesen() {
   }
   anfrage_.offenHalten = http11 && !schliessen;
   pos_ = ende + 4;
+  geprueft_ = 0;
   if (hatTe) {
     anfrage_.laenge = -1;
     teil_ = Teil::ChunkKopf;

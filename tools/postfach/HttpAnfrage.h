@@ -56,6 +56,7 @@ class AnfrageLeser {
   std::size_t maxBody_;
   std::string puffer_;
   std::size_t pos_ = 0;
+  std::size_t geprueft_ = 0;  // the head is searched up to here
   Teil teil_ = Teil::Kopf;
   unsigned long long rest_ = 0;  // bytes left of the body or of the current chunk
   std::size_t trailer_ = 0;

@@ -41,6 +41,8 @@ constexpr const char* kTls12Suiten =
     "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 // After the last answer the client's remaining bytes are read and dropped for a
 // while, so that closing does not reset the connection before the answer is read.
+// A declared body refused unread is taken first if it is no larger than this, as
+// clients that read the answer only after sending all of their body need it.
 constexpr std::size_t kAusklangBytes = 8 * 1024 * 1024;
 constexpr auto kAusklang = std::chrono::seconds(2);
 // The orderly end after the stop signal, and the part of it kept for the last answers.
@@ -67,6 +69,7 @@ struct Verbindung {
   std::size_t gesendet = 0;
   bool schliessen = false;  // no further request on this connection
   bool abgemeldet = false;  // close_notify sent
+  std::size_t ablassen = 0;  // bytes of a refused body still to be read and dropped before closing
   std::size_t verworfen = 0;
 };
 
@@ -356,6 +359,9 @@ struct Server::Impl {
           if (auto nein = PruefeKopf(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
                                      QByteArray::fromStdString(a.Feld("content-type")), a.laenge)) {
             Antworten(v, nein->status, nein->antwort.toStdString(), true);
+            if (!a.weiterErwartet && a.laenge > 0 && static_cast<unsigned long long>(a.laenge) <= kAusklangBytes)
+              v.ablassen = static_cast<std::size_t>(a.laenge) - std::min<std::size_t>(v.leser.Gepuffert(),
+                                                                                      static_cast<std::size_t>(a.laenge));
             return true;
           }
           v.phase = Phase::Koerper;
@@ -418,6 +424,17 @@ struct Server::Impl {
           continue;
         }
         case Phase::Ausklang: {
+          while (v.ablassen > 0) {
+            char puffer[16 * 1024];
+            ERR_clear_error();
+            const int r = SSL_read(v.ssl, puffer, static_cast<int>(std::min(sizeof puffer, v.ablassen)));
+            if (r > 0) {
+              v.ablassen -= static_cast<std::size_t>(r);
+              continue;
+            }
+            if (!Warten(v, r)) Schliessen(v);
+            return;
+          }
           if (!v.abgemeldet) {
             ERR_clear_error();
             const int r = SSL_shutdown(v.ssl);

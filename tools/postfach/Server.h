@@ -17,7 +17,7 @@ namespace postfach {
 
 struct ServerOptionen {
   std::size_t maxVerbindungen = 1000;  // lowered to what the open-file limit allows
-  std::size_t maxProAdresse = 64;      // per IPv4 address or IPv6 /64; 0 for no limit
+  std::size_t maxProAdresse = 256;     // per IPv4 address or IPv6 /64; 0 for no limit
   int fristSekunden = 5;               // TLS handshake, request head, answer; the body gets twice this
 };
 

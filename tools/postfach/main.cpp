@@ -31,7 +31,7 @@ const char* const kUsage =
     "       wimmelo-postfach list --db FILE [--raw DIR]\n"
     "serve answers HTTPS form posts at /placemail.php until SIGTERM or SIGINT; port 0 picks a free\n"
     "port; the address it listens on is printed as one line. It holds at most 1000 connections\n"
-    "(fewer when the open-file limit is lower), 64 per address (0: no limit per address, for a\n"
+    "(fewer when the open-file limit is lower), 256 per address (0: no limit per address, for a\n"
     "reverse proxy in front), and gives each TLS handshake, request head and answer 5 seconds and\n"
     "each body twice that. list prints every stored message, control characters escaped; with\n"
     "--raw it writes each message as received to a file of its own in DIR.\n";
