@@ -68,14 +68,19 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double cpu = (test::CpuSekunden(p.Pid()) - cpuVorher) / (static_cast<double>(uhr.elapsed()) / 1000.0);
     EXPECT_LT(cpu, 0.2) << f.fall;
+    RecordProperty(std::string("cpu ") + f.fall, std::to_string(cpu));
+    RecordProperty(std::string("files ") + f.fall, dateien);
 
+    qint64 langsamste = 0;
     for (int i = 0; i < 10; ++i) {
       QElapsedTimer post;
       post.start();
       const auto a = test::Roh(p.Url() + "/placemail.php", "POST", Body(QStringLiteral("echt %1").arg(i)));
       EXPECT_EQ(a.body, "220") << f.fall << " post " << i << ": " << a.fehler;
       EXPECT_LT(post.elapsed(), 2000) << f.fall << " post " << i;
+      langsamste = std::max<qint64>(langsamste, post.elapsed());
     }
+    RecordProperty(std::string("slowest post ms ") + f.fall, std::to_string(langsamste));
     EXPECT_EQ(p.Anzahl(), 10) << f.fall;
     leer.clear();
     EXPECT_EQ(p.Beenden(), 0) << f.fall;
@@ -156,6 +161,8 @@ TEST(PostfachLast, bodiesOverTheLimitAreRefusedWithoutBeingHeld) {
   }
   const long long nachher = test::SpitzeKiB(p.Pid());
   EXPECT_LE(nachher - vorher, 10 * 1024) << "peak " << vorher << " KiB before, " << nachher << " KiB after";
+  RecordProperty("peak KiB before", std::to_string(vorher));
+  RecordProperty("peak KiB after", std::to_string(nachher));
   EXPECT_EQ(p.Anzahl(), 1);
   EXPECT_EQ(test::Roh(p.Url() + "/placemail.php", "POST", Body("danach")).body, "220");
   EXPECT_EQ(p.Beenden(), 0);

@@ -218,6 +218,26 @@ TEST(Postfach, refusesRequestsThatAProxyCouldFrameOtherwise) {
   EXPECT_EQ(p.Beenden(), 0);
 }
 
+TEST(Postfach, keepsConnectionsForFurtherRequestsAndAnswersExpectContinue) {
+  test::WidgetApp();
+  PostfachProzess p;
+  test::RohTls c(p.Port());
+  ASSERT_TRUE(c.Offen());
+  const QByteArray eins = Body("eins"), zwei = Body("zwei");
+  // Two requests in one go, then one that waits for "100 Continue" before its body.
+  ASSERT_TRUE(c.Senden(Anfrage("Content-Length: " + QByteArray::number(eins.size()) + "\r\n", eins) +
+                       Anfrage("Content-Length: " + QByteArray::number(zwei.size()) + "\r\n", zwei)));
+  const QByteArray gespeichert = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n\r\n220";
+  EXPECT_EQ(c.LesenBis(gespeichert + gespeichert), gespeichert + gespeichert);
+  const QByteArray drei = Body("drei");
+  ASSERT_TRUE(c.Senden(Anfrage("Expect: 100-continue\r\nContent-Length: " + QByteArray::number(drei.size()) + "\r\n", "")));
+  EXPECT_EQ(c.LesenBis("\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(c.Senden(drei));
+  EXPECT_EQ(c.LesenBis(gespeichert), gespeichert);
+  EXPECT_EQ(p.Anzahl(), 3);
+  EXPECT_EQ(p.Beenden(), 0);
+}
+
 TEST(Postfach, tlsOffersOnlyForwardSecretAeadSuitesAndTls13) {
   test::WidgetApp();
   const auto& z = test::TestZertifikate();

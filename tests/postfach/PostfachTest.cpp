@@ -375,9 +375,17 @@ QByteArray RohTls::LesenBis(const QByteArray& bis, int ms) {
 QByteArray RohTls::Lesen(int ms) { return LesenBis({}, ms); }
 
 bool RohTls::Lesbar() {
-  if (!rest_.isEmpty() || (ssl_ && SSL_pending(static_cast<SSL*>(ssl_)) > 0)) return true;
+  if (!rest_.isEmpty()) return true;
   pollfd p{fd_, POLLIN, 0};
-  return ::poll(&p, 1, 0) > 0;
+  if (::poll(&p, 1, 0) <= 0 || !ssl_) return ::poll(&p, 1, 0) > 0;
+  // Records without data (session tickets) do not count.
+  char puffer[16384];
+  ERR_clear_error();
+  const int r = SSL_read(static_cast<SSL*>(ssl_), puffer, sizeof puffer);
+  if (r > 0) rest_.append(puffer, r);
+  const bool nichts = r <= 0 && SSL_get_error(static_cast<SSL*>(ssl_), r) == SSL_ERROR_WANT_READ;
+  ERR_clear_error();
+  return !nichts;
 }
 
 bool RohTls::Geschlossen(int ms) {

@@ -39,12 +39,14 @@ using Zeit = Uhr::time_point;
 constexpr const char* kTls12Suiten =
     "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
     "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
-// After the last answer the client's remaining bytes are read and dropped for a
-// while, so that closing does not reset the connection before the answer is read.
-// A declared body refused unread is taken first if it is no larger than this, as
-// clients that read the answer only after sending all of their body need it.
-constexpr std::size_t kAusklangBytes = 8 * 1024 * 1024;
+// After the last answer the client's remaining bytes are read and dropped (as
+// they come, undecrypted) for a while, so that closing does not reset the
+// connection before the client has read the answer.
+constexpr std::size_t kAusklangBytes = 64 * 1024 * 1024;
 constexpr auto kAusklang = std::chrono::seconds(2);
+// A declared body refused unread is first taken through TLS if it is no larger
+// than this, for clients that read the answer only once all of the body is sent.
+constexpr std::size_t kAblassenBytes = 8 * 1024 * 1024;
 // The orderly end after the stop signal, and the part of it kept for the last answers.
 constexpr auto kAbschluss = std::chrono::seconds(5);
 constexpr auto kAbschlussReserve = std::chrono::seconds(2);
@@ -359,7 +361,7 @@ struct Server::Impl {
           if (auto nein = PruefeKopf(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
                                      QByteArray::fromStdString(a.Feld("content-type")), a.laenge)) {
             Antworten(v, nein->status, nein->antwort.toStdString(), true);
-            if (!a.weiterErwartet && a.laenge > 0 && static_cast<unsigned long long>(a.laenge) <= kAusklangBytes)
+            if (!a.weiterErwartet && a.laenge > 0 && static_cast<unsigned long long>(a.laenge) <= kAblassenBytes)
               v.ablassen = static_cast<std::size_t>(a.laenge) - std::min<std::size_t>(v.leser.Gepuffert(),
                                                                                       static_cast<std::size_t>(a.laenge));
             return true;
