@@ -1,6 +1,7 @@
 // wimmelo-postfach against the load an attacker can make cheaply: connections
 // that never finish, bodies that never end, bodies larger than it takes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,9 @@ const QByteArray kHalberKopf = "POST /placemail.php HTTP/1.1\r\nHost: 127.0.0.1\
 TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
   test::WidgetApp();
   test::MehrDateienErlauben();
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur < 2000)
+    GTEST_SKIP() << "this test holds 1,500 connections and needs 2,000 open files";
   const struct {
     const char* fall;
     int adressen;  // the idle connections come from this many loopback addresses
