@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QNetworkReply>
 #include <atomic>
 #include <chrono>
@@ -89,6 +92,46 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
     leer.clear();
     EXPECT_EQ(p.Beenden(), 0) << f.fall;
   }
+}
+
+TEST(PostfachLast, whenEveryPlaceHoldsARequestNewClientsWaitWithoutSpinning) {
+  test::WidgetApp();
+  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "60"});
+  const QByteArray body = Body("langsam");
+  std::vector<std::unique_ptr<RohTls>> langsam;
+  for (int i = 0; i < 4; ++i) {
+    auto c = std::make_unique<RohTls>(p.Port());
+    ASSERT_TRUE(c->Offen());
+    // "100 Continue" says the server is reading this body: a request under way.
+    ASSERT_TRUE(c->Senden("POST /placemail.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                          "Content-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body.left(10)));
+    ASSERT_EQ(c->LesenBis("\r\n\r\n"), "HTTP/1.1 100 Continue\r\n\r\n");
+    langsam.push_back(std::move(c));
+  }
+  QNetworkAccessManager netz;
+  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+  ssl.addCaCertificates(test::TestZertifikate().ca, QSsl::Pem);
+  QNetworkRequest req(QUrl(p.Url() + "/placemail.php"));
+  req.setSslConfiguration(ssl);
+  req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+  std::unique_ptr<QNetworkReply> r(netz.post(req, Body("wartet")));
+  const double cpuVorher = test::CpuSekunden(p.Pid());
+  QElapsedTimer uhr;
+  uhr.start();
+  // Refused, it would finish now; accepted and dropped, too.
+  EXPECT_FALSE(test::Warte([&] { return r->isFinished(); }, 2000)) << r->errorString().toStdString();
+  const double cpu = (test::CpuSekunden(p.Pid()) - cpuVorher) / (static_cast<double>(uhr.elapsed()) / 1000.0);
+  EXPECT_LT(cpu, 0.2);
+  // One request ends: its place goes to the waiting client.
+  ASSERT_TRUE(langsam[0]->Senden(body.mid(10)));
+  EXPECT_TRUE(langsam[0]->LesenBis("\r\n\r\n220").endsWith("\r\n\r\n220"));
+  ASSERT_TRUE(test::Warte([&] { return r->isFinished(); }, 30000));
+  EXPECT_EQ(r->readAll(), "220") << r->errorString().toStdString();
+  EXPECT_EQ(p.Anzahl(), 2);
+  langsam.clear();
+  EXPECT_EQ(p.Beenden(), 0);
 }
 
 TEST(PostfachLast, everyPhaseEndsAtItsDeadlineEvenWhileBytesTrickle) {
