@@ -134,7 +134,11 @@ TEST(FormDrucken, theSetUpDialogChoosesOnlyPrinterPaperAndOrientation) {
   for (QWidget* c : std::initializer_list<QWidget*>{wahl.Drucker(), wahl.Papier(), wahl.Datei()})
     EXPECT_FALSE(c->accessibleName().isEmpty());
   EXPECT_TRUE(wahl.Querformat()->isChecked());
+  EXPECT_EQ(wahl.Papier()->currentText(), QPageSize(QPageSize::A4).name());
   EXPECT_GE(wahl.Papier()->findText(QPageSize(QPageSize::A5).name()), 0);
+  wahl.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(wahl.grab().save(QString::fromStdString(test::DruckArtefakte() + "/drucker_auswaehlen.png")));
 
   wahl.Papier()->setCurrentIndex(wahl.Papier()->findText(QPageSize(QPageSize::A5).name()));
   wahl.Hochformat()->setChecked(true);
@@ -192,6 +196,10 @@ TEST(FormDrucken, printingWithoutAnyPrinterSaysSo) {
   test::PoolUmgebung umgebung;
   TformDrucken form(*umgebung.pool);
   form.Vorbereiten(99991);
+  form.show();
+  QCoreApplication::processEvents();
+  form.Inlay1()->repaint();
+  EXPECT_TRUE(form.grab().save(QString::fromStdString(test::DruckArtefakte() + "/drucken_ohne_drucker.png")));
   umgebung.u.prompt.Clear();
   form.Button2()->click();
   // What to do instead: the PDF file of the set-up dialog.
