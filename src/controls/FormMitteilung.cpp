@@ -93,7 +93,7 @@ TformMitteilung::TformMitteilung(QWidget* parent) : QDialog(parent) {
                      "und ihn auf anderem Weg an Ravelt-Software schicken."),
       this);
   hinweis_->setObjectName(QStringLiteral("Hinweis"));
-  hinweis_->setFont(TahomaSchrift(13, true));
+  hinweis_->setFont(Schrift(13, true));
   hinweis_->setWordWrap(true);
   hinweis_->setTextFormat(Qt::PlainText);
   hinweis_->setStyleSheet(QStringLiteral("QLabel#Hinweis { background: rgb(255,240,190); color: black;"

@@ -17,8 +17,8 @@
 #include "PostfachTest.h"
 #include "common/Settings.h"
 #include "controls/FormMitteilung.h"
-#include "game/FensterPrompt.h"
-#include "game/FormMessage.h"
+#include "mainwindow/FensterPrompt.h"
+#include "mainwindow/FormMessage.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 
