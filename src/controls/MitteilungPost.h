@@ -80,7 +80,10 @@ QString SslFehlerText(const QSslError& fehler);
 
 // One post to the maker's server at a time. Certificates are always verified (an
 // extra CA may be added); a 307/308 redirect is followed with the body, any other
-// redirect is a failure, since it would turn the post into an empty GET. The whole
+// redirect is a failure, since it would turn the post into an empty GET, and so is
+// a 307/308 without a target. The answer is read up to kMitteilungAntwortGrenze
+// bytes and decided on what came by then, so that neither a huge nor an endless
+// answer can hold the program. The whole
 // exchange ends after the bounded wait at the latest. Runs on the caller's thread
 // and never blocks it: the result comes with Fertig.
 class TMitteilungPost : public QObject {

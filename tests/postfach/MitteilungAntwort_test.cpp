@@ -3,6 +3,7 @@
 // exactly as typed.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -233,7 +234,9 @@ TEST_F(MitteilungFenster, aWebPageAsAnswerShowsOnlyItsBeginningInABoxThatFits) {
   // The program's own box with this text, and with a long line without blanks, fits the screen.
   TformMessage dialog;
   TFensterPrompt echt(dialog, w.get());
+  int nr = 0;
   for (const QString& t : {text, RueckgabeFehlerText(QByteArray(5000, 'x'))}) {
+    ++nr;
     QRect box;
     bool gesehen = false;
     QTimer::singleShot(0, [&] {
@@ -242,6 +245,8 @@ TEST_F(MitteilungFenster, aWebPageAsAnswerShowsOnlyItsBeginningInABoxThatFits) {
         if (!m || !m->isVisible()) continue;
         gesehen = true;
         box = m->frameGeometry();
+        QDir().mkpath(WIMMELO_TEST_ARTEFACTS);
+        m->grab().save(QStringLiteral(WIMMELO_TEST_ARTEFACTS "/mitteilung_falsche_antwort_%1.png").arg(nr));
         m->accept();
       }
     });
