@@ -81,7 +81,7 @@ bool TSicherungsLeiste::Laden() {
   const std::string pfad = CurrentDateiwahl().Oeffnen(window(), "Sicherung laden", AblageOrdner(), kFilter);
   if (pfad.empty()) return false;
   // Checked before the question, so that nobody is asked about a file that would be refused.
-  const std::string grund = PruefeDatenbankDatei(pfad);
+  const std::string grund = PruefeSicherung(dbPfad_, pfad);
   if (!grund.empty()) {
     CurrentPrompt().ShowDialog(grund + "\r\n\r\nEs wurde nichts ver\xC3\xA4ndert.", {"OK"});
     return false;
