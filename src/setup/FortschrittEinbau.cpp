@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "game/Spiel.h"
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittSeite.h"
@@ -48,8 +49,10 @@ TFortschrittSeite* FortschrittEinbauen(TformStatistik& statistik, TDatenbank& db
   return seite;
 }
 
-TSicherungsLeiste* SicherungEinbauen(TformSpielerverwaltung& verwaltung, TDatenbank& db, const std::string& dbPfad) {
+TSicherungsLeiste* SicherungEinbauen(TformSpielerverwaltung& verwaltung, TDatenbank& db, const std::string& dbPfad,
+                                     TSpiel* spiel) {
   auto* leiste = new TSicherungsLeiste(db, dbPfad);
+  if (spiel) leiste->SetVorDemLaden([spiel] { return LaufendesSpielAbbrechen(*spiel); });
   verwaltung.ButtonLeiste()->insertWidget(0, leiste);
   QObject::connect(leiste, &TSicherungsLeiste::geladen, &verwaltung, [&verwaltung] { verwaltung.RefreshList(); });
   return leiste;
