@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "common/Cp1252.h"
+#include "common/DateiLesen.h"
 #include "recordings/AudioDecode.h"
 #include "recordings/Mp3Encoder.h"
 
@@ -25,6 +26,9 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Sha256Hex(const QByteArray& daten) {
   return QCryptographicHash::hash(daten, QCryptographicHash::Sha256).toHex().toStdString();
 }
+
+// The index of thousands of recordings stays far below this.
+constexpr std::size_t kMaxIndexBytes = 16u << 20;
 
 // What a word may last once its silence is trimmed.
 constexpr double kMaxWortSekunden = 8.0;
@@ -56,14 +60,22 @@ void TEigeneAufnahmen::Warne(const std::string& schluessel, const std::string& t
 
 void TEigeneAufnahmen::Laden() {
   eintraege_.clear();
-  QFile f(QDir(Q(ordner_)).filePath(kIndex));
-  if (!f.exists()) return;
-  if (!f.open(QIODevice::ReadOnly)) {
-    Warne("index", "Das Verzeichnis der eigenen Aufnahmen kann nicht gelesen werden; die Aufnahmen der Bildecks werden verwendet.");
-    return;
+  std::string inhalt;
+  switch (LeseDateiBegrenzt(QDir(Q(ordner_)).filePath(kIndex).toStdString(), kMaxIndexBytes, inhalt)) {
+    case TLeseErgebnis::Ok:
+      break;
+    case TLeseErgebnis::Fehlt:
+      return;
+    case TLeseErgebnis::KeineDatei:
+    case TLeseErgebnis::ZuGross:
+      Warne("index", "Das Verzeichnis der eigenen Aufnahmen ist beschädigt; die Aufnahmen der Bildecks werden verwendet.");
+      return;
+    case TLeseErgebnis::Fehler:
+      Warne("index", "Das Verzeichnis der eigenen Aufnahmen kann nicht gelesen werden; die Aufnahmen der Bildecks werden verwendet.");
+      return;
   }
   QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(inhalt), &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject()) {
     Warne("index", "Das Verzeichnis der eigenen Aufnahmen ist beschädigt; die Aufnahmen der Bildecks werden verwendet.");
     return;
@@ -122,15 +134,18 @@ bool TEigeneAufnahmen::HatBegriff(const std::string& begriff, const std::string&
 std::optional<std::string> TEigeneAufnahmen::Lese(const TAufnahmeSchluessel& k) {
   const auto it = eintraege_.find(k);
   if (it == eintraege_.end()) return std::nullopt;
-  QFile f(QDir(Q(ordner_)).filePath(Q(it->second.Datei)));
-  QByteArray daten;
-  if (f.open(QIODevice::ReadOnly)) daten = f.readAll();
-  if (daten.size() != it->second.Groesse || Sha256Hex(daten) != it->second.Sha256) {
+  // The index gives the size: a file that was swapped for a bigger one, a device
+  // or a pipe is not read at all.
+  std::string bytes;
+  const std::size_t groesse = it->second.Groesse > 0 ? static_cast<std::size_t>(it->second.Groesse) : 0;
+  LeseDateiBegrenzt(QDir(Q(ordner_)).filePath(Q(it->second.Datei)).toStdString(), groesse, bytes);
+  const QByteArray daten = QByteArray::fromStdString(bytes);
+  if (daten.isEmpty() || daten.size() != it->second.Groesse || Sha256Hex(daten) != it->second.Sha256) {
     Warne(it->second.Datei, "Die eigene Aufnahme von \u201E" + Cp1252ToUtf8(k.Begriff) +
                                 "\u201C ist beschädigt oder fehlt; es wird die Aufnahme des Bildecks verwendet.");
     return std::nullopt;
   }
-  return daten.toStdString();
+  return bytes;
 }
 
 std::string TEigeneAufnahmen::Pfad(const TAufnahmeSchluessel& k) {
