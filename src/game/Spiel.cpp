@@ -27,6 +27,8 @@ int32_t TSpiel::RueckseiteIndex() const {
 }
 
 void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
+  // A database that could not be written is given another chance with each game.
+  db_.SchreibenWiederVersuchen();
   TSpielOptionen& o = SpielOptionen;
   Zielkarte = -1;
   o.Ergebnisse.clear();

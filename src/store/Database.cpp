@@ -62,6 +62,15 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   database_.ExecQuietly(indexes);
 }
 
+void TDatenbank::SchreibenWiederVersuchen() {
+  if (!database_.SchreibenGesperrt()) return;
+  database_.SchreibenErlauben();
+  CreateMissingTables();
+  std::string indexes;
+  for (const char* sql : ProgrammIndexe()) indexes += sql;
+  database_.ExecQuietly(indexes);
+}
+
 void TDatenbank::CreateMissingTables() {
   // Not only a new file needs the tables: a first start that was stopped after
   // the file was made, or whose CREATE failed, left a file without (all of)

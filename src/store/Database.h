@@ -40,6 +40,10 @@ class TDatenbank {
   // The same at DefaultDatabasePath().
   void OpenDatabase();
 
+  // Before a new game: when writing had failed (TRvSQLite::SchreibenGesperrt), it
+  // is tried again, and the tables a failed first start could not make are made.
+  void SchreibenWiederVersuchen();
+
   // The wrapper; valid for the life of this object.
   TRvSQLite& Database() { return database_; }
 
