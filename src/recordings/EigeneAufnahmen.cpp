@@ -122,7 +122,27 @@ bool TEigeneAufnahmen::SchreibeIndex(const std::map<TAufnahmeSchluessel, TEintra
   return true;
 }
 
-bool TEigeneAufnahmen::Hat(const TAufnahmeSchluessel& k) const { return eintraege_.count(k) != 0; }
+bool TEigeneAufnahmen::DateiDa(const TEintrag& e) const {
+  return QFileInfo(QDir(Q(ordner_)).filePath(Q(e.Datei))).isFile();
+}
+
+void TEigeneAufnahmen::Vergessen() {
+  // The folder may have been emptied or deleted while the program runs; an entry
+  // whose file is gone must neither be shown nor written back into the index.
+  for (auto it = eintraege_.begin(); it != eintraege_.end();)
+    it = DateiDa(it->second) ? std::next(it) : eintraege_.erase(it);
+}
+
+bool TEigeneAufnahmen::Hat(const TAufnahmeSchluessel& k) const {
+  const auto it = eintraege_.find(k);
+  return it != eintraege_.end() && DateiDa(it->second);
+}
+
+bool TEigeneAufnahmen::HatIrgendeine() const {
+  for (const auto& [k, e] : eintraege_)
+    if (DateiDa(e)) return true;
+  return false;
+}
 
 bool TEigeneAufnahmen::HatBegriff(const std::string& begriff, const std::string& bildeck) const {
   for (bool w : {true, false})
@@ -177,6 +197,7 @@ std::string TEigeneAufnahmen::Speichere(const TAufnahmeSchluessel& k, const TPcm
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
     return "Die Aufnahme konnte nicht gespeichert werden: " + f.errorString().toStdString();
 
+  Vergessen();
   auto neu = eintraege_;
   neu[k] = e;
   std::string fehler;
@@ -198,6 +219,8 @@ std::string TEigeneAufnahmen::Importiere(const TAufnahmeSchluessel& k, const std
 bool TEigeneAufnahmen::Loesche(const TAufnahmeSchluessel& k) {
   const auto it = eintraege_.find(k);
   if (it == eintraege_.end()) return false;
+  const std::string datei = it->second.Datei;
+  Vergessen();
   auto neu = eintraege_;
   neu.erase(k);
   std::string fehler;
@@ -205,7 +228,7 @@ bool TEigeneAufnahmen::Loesche(const TAufnahmeSchluessel& k) {
     if (OnWarnung) OnWarnung(fehler);
     return false;
   }
-  QFile::remove(QDir(Q(ordner_)).filePath(Q(it->second.Datei)));
+  QFile::remove(QDir(Q(ordner_)).filePath(Q(datei)));
   eintraege_ = std::move(neu);
   return true;
 }

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -108,6 +111,21 @@ int Pruefen(sqlite3* db) {
   return zeilen.size() == 1 && zeilen[0] == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
+// The temporary name of a copy in progress; a copy that was killed leaves it
+// behind, with its journal.
+const char* const kTempPrefix = ".wimmelo-sicherung-";
+
+// Leftovers of such copies in `ordner`. Only files of our own name that nobody
+// has touched for a while go: a copy that another Wimmelo is making right now
+// keeps its file.
+void ResteEntfernen(const std::string& ordner) {
+  const QDir dir(QString::fromStdString(ordner));
+  const QDateTime grenze = QDateTime::currentDateTime().addSecs(-60);
+  const QRegularExpression name(QStringLiteral("^\\.wimmelo-sicherung-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+    if (name.match(f.fileName()).hasMatch() && f.lastModified() < grenze) QFile::remove(f.absoluteFilePath());
+}
+
 // A copy of the database at dbPfad under `ziel`, through a temporary file beside it.
 std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
   int status = 0;
@@ -116,7 +134,8 @@ std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
 
   const QFileInfo zielInfo(QString::fromStdString(ziel));
   if (!zielInfo.absoluteDir().exists()) return "Den Ordner für die Sicherung gibt es nicht.";
-  QTemporaryFile tmp(zielInfo.absoluteDir().filePath(".wimmelo-sicherung-XXXXXX"));
+  ResteEntfernen(zielInfo.absolutePath().toStdString());
+  QTemporaryFile tmp(zielInfo.absoluteDir().filePath(QString(kTempPrefix) + "XXXXXX"));
   if (!tmp.open()) return "Die Sicherung kann dort nicht angelegt werden: " + tmp.errorString().toStdString();
   tmp.close();  // the name stays ours until tmp is destroyed
   const std::string tmpPfad = tmp.fileName().toStdString();
@@ -280,6 +299,8 @@ std::string PruefeDatenbankDatei(const std::string& datei) {
   if (status != SQLITE_OK) return Fehlertext(status);
   return FremdesSchema(db.get());
 }
+
+void SicherungsResteEntfernen(const std::string& ordner) { ResteEntfernen(ordner); }
 
 std::string PruefeSicherung(const std::string& dbPfad, const std::string& quelle) {
   if (GleicheDatei(dbPfad, quelle)) return "Das ist die Datenbank, die Wimmelo gerade benutzt.";

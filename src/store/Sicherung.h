@@ -40,6 +40,11 @@ TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::str
 TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string& quelle, double jetzt,
                                    TRvSQLite* offen = nullptr);
 
+// Removes what copies killed half-way left in `ordner` (files of the copies' own
+// temporary name and their journals, untouched for a minute). Backup and restore
+// do this in the folders they write; the program at its start in the data folder.
+void SicherungsResteEntfernen(const std::string& ordner);
+
 // The name of the dated copy for `dbPfad` at `jetzt` (not checked for existence).
 std::string DatierteKopieName(const std::string& dbPfad, double jetzt);
 

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
@@ -312,6 +313,32 @@ TEST_F(Sicherung, ALinkToTheDatabaseInUseIsRecognised) {
     EXPECT_NE(PruefeSicherung(Pfad(), p).find("gerade benutzt"), std::string::npos) << p;
     EXPECT_FALSE(SicherungLaden(Pfad(), p, 46002.5).Ok);
   }
+}
+
+// A copy killed half-way leaves its temporary file and journal; the next backup
+// into that folder, and the next restore (whose dated copy is made the same way)
+// in the data folder, remove them, but not a copy that may be in progress.
+TEST_F(Sicherung, LeftoversOfKilledCopiesAreRemovedByTheNextOne) {
+  const auto machen = [](const std::string& pfad, bool alt) {
+    Schreiben(pfad, QByteArray(4096, 'x'));
+    if (!alt) return;
+    QFile f(QString::fromStdString(pfad));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  };
+  const std::string ziel = home_.Path();
+  for (const std::string& ordner : {ziel, Ordner()}) {
+    machen(ordner + "/.wimmelo-sicherung-aB3xYz", true);
+    machen(ordner + "/.wimmelo-sicherung-aB3xYz-journal", true);
+    machen(ordner + "/.wimmelo-sicherung-Q1w2E3", false);  // just begun
+    machen(ordner + "/.wimmelo-sicherung-notes.txt", true);  // not our name
+  }
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel + "/s.wdb").Ok);
+  EXPECT_EQ(Dateien(ziel),
+            (QStringList{".wimmelo-sicherung-Q1w2E3", ".wimmelo-sicherung-notes.txt", "s.wdb"}));
+  ASSERT_TRUE(SicherungLaden(Pfad(), ziel + "/s.wdb", 46002.5, &db_.Database()).Ok);
+  EXPECT_EQ(Dateien(Ordner()), (QStringList{".wimmelo-sicherung-Q1w2E3", ".wimmelo-sicherung-notes.txt", "db.db",
+                                            "db_2025-12-11_120000.db"}));
 }
 
 }  // namespace

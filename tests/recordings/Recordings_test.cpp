@@ -279,5 +279,28 @@ TEST_F(OwnRecordings, ARecordingThatIsNoLongerAPlainFileOfItsSizeIsNotRead) {
   EXPECT_EQ(warnungen.size(), 1u);
 }
 
+// The folder deleted while the program runs: the lost recordings are no longer
+// shown as there, and the next recording does not write them back into the index.
+TEST_F(OwnRecordings, AFolderDeletedMeanwhileForgetsItsRecordings) {
+  const TAufnahmeSchluessel hund{"Hund", "tiere.set", true, 1}, katze{"Katze", "tiere.set", true, 1},
+      maus{"Maus", "tiere.set", false, 2};
+  TEigeneAufnahmen s(Store());
+  ASSERT_EQ(s.Speichere(hund, Sine(0.5, 0.2f)), "");
+  ASSERT_EQ(s.Speichere(katze, Sine(0.5, 0.2f)), "");
+  ASSERT_TRUE(QDir(QString::fromStdString(Store())).removeRecursively());
+  EXPECT_FALSE(s.Hat(hund));
+  EXPECT_FALSE(s.HatBegriff("Katze", "tiere.set"));
+  EXPECT_FALSE(s.HatIrgendeine());
+  ASSERT_EQ(s.Speichere(maus, Sine(0.5, 0.2f)), "");
+  EXPECT_TRUE(s.Hat(maus));
+  TEigeneAufnahmen wieder(Store());
+  EXPECT_TRUE(wieder.Hat(maus));
+  EXPECT_FALSE(wieder.Hat(hund));
+  EXPECT_FALSE(wieder.Hat(katze));
+  QFile index(QDir(QString::fromStdString(Store())).filePath("aufnahmen.json"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(index.readAll().contains("Hund"));
+}
+
 }  // namespace
 }  // namespace wimmelo
