@@ -115,7 +115,11 @@ void TSpiel::StartTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
   Karteninitialisieren();
   if (ReadSetting("schonmalgestartet") != "ja") {
-    WriteSetting("schonmalgestartet", "ja");
+    // Settings that cannot be saved bring the greeting at every start: say why.
+    if (!WriteSetting("schonmalgestartet", "ja"))
+      AddWarnung("Die Einstellungen von Wimmelo k\xC3\xB6nnen nicht gespeichert werden:\r\n" + SettingsFile() +
+                 "\r\n\r\nDeshalb begr\xC3\xBC\xC3\x9Ft Dich der Kobold bei jedem Start, und Wimmelo merkt sich "
+                 "den zuletzt gew\xC3\xA4hlten Spieler nicht.");
     const int antwort = CurrentPrompt().ShowDialog(
         "Hallo, ich bin der kleine Kobold, der sich hier im Spiel versteckt. Du hast das Spiel zum ersten Mal "
         "heute gestartet. Ich melde mich, wenn es ein Problem gibt.\r\n\r\nAnsonsten viel Spa\xC3\x9F!",

@@ -1,10 +1,12 @@
 // The progress page and the backup buttons inside the real statistics window and
 // player management.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -206,6 +208,37 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   ASSERT_EQ(spiele.size(), 1u);
   EXPECT_EQ(spiele[0].Durchgespielt, 0);
   EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+}
+
+// A link to the database in use, a device and a pipe are refused before anybody
+// is asked whether to load them.
+TEST_F(Einbau, AFileThatCannotBeLoadedIsRefusedBeforeTheQuestion) {
+  TformSpielerverwaltung verwaltung(db_, nullptr);
+  TSicherungsLeiste* leiste = SicherungEinbauen(verwaltung, db_, Pfad());
+  struct Wahl : IDateiwahl {
+    std::string pfad;
+    std::string Speichern(QWidget*, const std::string&, const std::string&, const std::string&, std::string*) override {
+      return pfad;
+    }
+    std::string Oeffnen(QWidget*, const std::string&, const std::string&, const std::string&) override { return pfad; }
+  } wahl;
+  BindDateiwahl(&wahl);
+  ASSERT_TRUE(QFile::link(QString::fromStdString(Pfad()), QString::fromStdString(home_.File("verweis.wdb"))));
+  ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(home_.File("null.wdb"))));
+  ASSERT_EQ(::mkfifo(home_.File("rohr.wdb").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> faelle[] = {
+      {"verweis.wdb", "Das ist die Datenbank, die Wimmelo gerade benutzt."},
+      {"null.wdb", "Das ist keine gew\xC3\xB6hnliche Datei"},
+      {"rohr.wdb", "Das ist keine gew\xC3\xB6hnliche Datei"},
+  };
+  for (const auto& [datei, text] : faelle) {
+    prompt_.Clear();
+    wahl.pfad = home_.File(datei);
+    EXPECT_FALSE(leiste->Laden());
+    ASSERT_EQ(prompt_.Dialogs().size(), 1u) << datei;
+    EXPECT_EQ(prompt_.Dialogs()[0].rfind(text, 0), 0u) << prompt_.Dialogs()[0];
+  }
+  BindDateiwahl(nullptr);
 }
 
 }  // namespace
