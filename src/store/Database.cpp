@@ -115,6 +115,65 @@ int32_t TDatenbank::LastInsertId(int insertStatus) {
 
 // ---------------------------------------------------------------- pack registry
 
+void TDatenbank::BildeckeNeuErfassen() {
+  bildeckeErfasst_ = true;
+  gefunden_.clear();
+}
+
+void TDatenbank::BildeckGefunden(int32_t nr) {
+  if (nr != 0) gefunden_.insert(nr);
+}
+
+bool TDatenbank::BildeckGefundenBeimStart(int32_t nr) const { return !bildeckeErfasst_ || gefunden_.count(nr) != 0; }
+
+aoi TDatenbank::AktuelleBegriffe(const aoi& begriffe) {
+  const auto zahl = [](const std::string& text, int32_t sonst) {
+    try {
+      return StrToInt(text);
+    } catch (const std::exception&) {
+      return sonst;
+    }
+  };
+  // A pack's file name without its folder, which survives the move.
+  const auto dateiname = [](const std::string& pfad) {
+    const auto pos = pfad.find_last_of("/\\");
+    return AnsiLowerCase(pos == std::string::npos ? pfad : pfad.substr(pos + 1));
+  };
+  aoi out;
+  std::unordered_set<int32_t> schon;
+  for (const int32_t nr : begriffe) {
+    int32_t neu = nr;
+    database_.Query(
+        "select B.BEGRIFF,B.BILDECKS_NR,D.DATEINAME from BEGRIFFE B left join BILDECKS D on "
+        "D.BILDECKS_NR=B.BILDECKS_NR where B.BEGRIFFE_NR=?;",
+        {SqlValue::Num(nr)});
+    if (database_.RowCount() >= 1 && !BildeckGefundenBeimStart(zahl(database_.FieldByName(1, "BILDECKS_NR"), 0))) {
+      const std::string text = database_.FieldByName(1, "BEGRIFF");
+      const std::string datei = dateiname(database_.FieldByName(1, "DATEINAME"));
+      database_.Query(
+          "select B.BEGRIFFE_NR,B.BILDECKS_NR,D.DATEINAME from BEGRIFFE B left join BILDECKS D on "
+          "D.BILDECKS_NR=B.BILDECKS_NR where B.BEGRIFF=? order by B.BEGRIFFE_NR;",
+          {SqlValue::Text(text)});
+      // The same term of the same pack file first, else of any pack this start found.
+      int32_t irgendeiner = 0;
+      for (int r = 1; r <= database_.RowCount(); ++r) {
+        if (!BildeckGefundenBeimStart(zahl(database_.FieldByName(r, "BILDECKS_NR"), 0))) continue;
+        const int32_t kandidat = zahl(database_.FieldByName(r, "BEGRIFFE_NR"), 0);
+        if (kandidat == 0) continue;
+        if (dateiname(database_.FieldByName(r, "DATEINAME")) == datei) {
+          irgendeiner = 0;
+          neu = kandidat;
+          break;
+        }
+        if (irgendeiner == 0) irgendeiner = kandidat;
+      }
+      if (irgendeiner != 0) neu = irgendeiner;
+    }
+    if (schon.insert(neu).second) out.push_back(neu);
+  }
+  return out;
+}
+
 int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
   database_.Query("select * from BILDECKS where DATEINAME=?;", {SqlValue::Text(dateiname)});
   if (database_.RowCount() < 1) return 0;
@@ -124,7 +183,9 @@ int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
 int32_t TDatenbank::InsertBildeck(const std::string& dateiname, bool isSystem) {
   const int status = database_.Exec("insert into BILDECKS(DATEINAME,IS_SYSTEM) values(?,?);",
                                     {SqlValue::Text(dateiname), SqlValue::Num(isSystem ? 1 : 0)});
-  return LastInsertId(status);
+  const int32_t nr = LastInsertId(status);
+  BildeckGefunden(nr);  // registered now, so found by this run
+  return nr;
 }
 
 TDBBildeck TDatenbank::GetBildeck(int32_t nr) {
