@@ -455,12 +455,15 @@ void TDatenbank::UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versu
                  {SqlValue::Num(durchgespielt ? 1 : 0), SqlValue::Num(versuche), SqlValue::Num(spieleNr)});
 }
 
-void TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+bool TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                                 int32_t istBegriff, int32_t benoetigteZeit) {
-  database_.Exec(
-      "insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) values (?,?,?,?,?,?);",
+  // The check and the insert are one statement, so no delete can come between them.
+  const int status = database_.Exec(
+      "insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) select ?,?,?,?,?,? "
+      "where exists (select 1 from SPIELE where SPIELE_NR=?);",
       {SqlValue::Num(spieleNr), SqlValue::Day(zeitpunkt), SqlValue::Num(ausgang), SqlValue::Num(sollBegriff),
-       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit)});
+       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit), SqlValue::Num(spieleNr)});
+  return status == 0 && database_.Changes() > 0;
 }
 
 void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {

@@ -96,7 +96,10 @@ class TDatenbank {
   // Games and moves. Every move is one statement of its own, committed at once.
   int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen);  // now (CurrentClock()); 0 on failure
   void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
-  void InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+  // A move is stored only while its game's row exists: game numbers are given out
+  // again after a player was deleted, and a move of the deleted game would land in
+  // the next player's statistics. Returns whether the move was stored.
+  bool InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                       int32_t istBegriff, int32_t benoetigteZeit);
   void GetSpiele(int32_t spielerNr, aos& out);  // oldest first
   void GetSpielzuege(int32_t spieleNr, aosz& out);  // in time order

@@ -283,6 +283,8 @@ TEST_F(DatabaseBusy, QueryStillBusyAfterTheLibraryWaitIsTriedAgain) {
 }
 
 TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
+  const int32_t spiel = db_.InsertSpiel(anna_, "x");  // a move is stored only for a game that exists
+  ASSERT_GT(spiel, 0);
   RawDb reader(Path());
   ASSERT_EQ(reader.Exec("BEGIN; select count(*) from SPIELER;"), SQLITE_OK);  // keeps a read lock
   ASSERT_EQ(db_.BeginTransaction(), 0);
@@ -291,7 +293,7 @@ TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
   EXPECT_FALSE(db_.Database().InTransaction());
   ASSERT_EQ(reader.Exec("COMMIT;"), SQLITE_OK);
   prompt_.Clear();
-  db_.InsertSpielzug(1, 46000.5, 1, 1, 1, 77);
+  EXPECT_TRUE(db_.InsertSpielzug(spiel, 46000.5, 1, 1, 1, 77));
   EXPECT_TRUE(prompt_.Messages().empty());
   RawDb fresh(Path());
   EXPECT_EQ(fresh.Scalar("select BENOETIGTE_ZEIT from SPIELZUG"), "77");  // committed at once
