@@ -39,6 +39,11 @@ const char* const kCreateTables[] = {
     "[BEGRIFFE_NR] INTEGER NOT NULL,   [LAUTE_NR] INTEGER NOT NULL  ) ",
     " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
     "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
+    // What each game practised: one row per chosen sound entry (BEGRIFFE_NR 0), one
+    // per term chosen on its own under the sound entry LAUTE_NR. Files of older
+    // builds gain it at their next opening; their games have no rows in it.
+    " CREATE TABLE [SPIELAUSWAHL] (  [SPIELAUSWAHL_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELE_NR] INTEGER NOT "
+    "NULL,  [LAUTE_NR] INTEGER NOT NULL default(0),  [BEGRIFFE_NR] INTEGER NOT NULL default(0) ) ",
 };
 
 // Lookup indexes for the searches of the index rebuild and of the new-game tree,
@@ -56,8 +61,8 @@ const char* const kCreateIndexes[] = {
 };
 
 // The table each statement above makes, in the same order.
-const char* const kTableNames[] = {"SPIELER", "SPIELE", "SPIELZUG", "BILDECKS",
-                                   "BEGRIFFE", "LAUTE", "XBEGRIFFELAUTE", "PREFS"};
+const char* const kTableNames[] = {"SPIELER", "SPIELE",         "SPIELZUG", "BILDECKS",    "BEGRIFFE",
+                                   "LAUTE",   "XBEGRIFFELAUTE", "PREFS",    "SPIELAUSWAHL"};
 static_assert(std::size(kTableNames) == std::size(kCreateTables));
 
 const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";
@@ -103,12 +108,16 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   database_.ExecQuietly(indexes);
 }
 
+void TDatenbank::TabellenErgaenzen() {
+  if (database_.IsOpen()) CreateMissingTables();
+}
+
 void TDatenbank::CreateMissingTables() {
   // Not only a new file needs the tables: a first start that was stopped after
   // the file was made, or whose CREATE failed, left a file without (all of)
   // them, and every later start would fail on every statement. The missing ones
   // are made in one transaction, so that this cannot happen again; a file that
-  // holds all eight is left as it is.
+  // holds all of them is left as it is.
   database_.Query("select count(*) ANZ, group_concat(lower(name),'|') NAMEN from sqlite_master where type='table';");
   if (database_.RowCount() < 1) return;  // not readable as a database: the wrapper has said so
   const std::string names = "|" + database_.FieldByName(1, "NAMEN") + "|";
@@ -432,6 +441,8 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
 
 void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   const SqlValue nr = SqlValue::Num(spielerNr);
+  database_.Exec("delete from SPIELAUSWAHL where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );",
+                 {nr});
   database_.Exec(
       "delete from SPIELZUG where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
