@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
   formSpielerverwaltung.SetStatistik(&formStatistik);
+  formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
+    const auto& o = formMain.Spiel().SpielOptionen;
+    return o.Laeuft ? o.SpielerNr : 0;
+  };
   wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
                              optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,

@@ -7,6 +7,7 @@
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 
@@ -46,6 +47,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Quittieren = auswahl.Quittieren;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden");
+  if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();

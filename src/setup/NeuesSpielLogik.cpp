@@ -141,6 +141,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   a.Quittieren = w.ErfolgMisserfolg;
   a.Laute = w.Laute;
   a.Begriffe = w.Begriffe;
+  a.ParentLaute = w.ParentLaute;
   if (starten) starten(a);
   else spiel.SpielStarten(a);
   return true;

@@ -40,6 +40,13 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
        "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
        true},
+      // What each game practised: one row per chosen sound entry (BEGRIFFE_NR 0), one
+      // per term chosen on its own under the sound entry LAUTE_NR. Files of older
+      // builds gain it at their next opening; their games have no rows in it.
+      {"SPIELAUSWAHL",
+       " CREATE TABLE [SPIELAUSWAHL] (  [SPIELAUSWAHL_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELE_NR] INTEGER NOT "
+       "NULL,  [LAUTE_NR] INTEGER NOT NULL default(0),  [BEGRIFFE_NR] INTEGER NOT NULL default(0) ) ",
+       false},
   };
   return tabellen;
 }
