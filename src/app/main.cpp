@@ -84,9 +84,14 @@ int main(int argc, char** argv) {
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
   wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank());
   formSpielerverwaltung.SetStatistik(&formStatistik);
+  formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
+    const auto& o = formMain.Spiel().SpielOptionen;
+    return o.Laeuft ? o.SpielerNr : 0;
+  };
   wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
-                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad);
+                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
+                             &formMain.Spiel());
   formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
     wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
                               [&formMain](const wimmelo::TSpielAuswahl& a) { formMain.SpielStarten(a); });

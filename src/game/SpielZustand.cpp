@@ -74,10 +74,12 @@ void TSpiel::StateTimerTimer() {
         break;
       }
       Variante = 2;
+      const double aufgenommen = CurrentClock().Now();
       if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) {
         SetZustand(Zustand::KlickwortLaeuft);
         break;
       }
+      nichtGezaehlt_ = CurrentClock().Now() - aufgenommen;
       // The click is evaluated on the next tick as usual; the question follows the
       // evaluation, so that the time it stays open is not counted for the move.
       SetZustand(Zustand::KlickAuswerten);

@@ -467,6 +467,44 @@ TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
   EXPECT_TRUE(form->StartFlag());
 }
 
+// A link to a term that has no row makes the term lookup fail while the tree is
+// built; the dialog then shows an empty tree, and the next opening a whole one.
+TEST_F(FormNeuesSpielTest, ATreeThatFailsToBuildIsEmptyAndTheNextOpeningWhole) {
+  Oeffnen();
+  const int ganz = static_cast<int>(form->Baum().Alle().size());
+  ASSERT_GT(ganz, 10);
+  form->hide();
+  const int32_t anlaut = u.LautNr("s");
+  ASSERT_NE(anlaut, 0);
+  u.db.Database().Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values (99999," + std::to_string(anlaut) +
+                       ");");
+  u.prompt.Clear();
+  for (int mal = 0; mal < 2; ++mal) {
+    SCOPED_TRACE(mal);
+    Oeffnen();
+    ASSERT_EQ(u.prompt.Messages().size(), 1u);
+    EXPECT_EQ(u.prompt.Messages()[0].rfind("Fehler in Execute: EConvertError/", 0), 0u) << u.prompt.Messages()[0];
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->Baum().Alle().empty());
+    QTest::keyClick(form->TreeView1, Qt::Key_Space);
+    QTest::mouseMove(form->TreeView1->viewport(), QPoint(30, 30));
+    EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+    form->hide();
+    u.prompt.Clear();
+  }
+  u.db.Database().Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR=99999;");
+  Oeffnen();
+  EXPECT_TRUE(u.prompt.Messages().empty());
+  ASSERT_EQ(static_cast<int>(form->Baum().Alle().size()), ganz);
+  for (const TAuswahlKnoten* n : form->Baum().Alle()) {
+    QTreeWidgetItem* item = form->TreeView1->ItemVon(n->Index);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), FromCp1252(n->Text));
+  }
+  KlickeZustand(Item(kAnlaut));
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 3 mögliche Begriffe");
+}
+
 TEST_F(FormNeuesSpielTest, ThePlayerAddedInPlayerManagementIsPreselected) {
   u.db.InsertSpieler("Anna", "", "", "", "");
   Oeffnen();
