@@ -50,6 +50,11 @@ struct TSpielOptionen {
   bool BildZeigen = false;
   bool Quittieren = false;
   std::vector<int32_t> Ergebnisse;  // per finished round: 1 right, 2 wrong
+  // The adult rates how the child said each round's word (and it is recorded).
+  bool Bewerten = false;
+  bool Aufnehmen = false;
+  // Per rated round: 0 not rated, 1 right, 2 imprecise, 3 wrong.
+  std::vector<int32_t> Bewertungen;
 };
 
 // What the new-game dialog hands to SpielStarten.
@@ -62,6 +67,10 @@ struct TSpielAuswahl {
   bool BildZeigen = true;
   bool WoerterZeigen = false;
   bool Quittieren = true;
+  // After each round the adult rates how the child said the word; recording
+  // only together with rating.
+  bool AusspracheBewerten = false;
+  bool AusspracheAufnehmen = false;
   std::vector<int32_t> Laute;     // LAUTE_NR
   std::vector<int32_t> Begriffe;  // BEGRIFFE_NR
   // For each of Begriffe the sound entry it was ticked under (0 when none), so that

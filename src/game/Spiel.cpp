@@ -46,6 +46,10 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.BildZeigen = auswahl.BildZeigen;
   o.WoerterZeigen = auswahl.WoerterZeigen;
   o.Quittieren = auswahl.Quittieren;
+  o.Bewerten = auswahl.AusspracheBewerten;
+  o.Aufnehmen = auswahl.AusspracheBewerten && auswahl.AusspracheAufnehmen;
+  o.Bewertungen.clear();
+  BewertungVerwerfen();
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden");
   if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
@@ -140,6 +144,11 @@ bool TSpiel::KlickAuswerten() {
   // Time the game stood held is not the child's either.
   const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
   db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
+  // The rating waits before the next round is drawn (state 29), after the feedback.
+  if (o.Bewerten) {
+    bewertungAussteht_ = true;
+    bewerteterSpielzug_ = db_.LetzterSpielzug();
+  }
   SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
   o.Ergebnisse.push_back(richtig ? 1 : 2);
   DrawGame();
@@ -154,6 +163,7 @@ void TSpiel::SpielAbbrechen() {
   Spielfeld.clear();
   klangFehlt_.reset();
   nichtGezaehlt_ = 0;
+  BewertungVerwerfen();
   SetZustand(Zustand::SpielVorbei);
   DrawGame();
 }

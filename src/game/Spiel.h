@@ -15,10 +15,12 @@
 #include <tuple>
 #include <vector>
 
+#include "game/AusspracheAufnahme.h"
 #include "game/Karte.h"
 #include "game/MediaPlayer.h"
 #include "game/Progress.h"
 #include "game/Zustand.h"
+#include "store/Aussprache.h"
 #include "store/Database.h"
 #include "svd/SVGObject.h"
 
@@ -143,6 +145,24 @@ class TSpiel {
   // Called with true when the game is held, false when it goes on.
   std::function<void(bool)> OnAngehalten;
 
+  // --- Rating how the child said the word ------------------------------------
+  // With rating on, every round ends on the rating board: after the evaluation and
+  // its feedback, before the next round is drawn (state 29), the target's picture
+  // shows large with four buttons, and nothing advances the game until one of them
+  // is chosen. The move stored for the round keeps its time.
+  bool BewertungWartet() const { return bewertungWartet_; }
+  // Chooses a button of the rating board: stores the rating of the round's move
+  // (Nicht stores nothing) with its recording; the next tick draws the next round.
+  // False (nothing done) when the board is not showing or a step runs.
+  bool Bewerten(TBewertung bewertung);
+  // Where the buttons landed in the last drawing of the board (back-buffer
+  // pixels), in the order Richtig, Ungenau, Falsch, Nicht.
+  const std::vector<TRectF>& BewertungKnoepfe() const { return bewertungKnoepfe_; }
+  // The buttons' texts (UTF-8), also their accessible names.
+  static const char* BewertungText(TBewertung bewertung);
+  // The recorder of the board; none: no recordings. Must outlive the game.
+  void SetAufnahme(IAusspracheAufnahme* aufnahme) { aufnahme_ = aufnahme; }
+
   // --- Recordings -----------------------------------------------------------
   // Paths (UTF-8) of new temporary MP3 files, or "" (messages on errors).
   // A term's recording comes from pack `bildeckNr` (a card's pack) when this
@@ -189,6 +209,11 @@ class TSpiel {
   void DrawQuestion();
   void DrawBoard();
   void DrawPause();
+  void DrawBewertung();
+  void BewertungZeigen();
+  void BewertungSpeichern(TBewertung bewertung);
+  // Drops a rating still due (new game, game abandoned) and its recording.
+  void BewertungVerwerfen();
   // Paints into a box of the image; returns the placed rectangle in image pixels.
   static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
   // How many threads draw the faces of a board of `karten` cards.
@@ -244,6 +269,14 @@ class TSpiel {
   // The clicked card's recording was missing: the question to ask once the
   // click is evaluated (the word, UTF-8).
   std::optional<std::string> klangFehlt_;
+  // The round was evaluated and waits for its rating (the move stored for it);
+  // the board shows; the microphone runs.
+  bool bewertungAussteht_ = false;
+  int32_t bewerteterSpielzug_ = 0;
+  bool bewertungWartet_ = false;
+  bool aufnahmeLaeuft_ = false;
+  IAusspracheAufnahme* aufnahme_ = nullptr;
+  std::vector<TRectF> bewertungKnoepfe_;
 
   // What this run's start-up read: the path (UTF-8, as found) of every pack by its
   // number, the system pack, and for each term text the first pack that holds it.

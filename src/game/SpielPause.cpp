@@ -39,6 +39,13 @@ bool TSpiel::Anhalten() {
   pauseBisFrage_ = false;
   wiedergabeAnstehend_ = false;
   player_.Close();
+  // The board comes back after the pause, with a new recording: the adults' talk
+  // is no attempt of the child's.
+  if (bewertungWartet_) {
+    bewertungWartet_ = false;
+    if (aufnahmeLaeuft_ && aufnahme_) aufnahme_->Beenden("");
+    aufnahmeLaeuft_ = false;
+  }
   SetStatus(kPause);
   DrawGame();
   if (OnAngehalten) OnAngehalten(true);

@@ -156,6 +156,11 @@ void TSpiel::DrawGame() {
     if (OnPaint) OnPaint(backBuffer_);
     return;
   }
+  if (bewertungWartet_) {
+    DrawBewertung();
+    if (OnPaint) OnPaint(backBuffer_);
+    return;
+  }
   switch (zustand_) {
     case Zustand::Programmstart:
     case Zustand::SpielVorbei:

@@ -47,6 +47,10 @@ void TSpiel::StateTimerTimer() {
   if (!schritt.Frei() || angehalten_) return;
   switch (zustand_) {
     case Zustand::NeueRunde: {
+      if (bewertungAussteht_) {
+        BewertungZeigen();
+        return;
+      }
       if (!NeueRunde()) return;
       aufgabensoundFehlt_ = !PlaySystemBegriff("aufgabensound");
       SetZustand(Zustand::AufgabensoundGestartet);
@@ -155,6 +159,18 @@ void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei() || angehalten_) return;
   if (zustand_ == Zustand::Programmstart) return;
+  if (bewertungWartet_) {
+    static constexpr TBewertung kReihe[] = {TBewertung::Richtig, TBewertung::Ungenau, TBewertung::Falsch,
+                                            TBewertung::Nicht};
+    for (size_t k = 0; k < bewertungKnoepfe_.size() && k < 4; ++k) {
+      const TRectF& r = bewertungKnoepfe_[k];
+      if (x >= r.Left && x <= r.Left + r.Width && y >= r.Top && y <= r.Top + r.Height) {
+        BewertungSpeichern(kReihe[k]);
+        return;
+      }
+    }
+    return;
+  }
   const TRectF& w = wiederholenRechteck_;
   if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&
       x <= w.Left + w.Width && y >= w.Top && y <= w.Top + w.Height) {

@@ -23,6 +23,16 @@ TPaintBox::~TPaintBox() { TPaintBoxAccessible::Vergessen(this); }
 
 std::vector<TFokusZiel> TPaintBox::Ziele() const {
   std::vector<TFokusZiel> ziele;
+  if (spiel_.BewertungWartet() && !spiel_.Angehalten()) {
+    static constexpr int32_t kWerte[] = {1, 2, 3, 0};
+    const std::vector<TRectF>& knoepfe = spiel_.BewertungKnoepfe();
+    for (size_t k = 0; k < knoepfe.size() && k < 4; ++k) {
+      const TRectF& r = knoepfe[k];
+      ziele.push_back({kBewertung + kWerte[k], static_cast<int>(r.Left), static_cast<int>(r.Top),
+                       static_cast<int>(r.Left + r.Width), static_cast<int>(r.Top + r.Height)});
+    }
+    return ziele;
+  }
   const Zustand z = spiel_.GetZustand();
   // Only the board shows cards; the welcome and question screens have none.
   const bool brett = z != Zustand::Programmstart && z != Zustand::SpielVorbei && z != Zustand::FrageLaeuft &&
@@ -111,6 +121,15 @@ void TPaintBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space) spiel_.Fortsetzen();
     else QWidget::keyPressEvent(event);
     return;
+  }
+  if (spiel_.BewertungWartet()) {
+    switch (event->key()) {
+      case Qt::Key_1: spiel_.Bewerten(TBewertung::Richtig); return;
+      case Qt::Key_2: spiel_.Bewerten(TBewertung::Ungenau); return;
+      case Qt::Key_3: spiel_.Bewerten(TBewertung::Falsch); return;
+      case Qt::Key_0: spiel_.Bewerten(TBewertung::Nicht); return;
+      default: break;
+    }
   }
   const std::vector<TFokusZiel> ziele = Ziele();
   auto bewegen = [&](TRichtung r) {

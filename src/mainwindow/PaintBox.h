@@ -2,7 +2,7 @@
 // The game area: shows the game's back buffer, hands clicks to the game, and lets
 // the board be played with the keyboard (arrow keys move a focus frame over the
 // visible cards and the repeat button; Enter or Space is a left click, the menu
-// key a right click).
+// key a right click; on the rating board the keys 1, 2, 3 and 0 choose a rating).
 #include <QWidget>
 #include <functional>
 
@@ -16,6 +16,8 @@ class TPaintBox : public QWidget {
  public:
   // Id of the repeat button among the focus targets.
   static constexpr int32_t kWiederholen = 1000;
+  // Ids of the rating board's buttons: kBewertung + the rating (1, 2, 3, 0).
+  static constexpr int32_t kBewertung = 2000;
 
   // `spiel` must outlive the paint box.
   TPaintBox(TSpiel& spiel, QWidget* parent = nullptr);
@@ -25,7 +27,7 @@ class TPaintBox : public QWidget {
   std::function<void(int, int)> OnGroesse;
 
   // The focus targets of the last drawing: visible cards in board order, then the
-  // repeat button while it is shown.
+  // repeat button while it is shown; on the rating board its four buttons.
   std::vector<TFokusZiel> Ziele() const;
   int32_t Fokus() const { return fokus_; }
   bool FokusRahmenSichtbar() const { return tastatur_; }

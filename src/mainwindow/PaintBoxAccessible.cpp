@@ -103,6 +103,8 @@ QAccessibleInterface* TZielAccessible::parent() const { return QAccessible::quer
 QString TZielAccessible::text(QAccessible::Text t) const {
   if (t != QAccessible::Name) return {};
   if (id_ == TPaintBox::kWiederholen) return QStringLiteral("Frage wiederholen");
+  if (id_ >= TPaintBox::kBewertung && id_ <= TPaintBox::kBewertung + 3)
+    return QString::fromUtf8(TSpiel::BewertungText(static_cast<TBewertung>(id_ - TPaintBox::kBewertung)));
   return QStringLiteral("Karte %1").arg(id_ + 1);
 }
 
@@ -128,7 +130,10 @@ void* TZielAccessible::interface_cast(QAccessible::InterfaceType t) {
   return nullptr;
 }
 
-QStringList TZielAccessible::actionNames() const { return {pressAction(), showMenuAction()}; }
+QStringList TZielAccessible::actionNames() const {
+  if (id_ >= TPaintBox::kBewertung) return {pressAction()};
+  return {pressAction(), showMenuAction()};
+}
 
 void TZielAccessible::doAction(const QString& name) {
   if (name == pressAction()) box_->ZielKlicken(id_, TMausTaste::Links);

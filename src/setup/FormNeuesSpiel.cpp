@@ -239,6 +239,11 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   cbShowWords = Benannt(new QCheckBox(QStringLiteral("Wörter im Spiel geschrieben anzeigen")), "cbShowWords");
   cbErfolgMisserfolg =
       Benannt(new QCheckBox(QStringLiteral("Erfolg und Misserfolg akustisch quittieren")), "cbErfolgMisserfolg");
+  cbBewerten = Benannt(new QCheckBox(QStringLiteral("Aussprache bewerten")), "cbBewerten");
+  cbAufnehmen = Benannt(new QCheckBox(QStringLiteral("Aussprache aufnehmen")), "cbAufnehmen");
+  cbAufnehmen->setEnabled(false);
+  // A recording without a rating would have no row to belong to.
+  connect(cbBewerten, &QCheckBox::toggled, cbAufnehmen, &QWidget::setEnabled);
   Label7 = NeuesLabel("Label7", QStringLiteral("Spieldauer"));
   cbRunden = Benannt(new QComboBox, "cbRunden");
   cbRunden->addItems({QStringLiteral("3 Runden"), QStringLiteral("5 Runden"), QStringLiteral("10 Runden"),
@@ -308,6 +313,8 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   rechts->addWidget(Label4);
   rechts->addWidget(cbShowWords);
   rechts->addWidget(cbErfolgMisserfolg);
+  rechts->addWidget(cbBewerten);
+  rechts->addWidget(cbAufnehmen);
   rechts->addStretch(1);
   auto* optionen = new QHBoxLayout;
   optionen->addLayout(abfrage, 4);
@@ -445,6 +452,9 @@ void TformNeuesSpiel::Restore(const TSpielEinstellungen& e) {
   cbOptisch->setChecked(e.showit);
   cbShowWords->setChecked(e.ShowWords);
   cbErfolgMisserfolg->setChecked(e.ErfolgMisserfolg);
+  cbBewerten->setChecked(e.AusspracheBewerten);
+  cbAufnehmen->setChecked(e.AusspracheAufnehmen);
+  cbAufnehmen->setEnabled(e.AusspracheBewerten);
   cbRunden->setCurrentIndex(e.wielange >= 0 && e.wielange < cbRunden->count() ? e.wielange : -1);
   cbSprache->setCurrentIndex(e.Speak >= 0 && e.Speak < cbSprache->count() ? e.Speak : -1);
   baum_.Wiederherstellen(e.Laute, e.Begriffe, e.ParentLauteNr);
@@ -581,6 +591,8 @@ TNeuesSpielWahl TformNeuesSpiel::Wahl() const {
   w.Geschrieben = cbGeschrieben->isChecked();
   w.ShowWords = cbShowWords->isChecked();
   w.ErfolgMisserfolg = cbErfolgMisserfolg->isChecked();
+  w.AusspracheBewerten = cbBewerten->isChecked();
+  w.AusspracheAufnehmen = cbBewerten->isChecked() && cbAufnehmen->isChecked();
   w.Laute = GetSelectedLaute();
   w.Begriffe = GetSelectedBegriffe();
   w.ParentLaute = GetSelectedParentLaute();

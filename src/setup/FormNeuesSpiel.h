@@ -106,6 +106,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   QComboBox* cbSprache;
   QLabel* Label4;
   QCheckBox *cbShowWords, *cbErfolgMisserfolg;
+  QCheckBox *cbBewerten, *cbAufnehmen;
   QLabel* Label7;
   QComboBox* cbRunden;
   QPushButton* btnStart;

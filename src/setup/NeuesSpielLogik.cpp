@@ -25,6 +25,8 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   // After the program folder moved, the packs have new numbers, and so have their terms.
   out.Begriffe = db.AktuelleBegriffe(StrToIntList(db.GetPref(spielerNr, "Begriffe", "")));
   out.ParentLauteNr = StrToIntList(db.GetPref(spielerNr, "ParentLauteNr", ""));
+  out.AusspracheBewerten = db.GetPrefBool(spielerNr, "AusspracheBewerten", d.AusspracheBewerten);
+  out.AusspracheAufnehmen = db.GetPrefBool(spielerNr, "AusspracheAufnehmen", d.AusspracheAufnehmen);
 }
 
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
@@ -39,6 +41,8 @@ void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinste
   db.SetPref(spielerNr, "Laute", IntListToStr(e.Laute));
   db.SetPref(spielerNr, "Begriffe", IntListToStr(e.Begriffe));
   db.SetPref(spielerNr, "ParentLauteNr", IntListToStr(e.ParentLauteNr));
+  db.SetPrefBool(spielerNr, "AusspracheBewerten", e.AusspracheBewerten);
+  db.SetPrefBool(spielerNr, "AusspracheAufnehmen", e.AusspracheAufnehmen);
 }
 
 int32_t KartenzahlAusBildX(int x) {
@@ -124,6 +128,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
     e.Laute = w.Laute;
     e.Begriffe = w.Begriffe;
     e.ParentLauteNr = w.ParentLaute;
+    e.AusspracheBewerten = w.AusspracheBewerten;
+    e.AusspracheAufnehmen = w.AusspracheAufnehmen;
     SchreibeEinstellungen(db, spielerNr, e);
   }
 
@@ -139,6 +145,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   a.BildZeigen = w.Optisch;
   a.WoerterZeigen = w.ShowWords;
   a.Quittieren = w.ErfolgMisserfolg;
+  a.AusspracheBewerten = w.AusspracheBewerten;
+  a.AusspracheAufnehmen = w.AusspracheBewerten && w.AusspracheAufnehmen;
   a.Laute = w.Laute;
   a.Begriffe = w.Begriffe;
   a.ParentLaute = w.ParentLaute;

@@ -27,6 +27,9 @@ struct TSpielEinstellungen {
   int32_t Speak = 1;         // item of the voice list: 0 female, 1 male
   bool ErfolgMisserfolg = true;
   aoi Laute, Begriffe, ParentLauteNr;
+  // Keys of their own, stored after the others: "AusspracheBewerten", "AusspracheAufnehmen".
+  bool AusspracheBewerten = false;
+  bool AusspracheAufnehmen = false;
 
   bool operator==(const TSpielEinstellungen&) const = default;
 };
@@ -67,6 +70,7 @@ struct TNeuesSpielWahl {
   int32_t RundenIndex = -1;
   int32_t SpracheIndex = -1;
   bool Akustisch = false, Optisch = false, Geschrieben = false, ShowWords = false, ErfolgMisserfolg = false;
+  bool AusspracheBewerten = false, AusspracheAufnehmen = false;
   aoi Laute, Begriffe, ParentLaute;
 };
 

@@ -13,6 +13,7 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "store/Aussprache.h"
 #include "store/Schema.h"
 #include "store/SqlText.h"
 
@@ -465,8 +466,15 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
 
 void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   const SqlValue nr = SqlValue::Num(spielerNr);
+  // Her voice goes with her; the folder first, so that no file outlives its rows.
+  std::string fehler;
+  if (!AufnahmenLoeschen(*this, spielerNr, fehler)) CurrentPrompt().ShowMessage(fehler);
   database_.Exec("delete from SPIELAUSWAHL where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );",
                  {nr});
+  database_.Exec(
+      "delete from AUSSPRACHE where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
+      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
+      {nr});
   database_.Exec(
       "delete from SPIELZUG where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
@@ -498,7 +506,10 @@ bool TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausg
       "where exists (select 1 from SPIELE where SPIELE_NR=?);",
       {SqlValue::Num(spieleNr), SqlValue::Day(zeitpunkt), SqlValue::Num(ausgang), SqlValue::Num(sollBegriff),
        SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit), SqlValue::Num(spieleNr)});
-  return status == 0 && database_.Changes() > 0;
+  letzterSpielzug_ = 0;
+  if (status != 0 || database_.Changes() <= 0) return false;
+  letzterSpielzug_ = LastInsertId(status);
+  return true;
 }
 
 void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {

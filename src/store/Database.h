@@ -109,7 +109,7 @@ class TDatenbank {
   int32_t GetSpielerNr(const std::string& vorname);  // exact match; 0 when none
   std::string GetSpielerName(int32_t spielerNr);
   void GetSpielerListe(TDBSpielerArray& out);  // names in descending byte order
-  // The games' choices, moves, games, preferences, then the player; each statement on its own.
+  // The games' choices, ratings of moves, moves, games, preferences, then the player; each statement on its own.
   void DeleteSpieler(int32_t spielerNr);
 
   // Games and moves. Every move is one statement of its own, committed at once.
@@ -120,6 +120,8 @@ class TDatenbank {
   // the next player's statistics. Returns whether the move was stored.
   bool InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                       int32_t istBegriff, int32_t benoetigteZeit);
+  // SPIELZUG_NR of the move the last InsertSpielzug stored; 0 when it stored none.
+  int32_t LetzterSpielzug() const { return letzterSpielzug_; }
   void GetSpiele(int32_t spielerNr, aos& out);  // oldest first
   void GetSpielzuege(int32_t spieleNr, aosz& out);  // in time order
 
@@ -139,6 +141,7 @@ class TDatenbank {
 
   TRvSQLite database_;
   bool bildeckeErfasst_ = false;
+  int32_t letzterSpielzug_ = 0;
   std::set<int32_t> gefunden_;
 };
 

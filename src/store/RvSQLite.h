@@ -33,6 +33,8 @@ class TRvSQLite {
   int Open(const std::string& path);
   void Close();
   bool IsOpen() const { return open_; }
+  // The path given to Open (UTF-8); empty before.
+  const std::string& Path() const { return path_; }
 
   // Runs one or more statements that return nothing; returns the library's status
   // (0 = success) after showing its error text and "Fehler bei .exec: <status>".

@@ -56,6 +56,13 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        "VARCHAR(60) NOT NULL DEFAULT(''), [LAUT_POSITION] INTEGER NOT NULL DEFAULT(0), [LAUT_TYP] INTEGER NOT NULL "
        "DEFAULT(0) )",
        false},
+      // The adult's judgement of how the child said a move's target word (1 right,
+      // 2 imprecise, 3 wrong) and the file name of its recording in the player's
+      // folder beside the database, or empty. A move without a judgement has no row.
+      {"AUSSPRACHE",
+       " CREATE TABLE [AUSSPRACHE] ( [AUSSPRACHE_NR] INTEGER NOT NULL PRIMARY KEY, [SPIELZUG_NR] INTEGER NOT "
+       "NULL, [BEWERTUNG] INTEGER NOT NULL, [AUFNAHME] VARCHAR(80) NOT NULL DEFAULT('') )",
+       false},
   };
   return tabellen;
 }
