@@ -131,10 +131,12 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
   lvSpielZuege->setRowCount(0);
   spiele_.clear();
   zuege_.clear();
+  bewertungen_.clear();
   std::map<int32_t, TGespeicherteAuswahl> auswahl;
   try {
     db_.GetSpiele(spielerNr, spiele_);
     auswahl = LeseSpielAuswahlen(db_, spielerNr);
+    bewertungen_ = LeseBewertungen(db_, spielerNr);
   } catch (const std::exception& e) {
     // A damaged row: the games read before it are shown.
     CurrentPrompt().ShowMessage(RoutineErrorText("Execute", e));
@@ -144,6 +146,13 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
   lvSpiele->setCurrentItem(nullptr);
   lvSpiele->clearSelection();
   lvSpiele->blockSignals(false);
+  // The column of the ratings only for a player who has any: the list of everyone
+  // else stays as it always was.
+  lvSpielZuege->setColumnCount(bewertungen_.empty() ? 5 : 6);
+  if (!bewertungen_.empty()) {
+    lvSpielZuege->setHorizontalHeaderItem(5, new QTableWidgetItem(QStringLiteral("Aussprache")));
+    lvSpielZuege->setColumnWidth(5, 100);
+  }
   Zeilen(lvSpielZuege, {});
   seiten_->setCurrentIndex(0);
 }
@@ -166,7 +175,7 @@ void TformStatistik::lvSpieleChange() {
     CurrentPrompt().ShowMessage(RoutineErrorText("lvSpieleChange", e));
   }
   lvSpielZuege->setRowCount(0);
-  Zeilen(lvSpielZuege, ZuegeZeilen(zuege_));
+  Zeilen(lvSpielZuege, bewertungen_.empty() ? ZuegeZeilen(zuege_) : ZuegeZeilen(zuege_, bewertungen_));
 }
 
 void TformStatistik::FormClose() {

@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <cstdint>
 
+#include <map>
+
+#include "store/Aussprache.h"
 #include "store/DbRecords.h"
 
 class QHBoxLayout;
@@ -50,6 +53,7 @@ class TformStatistik : public QDialog {
   int32_t spielerNr_ = 0;
   aos spiele_;
   aosz zuege_;
+  std::map<int32_t, TAusspracheEintrag> bewertungen_;  // the player's rated moves
   QTabWidget* seiten_;
   QHBoxLayout* buttonLeiste_;
 };

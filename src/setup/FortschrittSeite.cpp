@@ -80,8 +80,8 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvLaute = new QTreeWidget(this);
   tvLaute->setObjectName("tvLaute");
   tvLaute->setAccessibleName("Fortschritt je Laut");
-  tvLaute->setColumnCount(4);
-  tvLaute->setHeaderLabels({"Laut", QString::fromUtf8("Züge"), "Richtig", "Zeit (Median)"});
+  tvLaute->setColumnCount(5);
+  tvLaute->setHeaderLabels({"Laut", QString::fromUtf8("Züge"), "Richtig", "Zeit (Median)", "gesprochen richtig"});
   tvLaute->setRootIsDecorated(true);
   tvLaute->setAlternatingRowColors(true);
   tvLaute->setUniformRowHeights(true);
@@ -183,7 +183,8 @@ void TFortschrittSeite::TabelleZeigen() {
     item->setText(1, z.Zuege);
     item->setText(2, z.Richtig);
     item->setText(3, z.Zeit);
-    for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(4, z.Gesprochen);
+    for (int c = 1; c < 5; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(0, kRolleZeile, static_cast<int>(i));
     if (z.art != TTabellenZeile::Art::Eintrag) {
       QFont f = item->font(0);

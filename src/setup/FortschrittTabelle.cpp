@@ -14,6 +14,7 @@ TTabellenZeile MitWerten(TTabellenZeile z, const TKennzahl& k) {
   z.Zuege = QString::number(k.Zuege);
   z.Richtig = RichtigText(k);
   z.Zeit = k.Zuege ? SekundenText(k.MedianMs) : QString("-");
+  z.Gesprochen = GesprochenText(k);
   return z;
 }
 
@@ -26,6 +27,11 @@ QString SekundenText(double ms) { return QLocale(QLocale::German).toString(ms / 
 QString RichtigText(const TKennzahl& k) {
   if (k.Zuege == 0) return "-";
   return QString("%1 (%2)").arg(k.Richtig).arg(ProzentText(k.Anteil()));
+}
+
+QString GesprochenText(const TKennzahl& k) {
+  if (k.Bewertet == 0) return "-";
+  return QString("%1 von %2 (%3)").arg(k.GesprochenRichtig).arg(k.Bewertet).arg(ProzentText(k.AnteilGesprochen()));
 }
 
 std::vector<TTabellenZeile> FortschrittTabelle(const TFortschritt& f) {

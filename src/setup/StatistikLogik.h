@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/DbRecords.h"
+#include "store/Aussprache.h"
 #include "store/SpielAuswahl.h"
 
 namespace wimmelo {
@@ -31,5 +32,11 @@ std::vector<QStringList> SpieleZeilen(const aos& spiele, const std::map<int32_t,
 // (under "Angeklickter Begriff"), success, duration. The store's record names the
 // two terms the other way round, hence IstText first.
 std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale = QLocale());
+// The same with how the child said the word in a sixth column ("richtig", "ungenau",
+// "falsch"; empty for a move that was not rated), `bewertungen` by SPIELZUG_NR.
+std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const std::map<int32_t, TAusspracheEintrag>& bewertungen,
+                                     const QLocale& locale = QLocale());
+// "richtig", "ungenau", "falsch" for 1, 2, 3; empty otherwise.
+QString BewertungWort(int32_t bewertung);
 
 }  // namespace wimmelo

@@ -20,16 +20,14 @@ std::string AusU8(const std::filesystem::path& p) {
   return std::string(s.begin(), s.end());
 }
 
-// Only names this program gives out are ever joined to a folder: a row edited by
-// hand cannot make a delete or a playback reach outside the player's folder.
+}  // namespace
+
 bool IstAufnahmeName(const std::string& name) {
   if (name.size() != 36 || name.compare(32, 4, ".mp3") != 0) return false;
   for (size_t i = 0; i < 32; ++i)
     if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
   return true;
 }
-
-}  // namespace
 
 bool SpeichereBewertung(TDatenbank& db, int32_t spielzugNr, TBewertung bewertung, const std::string& aufnahme) {
   if (bewertung == TBewertung::Nicht) return false;
@@ -46,9 +44,9 @@ std::map<int32_t, TAusspracheEintrag> LeseBewertungen(TDatenbank& db, int32_t sp
   std::map<int32_t, TAusspracheEintrag> out;
   TRvSQLite& d = db.Database();
   d.Query(
-      "select A.SPIELZUG_NR, A.BEWERTUNG, A.AUFNAHME, Z.ZEITPUNKT, Z.SOLLBEGRIFF, B.BEGRIFF from AUSSPRACHE A "
+      "select A.SPIELZUG_NR, A.BEWERTUNG, A.AUFNAHME, Z.ZEITPUNKT, Z.ISTBEGRIFF, B.BEGRIFF from AUSSPRACHE A "
       "join SPIELZUG Z on Z.SPIELZUG_NR=A.SPIELZUG_NR join SPIELE S on S.SPIELE_NR=Z.SPIELE_NR left join BEGRIFFE "
-      "B on B.BEGRIFFE_NR=Z.SOLLBEGRIFF where S.SPIELER_NR=? order by A.AUSSPRACHE_NR;",
+      "B on B.BEGRIFFE_NR=Z.ISTBEGRIFF where S.SPIELER_NR=? order by A.AUSSPRACHE_NR;",
       {SqlValue::Num(spielerNr)});
   const int n = d.RowCount();
   for (int r = 1; r <= n; ++r) {
@@ -57,7 +55,7 @@ std::map<int32_t, TAusspracheEintrag> LeseBewertungen(TDatenbank& db, int32_t sp
     e.Bewertung = StrToInt(d.FieldByName(r, "BEWERTUNG"));
     e.Aufnahme = d.FieldByName(r, "AUFNAHME");
     e.Zeitpunkt = CellTextToFloat(d.FieldByName(r, "ZEITPUNKT"));
-    e.SollBegriff = StrToInt(d.FieldByName(r, "SOLLBEGRIFF"));
+    e.GefragtNr = StrToInt(d.FieldByName(r, "ISTBEGRIFF"));
     e.Begriff = d.FieldByName(r, "BEGRIFF");
     if (e.Begriff == "-NULL-") e.Begriff.clear();
     if (!IstAufnahmeName(e.Aufnahme)) e.Aufnahme.clear();
@@ -90,7 +88,9 @@ bool AufnahmenLoeschen(TDatenbank& db, int32_t spielerNr, std::string& fehler) {
   if (!d.Path().empty()) {
     std::error_code ec;
     const std::filesystem::path ordner = U8(AufnahmeOrdner(d.Path(), spielerNr));
-    std::filesystem::remove_all(ordner, ec);
+    // No folder (never recorded, or no place for one): nothing to delete.
+    if (std::filesystem::is_directory(ordner, ec)) std::filesystem::remove_all(ordner, ec);
+    else ec.clear();
     if (ec) fehler = "Die Aufnahmen konnten nicht gel\xC3\xB6scht werden: " + ec.message();
   }
   d.Exec(

@@ -20,7 +20,7 @@ struct TAusspracheEintrag {
   int32_t Bewertung = 0;   // 1 right, 2 imprecise, 3 wrong
   std::string Aufnahme;    // file name in the player's folder, or ""
   double Zeitpunkt = 0;    // the move's ZEITPUNKT
-  int32_t SollBegriff = 0; // the move's target term (BEGRIFFE_NR)
+  int32_t GefragtNr = 0;   // the term asked for (the move's ISTBEGRIFF)
   std::string Begriff;     // its text (Windows-1252), "" without its row
 };
 
@@ -40,6 +40,10 @@ std::string AufnahmenWurzel(const std::string& dbPfad);
 // A new file name for a recording: a digest of the player, the move, the time and
 // chance, so that it tells nothing about the word. "<32 hex digits>.mp3".
 std::string NeuerAufnahmeName(int32_t spielerNr, int32_t spielzugNr, double zeit);
+
+// Whether `name` is one NeuerAufnahmeName gives out. Only such names are ever joined
+// to a folder: a row edited by hand cannot make a playback reach outside it.
+bool IstAufnahmeName(const std::string& name);
 
 // Deletes the player's recording files and her folder and empties the names in
 // her rows (the ratings stay). False, with `fehler` (German), when a file stayed.

@@ -29,6 +29,8 @@ TKennzahl Zaehlen(const std::vector<const TFortschrittZug*>& zuege) {
   for (const auto* z : zuege) {
     ++k.Zuege;
     if (z->Richtig()) ++k.Richtig;
+    if (z->Bewertung != 0) ++k.Bewertet;
+    if (z->Bewertung == 1) ++k.GesprochenRichtig;
     ms.push_back(z->Ms);
   }
   k.MedianMs = Median(std::move(ms));
@@ -81,7 +83,11 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
 
     sql.Query(
         "select SZ.SPIELZUG_NR ZNR,SZ.SPIELE_NR SNR,SZ.ZEITPUNKT ZEIT,SZ.AUSGANG AUSGANG,SZ.BENOETIGTE_ZEIT MS,"
-        "SZ.ISTBEGRIFF GEFRAGT,B2.BEGRIFF GEFRAGTTEXT,SZ.SOLLBEGRIFF GEKLICKT,B1.BEGRIFF GEKLICKTTEXT "
+        "SZ.ISTBEGRIFF GEFRAGT,B2.BEGRIFF GEFRAGTTEXT,SZ.SOLLBEGRIFF GEKLICKT,B1.BEGRIFF GEKLICKTTEXT,"
+        // One rating per move; a second row (never written by the program) is not counted.
+        "coalesce((select A.BEWERTUNG from AUSSPRACHE A where A.SPIELZUG_NR=SZ.SPIELZUG_NR order by "
+        "A.AUSSPRACHE_NR limit 1),0) BEW,coalesce((select A.AUFNAHME from AUSSPRACHE A where "
+        "A.SPIELZUG_NR=SZ.SPIELZUG_NR order by A.AUSSPRACHE_NR limit 1),'') AUFN "
         "from SPIELZUG SZ join SPIELE S on S.SPIELE_NR=SZ.SPIELE_NR "
         "left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
         "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF "
@@ -92,7 +98,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
       const int cNr = sql.ColumnIndex("ZNR"), cSpiel = sql.ColumnIndex("SNR"), cZeit = sql.ColumnIndex("ZEIT"),
                 cAusgang = sql.ColumnIndex("AUSGANG"), cMs = sql.ColumnIndex("MS"),
                 cGefragt = sql.ColumnIndex("GEFRAGT"), cGefragtText = sql.ColumnIndex("GEFRAGTTEXT"),
-                cGeklickt = sql.ColumnIndex("GEKLICKT"), cGeklicktText = sql.ColumnIndex("GEKLICKTTEXT");
+                cGeklickt = sql.ColumnIndex("GEKLICKT"), cGeklicktText = sql.ColumnIndex("GEKLICKTTEXT"),
+                cBew = sql.ColumnIndex("BEW"), cAufn = sql.ColumnIndex("AUFN");
       zuege_.reserve(static_cast<std::size_t>(sql.RowCount()));
       for (int r = 1; r <= sql.RowCount(); ++r) {
         TFortschrittZug z;
@@ -105,6 +112,9 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         z.GefragtText = sql.Cell(r, cGefragtText);
         z.GeklicktNr = StrToInt(sql.Cell(r, cGeklickt));
         z.GeklicktText = sql.Cell(r, cGeklicktText);
+        z.Bewertung = StrToInt(sql.Cell(r, cBew));
+        if (z.Bewertung < 0 || z.Bewertung > 3) z.Bewertung = 0;
+        z.Aufnahme = sql.Cell(r, cAufn);
         zuege_.push_back(std::move(z));
       }
     }
@@ -251,6 +261,8 @@ void TFortschritt::Ordnen() {
         zuletzt[k] = m;
         ++zeilen_[k].Werte.Zuege;
         if (z.Richtig()) ++zeilen_[k].Werte.Richtig;
+        if (z.Bewertung != 0) ++zeilen_[k].Werte.Bewertet;
+        if (z.Bewertung == 1) ++zeilen_[k].Werte.GesprochenRichtig;
         ms[k].push_back(z.Ms);
       }
     }

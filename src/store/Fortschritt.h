@@ -29,8 +29,13 @@ struct TKennzahl {
   int32_t Zuege = 0;
   int32_t Richtig = 0;
   double MedianMs = 0;  // 0 when there are no moves
+  // Moves whose saying the adult rated, and how many of them were said right.
+  int32_t Bewertet = 0;
+  int32_t GesprochenRichtig = 0;
   // Share right from 0 to 1; 0 when there are no moves.
   double Anteil() const { return Zuege > 0 ? static_cast<double>(Richtig) / Zuege : 0.0; }
+  // Share of the rated moves said right, from 0 to 1; 0 when none was rated.
+  double AnteilGesprochen() const { return Bewertet > 0 ? static_cast<double>(GesprochenRichtig) / Bewertet : 0.0; }
 };
 
 // One sound entry of the index that some move touched.
@@ -57,6 +62,8 @@ struct TFortschrittZug {
   std::vector<int32_t> AlleLaute;     // every sound of the asked word
   std::vector<int32_t> GeuebteLaute;  // the chosen entries the word belongs to (AlleLaute without a choice)
   bool OhneAuswahl = false;           // its game has no stored choice
+  int32_t Bewertung = 0;              // how the word was said: 0 not rated, 1 right, 2 imprecise, 3 wrong
+  std::string Aufnahme;               // its recording's file name in the player's folder, or ""
   bool Richtig() const { return Ausgang != 0; }
 };
 

@@ -147,7 +147,7 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
   const TAusspracheEintrag& e = bewertungen.begin()->second;
   EXPECT_EQ(e.SpielzugNr, zuege[0].Nr);
   EXPECT_EQ(e.Bewertung, c.bewertung);
-  EXPECT_EQ(e.SollBegriff, zuege[0].SollBegriff);
+  EXPECT_EQ(e.GefragtNr, zuege[0].IstBegriff) << "the rating is of the word asked for";
   // The file is named by its digest only, in the player's folder.
   ASSERT_EQ(e.Aufnahme.size(), 36u);
   EXPECT_TRUE(std::filesystem::exists(ordner + "/" + e.Aufnahme));

@@ -1,4 +1,5 @@
 // The moves as CSV, read back by Python's csv module.
+#include "store/Aussprache.h"
 #include "store/CsvExport.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   const int32_t s1 = Spiel(46001.5);  // 2025-12-10 12:00
   Zug(s1, "Sonne", true, 1530);
   db_.InsertSpielzug(s1, 46001.5 + 30.0 / 86400, 0, Begriff("Sonne"), baer, 2047);
+  // Of a recording only its file name goes out.
+  SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Falsch, "0123456789abcdef0123456789abcdef.mp3");
   Spiel(46002.0);  // a game without moves still counts in the numbering
   const int32_t s2 = Spiel(46002.25, false);
   Zug(s2, "Uhr", true, 1);
@@ -74,25 +77,27 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   };
   EXPECT_EQ(row(0), (std::vector<std::string>{"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt",
                                               "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
-                                              "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"}));
+                                              "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs",
+                                              "Aussprache", "Aufnahme"}));
   const std::string spieler = "J\xC3\xBCrgen; \"Jo\"";
   const std::string einstellungen =
       "Spielgr\xC3\xB6\xC3\x9F"
       "e: 4 Karten, 5 Runden";
   EXPECT_EQ(row(1),
             (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
-                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut"}));
+                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut", "", ""}));
   EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
                                               "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
-                                              "Nein", "2047", "2,047", "b Anlaut"}));
+                                              "Nein", "2047", "2,047", "b Anlaut", "falsch",
+                                              "0123456789abcdef0123456789abcdef.mp3"}));
   EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "3", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
-                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", ""}));
+                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", "", "", ""}));
 
   QFile file(QString::fromStdString(pfad));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFSpieler;Spiel;"));
-  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut\r\n"));
+  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut;;\r\n"));
 }
 
 TEST_F(CsvExport, AFailedExportLeavesNoFileBehind) {

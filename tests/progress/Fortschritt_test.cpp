@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "store/Aussprache.h"
 #include "store/SpielAuswahl.h"
 
 namespace wimmelo::test {
@@ -215,6 +216,79 @@ TEST_F(FortschrittDb, MovesCountForWhatTheirGamePractised) {
   fs.SetZaehlweise(TZaehlweise::Geuebt);
   EXPECT_EQ(zeilen().back(), "Tiere 2/1 950");
 }
+
+}  // namespace
+}  // namespace wimmelo::test
+
+namespace wimmelo::test {
+namespace {
+
+// How often each sound was said right, over the moves the adult rated.
+struct SprechZug {
+  const char* begriff;
+  bool richtig;         // the click
+  TBewertung bewertung; // how it was said; Nicht: no row
+};
+
+struct SprechFall {
+  const char* name;
+  std::vector<SprechZug> zuege;
+  std::vector<std::string> zeilen;  // "Laut [Position] Züge/Richtig Bewertet/GesprochenRichtig"
+  std::string gesamt;               // "Bewertet/GesprochenRichtig"
+};
+
+void PrintTo(const SprechFall& f, std::ostream* os) { *os << f.name; }
+
+class FortschrittGesprochen : public FortschrittDb, public ::testing::WithParamInterface<SprechFall> {};
+
+TEST_P(FortschrittGesprochen, SharesOfTheRatedMoves) {
+  const SprechFall& f = GetParam();
+  const int32_t spiel = Spiel(46001.4);
+  for (const auto& z : f.zuege) {
+    Zug(spiel, z.begriff, z.richtig, 1000);
+    SpeichereBewertung(db_, db_.LetzterSpielzug(), z.bewertung, "");
+  }
+  TFortschritt fs;
+  fs.Laden(db_, spieler_);
+  ASSERT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+  std::vector<std::string> zeilen;
+  for (const auto& z : fs.Zeilen()) {
+    std::ostringstream o;
+    o << z.Laut;
+    if (z.art == TLautZeile::Art::Eintrag && z.Position) o << ' ' << z.Position;
+    if (z.art == TLautZeile::Art::Gruppe) o << " *";
+    o << ' ' << z.Werte.Zuege << '/' << z.Werte.Richtig << ' ' << z.Werte.Bewertet << '/'
+      << z.Werte.GesprochenRichtig;
+    zeilen.push_back(o.str());
+  }
+  EXPECT_EQ(zeilen, f.zeilen);
+  const TKennzahl g = fs.Gesamt();
+  EXPECT_EQ(std::to_string(g.Bewertet) + "/" + std::to_string(g.GesprochenRichtig), f.gesamt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, FortschrittGesprochen,
+    ::testing::Values(
+        SprechFall{"nichtsBewertet", {{"Sonne", true, TBewertung::Nicht}}, {"s 1 1/1 0/0"}, "0/0"},
+        // Found right but said wrong: the click counts right, the saying not.
+        SprechFall{"richtigGeklicktFalschGesprochen",
+                   {{"Sonne", true, TBewertung::Falsch}, {"Sonne", true, TBewertung::Richtig}},
+                   {"s 1 2/2 2/1"},
+                   "2/1"},
+        // Unrated moves count for the clicks only; imprecise is not right.
+        SprechFall{"bewertetUndUnbewertet",
+                   {{"Sonne", true, TBewertung::Ungenau},
+                    {"Hase", false, TBewertung::Richtig},
+                    {"Hase", true, TBewertung::Nicht},
+                    {"Sonne", false, TBewertung::Nicht}},
+                   {"s * 4/2 2/1", "s 1 2/1 1/0", "s 2 2/1 1/1", "Tiere 2/1 1/1"},
+                   "2/1"},
+        // A sound with no rated move shows none, beside one that has.
+        SprechFall{"lautOhneBewertung",
+                   {{"Schaf", true, TBewertung::Nicht}, {"Sonne", false, TBewertung::Richtig}},
+                   {"s 1 1/0 1/1", "f 3 1/1 0/0", "sch 1 1/1 0/0", "Tiere 1/1 0/0"},
+                   "1/1"}),
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 }  // namespace
 }  // namespace wimmelo::test
