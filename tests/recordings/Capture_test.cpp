@@ -19,6 +19,8 @@
 #include "support/WidgetApp.h"
 #include "common/Cp1252.h"
 #include "recordings/FormEigeneAufnahmen.h"
+#include "recordings/AusspracheRecorder.h"
+#include "store/Aussprache.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -215,6 +217,78 @@ TEST_F(OwnRecordingCapture, TheWindowRecordsAWordWithItsLevelMeter) {
   ASSERT_TRUE(d.Ok) << d.Fehler;
   EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
   form.grab().save(QString::fromStdString(test::ArtefaktOrdner() + "/eigene_aufnahmen.png"));
+}
+
+// The rating board records the child: a tone played while the buttons show is
+// stored in the player's folder under a digest name and plays back as that tone.
+TEST_F(OwnRecordingCapture, TheRatingBoardRecordsTheAttempt) {
+  test::SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  if (!KannAufnehmen()) {
+    Hinweis();
+    // Without a microphone the same storing of a recorded attempt.
+    const std::string wav = test::MakeTone(u.home.Path(), "ersatz", "wav");
+    const TDecodeResult roh = DecodeAudioFile(wav);
+    ASSERT_TRUE(roh.Ok);
+    const std::string ziel = u.home.File("Aussprache/1/" + NeuerAufnahmeName(1, 1, 0));
+    ASSERT_EQ(SpeichereAussprache(roh.Pcm, ziel), "");
+    EXPECT_GT(AnteilBei(DecodeAudioFile(ziel).Pcm, 440), 0.6);
+    return;
+  }
+  TAusspracheRecorder recorder;
+  std::vector<std::string> fehler;
+  recorder.OnFehler = [&](const std::string& f) { fehler.push_back(f); };
+  u.spiel->SetAufnahme(&recorder);
+  const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
+  TSpielAuswahl a;
+  a.SpielerNr = spieler;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.AusspracheBewerten = true;
+  a.AusspracheAufnehmen = true;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  TSpiel& s = *u.spiel;
+  for (int i = 0; i < 400 && !s.BewertungWartet(); ++i) {
+    u.clock.AdvanceMs(30);
+    s.StateTimerTimer();
+    s.mediaTimerTimer();
+    s.ablaufTimerTimer();
+    if (s.GetZustand() == Zustand::WarteAufKlick) {
+      const auto [x, y] = u.Mitte(u.ZielIndex());
+      s.PaintBox1MouseDown(TMausTaste::Links, x, y);
+    }
+  }
+  ASSERT_TRUE(s.BewertungWartet());
+  ASSERT_TRUE(recorder.Geraet().Laeuft()) << recorder.Geraet().Fehler();
+  std::vector<double> pegel;
+  QObject::connect(&recorder, &TAusspracheRecorder::Pegel, [&](double db) { pegel.push_back(db); });
+  const std::string ton = test::MakeTone(u.home.Path(), "ton", "wav", 0.8, 0.3);
+  QProcess abspielen;
+  SpieleTonGleich(abspielen, ton, 300);
+  // The adult rates well after the word; the game stands still meanwhile.
+  QEventLoop loop;
+  QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+  loop.exec();
+  abspielen.waitForFinished(5000);
+  s.StateTimerTimer();
+  EXPECT_TRUE(s.BewertungWartet());
+  ASSERT_TRUE(s.Bewerten(TBewertung::Ungenau));
+  EXPECT_TRUE(fehler.empty()) << fehler.front();
+  ASSERT_FALSE(pegel.empty());
+  EXPECT_GT(*std::max_element(pegel.begin(), pegel.end()), -20.0) << "the level meter saw the tone";
+  const auto bewertungen = LeseBewertungen(u.db, spieler);
+  ASSERT_EQ(bewertungen.size(), 1u);
+  const TAusspracheEintrag& e = bewertungen.begin()->second;
+  EXPECT_EQ(e.Bewertung, 2);
+  ASSERT_TRUE(IstAufnahmeName(e.Aufnahme)) << e.Aufnahme;
+  const std::string datei = AufnahmeOrdner(u.DbPfad(), spieler) + "/" + e.Aufnahme;
+  const TDecodeResult d = DecodeAudioFile(datei);
+  ASSERT_TRUE(d.Ok) << d.Fehler;
+  EXPECT_NEAR(d.Pcm.Seconds(), 0.92, 0.3) << "the silence around the word is trimmed";
+  EXPECT_GT(AnteilBei(d.Pcm, 440), 0.6);
 }
 
 }  // namespace
