@@ -18,6 +18,7 @@
 #include "controls/FormProgress.h"
 #include "controls/FormUeber.h"
 #include "mainwindow/FensterPrompt.h"
+#include "mainwindow/PaintBox.h"
 #include "mainwindow/FormErgebnis.h"
 #include "mainwindow/FormMain.h"
 #include "mainwindow/FormMessage.h"
@@ -26,6 +27,7 @@
 #include "printing/FormDrucken.h"
 #include "printing/FormSpielbeendet.h"
 #include "printing/Tiere.h"
+#include "recordings/AusspracheRecorder.h"
 #include "recordings/EigeneAufnahmenMenue.h"
 #include "setup/FormNeuesSpiel.h"
 #include "setup/FormSpielerverwaltung.h"
@@ -75,6 +77,13 @@ int main(int argc, char** argv) {
       formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
       wimmelo::TEigeneAufnahmen::OrdnerNebenDatenbank(wimmelo::DefaultDatabasePath()), &formMain);
 
+  // The child's attempts on the rating board; they stay on this machine.
+  wimmelo::TAusspracheRecorder ausspracheRecorder;
+  ausspracheRecorder.OnFehler = [](const std::string& f) { wimmelo::CurrentPrompt().ShowMessage(f); };
+  formMain.Spiel().SetAufnahme(&ausspracheRecorder);
+  QObject::connect(&ausspracheRecorder, &wimmelo::TAusspracheRecorder::Pegel, formMain.PaintBox1,
+                   &wimmelo::TPaintBox::SetPegel);
+
   wimmelo::TFensterPrompt prompt(formMessage, &formMain);
   wimmelo::BindPrompt(&prompt);
 
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
   formMain.FensterLaden();
   formMain.show();
   const int rc = app.exec();
+  formMain.Spiel().SetAufnahme(nullptr);
   wimmelo::BindPrompt(nullptr);
   return rc;
 }

@@ -158,6 +158,8 @@ class TSpiel {
   // Where the buttons landed in the last drawing of the board (back-buffer
   // pixels), in the order Richtig, Ungenau, Falsch, Nicht.
   const std::vector<TRectF>& BewertungKnoepfe() const { return bewertungKnoepfe_; }
+  // The box of the target's picture on the board (the level meter stands beside it).
+  const TRectF& BewertungBild() const { return bewertungBild_; }
   // The buttons' texts (UTF-8), also their accessible names.
   static const char* BewertungText(TBewertung bewertung);
   // The recorder of the board; none: no recordings. Must outlive the game.
@@ -277,6 +279,7 @@ class TSpiel {
   bool aufnahmeLaeuft_ = false;
   IAusspracheAufnahme* aufnahme_ = nullptr;
   std::vector<TRectF> bewertungKnoepfe_;
+  TRectF bewertungBild_;
 
   // What this run's start-up read: the path (UTF-8, as found) of every pack by its
   // number, the system pack, and for each term text the first pack that holds it.

@@ -108,6 +108,8 @@ void TSpiel::DrawBewertung() {
     if (!Karten[Zielkarte].Bild) LoadKartenBild(Zielkarte);
     const TKarte& ziel = Karten[Zielkarte];
     const int s = std::max(1, std::min(Trunc(0.55 * H), Trunc(0.7 * W)));
+    bewertungBild_ = {static_cast<double>((W - s) / 2), static_cast<double>(Trunc(0.04 * H)),
+                      static_cast<double>(s), static_cast<double>(s)};
     if (ziel.Bild) Male(*ziel.Bild, backBuffer_, (W - s) / 2, Trunc(0.04 * H), s, s);
   }
   // Four buttons in a row below it.

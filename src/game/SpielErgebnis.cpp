@@ -38,4 +38,14 @@ std::string ZeitText(const TSpielErgebnis& e) {
   return "Mittlere Zeit: " + std::to_string(zehntel / 10) + "," + std::to_string(zehntel % 10) + " s";
 }
 
+std::string AusspracheText(const std::vector<int32_t>& bewertungen) {
+  if (bewertungen.empty()) return "";
+  int32_t n[4] = {0, 0, 0, 0};
+  for (int32_t b : bewertungen) ++n[b >= 1 && b <= 3 ? b : 0];
+  std::string text = "Gesprochen: " + std::to_string(n[1]) + " richtig, " + std::to_string(n[2]) + " ungenau, " +
+                     std::to_string(n[3]) + " falsch";
+  if (n[0] > 0) text += ", " + std::to_string(n[0]) + " nicht bewertet";
+  return text;
+}
+
 }  // namespace wimmelo

@@ -27,6 +27,10 @@ TSpielErgebnis ErgebnisAusZuegen(const aosz& zuege);
 
 // "3 von 5 Runden richtig" (UTF-8); "1 Runde" in the singular.
 std::string RundenText(const TSpielErgebnis& e);
+// How the words were said, from the ratings of the rounds (0 not rated, 1 right,
+// 2 imprecise, 3 wrong): "Gesprochen: 3 richtig, 1 ungenau, 0 falsch, 1 nicht
+// bewertet" (UTF-8; the last part only when there are such rounds); "" for none.
+std::string AusspracheText(const std::vector<int32_t>& bewertungen);
 // "Mittlere Zeit: 2,4 s" (UTF-8), or "" without moves.
 std::string ZeitText(const TSpielErgebnis& e);
 

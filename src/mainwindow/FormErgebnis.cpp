@@ -56,6 +56,8 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   titel_ = Zeile(this, 18, true);
   runden_ = Zeile(this, 28, true);
   zeit_ = Zeile(this, 16, false);
+  aussprache_ = Zeile(this, 16, false);
+  aussprache_->hide();
   verpasstTitel_ = Zeile(this, 16, true);
   verpasstTitel_->setText("Nicht gefunden:");
   verpasst_ = new QWidget(this);
@@ -69,6 +71,7 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(titel_);
   layout->addWidget(runden_);
   layout->addWidget(zeit_);
+  layout->addWidget(aussprache_);
   layout->addSpacing(8);
   layout->addWidget(verpasstTitel_);
   layout->addWidget(verpasst_);
@@ -88,6 +91,10 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
   runden_->setText(QString::fromStdString(RundenText(ergebnis_)));
   zeit_->setText(QString::fromStdString(ZeitText(ergebnis_)));
   zeit_->setVisible(ergebnis_.Runden > 0);
+  const std::string gesprochen =
+      spiel.SpielOptionen.Bewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
+  aussprache_->setText(QString::fromStdString(gesprochen));
+  aussprache_->setVisible(!gesprochen.empty());
 
   for (QLabel* k : kacheln_) delete k;
   kacheln_.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // The result of a finished game for the adult, shown before the child's reward:
 // rounds right of rounds played, the mean time and the words missed with their
-// pictures. "Weiter" goes on to the reward.
+// pictures, and with rating on how the words were said. "Weiter" goes on to the reward.
 #include <QDialog>
 #include <vector>
 
@@ -28,6 +28,8 @@ class TformErgebnis : public QDialog {
   const TSpielErgebnis& Ergebnis() const { return ergebnis_; }
   QLabel* Runden() const { return runden_; }
   QLabel* Zeit() const { return zeit_; }
+  // How the words were said; hidden unless the game was rated.
+  QLabel* Aussprache() const { return aussprache_; }
   QPushButton* Weiter() const { return weiter_; }
   // One tile per missed word: its picture and its word.
   const std::vector<QLabel*>& Kacheln() const { return kacheln_; }
@@ -39,6 +41,7 @@ class TformErgebnis : public QDialog {
   QLabel* titel_ = nullptr;
   QLabel* runden_ = nullptr;
   QLabel* zeit_ = nullptr;
+  QLabel* aussprache_ = nullptr;
   QLabel* verpasstTitel_ = nullptr;
   QWidget* verpasst_ = nullptr;
   QPushButton* weiter_ = nullptr;

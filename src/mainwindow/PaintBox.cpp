@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 #include "mainwindow/PaintBoxAccessible.h"
 
@@ -80,11 +81,27 @@ void TPaintBox::StatusGeaendert() {
   }
 }
 
+void TPaintBox::SetPegel(double dbfs) {
+  pegel_ = dbfs;
+  update();
+}
+
 void TPaintBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QImage& bild = spiel_.BackBuffer();
   if (bild.isNull()) p.fillRect(rect(), QColor(100, 160, 180));
   else p.drawImage(0, 0, bild);
+  if (spiel_.BewertungWartet() && pegel_ > -120.0) {
+    // Drawn over the board, not into it: it moves twenty times a second.
+    const TRectF& b = spiel_.BewertungBild();
+    const int w = std::max(8, width() / 40);
+    const QRect rahmen(static_cast<int>(b.Left + b.Width) + w, static_cast<int>(b.Top), w,
+                       static_cast<int>(b.Height));
+    const double anteil = std::clamp((pegel_ + 60.0) / 60.0, 0.0, 1.0);
+    const int h = static_cast<int>(rahmen.height() * anteil);
+    p.fillRect(rahmen, QColor(40, 40, 60));
+    p.fillRect(QRect(rahmen.left(), rahmen.bottom() - h + 1, rahmen.width(), h), QColor(80, 220, 80));
+  }
   if (!tastatur_) return;
   for (const TFokusZiel& z : Ziele()) {
     if (z.Id != fokus_) continue;

@@ -37,6 +37,9 @@ class TPaintBox : public QWidget {
   // The back buffer was redrawn: repaint and tell assistive technology.
   void Neugezeichnet();
   void StatusGeaendert();
+  // The microphone's level on the rating board (dBFS); -120 or less hides the meter.
+  void SetPegel(double dbfs);
+  double Pegel() const { return pegel_; }
   TSpiel& Spiel() const { return spiel_; }
 
  protected:
@@ -51,6 +54,7 @@ class TPaintBox : public QWidget {
   int32_t fokus_ = -1;
   bool tastatur_ = false;
   size_t letzteZielzahl_ = 0;
+  double pegel_ = -120.0;
 };
 
 // Registers the accessibility factory of the game area (once per process).

@@ -148,6 +148,7 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   e.Anzeigen(s);
   EXPECT_EQ(e.Runden()->text(), "2 von 3 Runden richtig");
   EXPECT_EQ(e.Zeit()->text(), "Mittlere Zeit: 2,3 s");
+  EXPECT_TRUE(e.Aussprache()->isHidden()) << "a game without rating shows no ratings";
   ASSERT_EQ(e.Kacheln().size(), 1u);
   EXPECT_EQ(e.Kacheln()[0]->accessibleName().toStdString(), Cp1252ToUtf8(b.Begriff));
   EXPECT_FALSE(e.Kacheln()[0]->pixmap().isNull());
@@ -156,6 +157,14 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   test::SpeichereArtefakt(e.grab().toImage(), "ergebnis");
   QTest::keyClick(&e, Qt::Key_Return);
   EXPECT_FALSE(e.isVisible());
+  // Rated, the same game shows how the words were said.
+  s.SpielOptionen.Bewerten = true;
+  s.SpielOptionen.Bewertungen = {1, 3, 0};
+  e.Anzeigen(s);
+  EXPECT_FALSE(e.Aussprache()->isHidden());
+  EXPECT_EQ(e.Aussprache()->text(), "Gesprochen: 1 richtig, 0 ungenau, 1 falsch, 1 nicht bewertet");
+  test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_aussprache");
+  e.hide();
 }
 
 }  // namespace

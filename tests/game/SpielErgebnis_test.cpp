@@ -59,3 +59,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+TEST(SpielErgebnisAussprache, countsTheRatingsOfTheRounds) {
+  struct Fall {
+    std::vector<int32_t> bewertungen;
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {{}, ""},
+      {{1, 1, 2}, "Gesprochen: 2 richtig, 1 ungenau, 0 falsch"},
+      {{3, 0, 0, 1}, "Gesprochen: 1 richtig, 0 ungenau, 1 falsch, 2 nicht bewertet"},
+      {{0}, "Gesprochen: 0 richtig, 0 ungenau, 0 falsch, 1 nicht bewertet"},
+  };
+  for (const Fall& f : faelle) EXPECT_EQ(AusspracheText(f.bewertungen), f.text) << f.text;
+}
+
+}  // namespace
+}  // namespace wimmelo
