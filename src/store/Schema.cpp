@@ -67,6 +67,14 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
   return tabellen;
 }
 
+const TTabellenSchema& AufnahmenSicherung() {
+  static const TTabellenSchema t{
+      "AUFNAHMEN_SICHERUNG",
+      " CREATE TABLE [AUFNAHMEN_SICHERUNG] ( [AUFNAHMEN_SICHERUNG_NR] INTEGER NOT NULL PRIMARY KEY, [NAME] "
+      "VARCHAR(120) NOT NULL, [DATEN] BLOB NOT NULL )", false};
+  return t;
+}
+
 const std::vector<const char*>& ProgrammIndexe() {
   // Lookup indexes for the searches of the index rebuild and of the new-game tree,
   // added to every file when it is opened (older files gain them; older builds read

@@ -18,6 +18,10 @@ struct TTabellenSchema {
 
 // Every table, in the order of creation.
 const std::vector<TTabellenSchema>& ProgrammTabellen();
+// The table that only a backup file holds: the recordings of the rating board,
+// "<player number>/<file name>" with the file's bytes, so that they travel in the
+// one file with their rows. A restore takes them out again.
+const TTabellenSchema& AufnahmenSicherung();
 // "CREATE INDEX IF NOT EXISTS ..." statements, run at every open.
 const std::vector<const char*>& ProgrammIndexe();
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "store/Aussprache.h"
 #include "store/RvSQLite.h"
 #include "store/Schema.h"
 
@@ -111,6 +113,89 @@ int Pruefen(sqlite3* db) {
   return zeilen.size() == 1 && zeilen[0] == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
+std::filesystem::path U8Pfad(const std::string& s) { return std::filesystem::u8path(s); }
+
+std::string AusU8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// "<number>/<digest>.mp3": the only names a backup's recordings may have.
+bool IstSicherungsName(const std::string& name) {
+  const size_t strich = name.find('/');
+  if (strich == std::string::npos || strich == 0 || strich > 9) return false;
+  for (size_t i = 0; i < strich; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return IstAufnahmeName(name.substr(strich + 1));
+}
+
+// Puts the recordings beside the database at dbPfad into the copy `dst`.
+std::string AufnahmenEinpacken(const std::string& dbPfad, sqlite3* dst) {
+  std::error_code ec;
+  const std::filesystem::path wurzel = U8Pfad(AufnahmenWurzel(dbPfad));
+  if (sqlite3_exec(dst, AufnahmenSicherung().Create, nullptr, nullptr, nullptr) != SQLITE_OK)
+    return "Die Aufnahmen k\xC3\xB6nnen nicht in die Sicherung geschrieben werden.";
+  if (!std::filesystem::is_directory(wurzel, ec)) return "";
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(dst, "insert into AUFNAHMEN_SICHERUNG(NAME,DATEN) values(?,?);", -1, &raw, nullptr) !=
+      SQLITE_OK)
+    return "Die Aufnahmen k\xC3\xB6nnen nicht in die Sicherung geschrieben werden.";
+  Statement st(raw);
+  sqlite3_exec(dst, "BEGIN;", nullptr, nullptr, nullptr);
+  for (const auto& spieler : std::filesystem::directory_iterator(wurzel, ec)) {
+    if (!spieler.is_directory()) continue;
+    for (const auto& datei : std::filesystem::directory_iterator(spieler.path(), ec)) {
+      const std::u8string n8 = spieler.path().filename().u8string() + u8"/" + datei.path().filename().u8string();
+      const std::string name(n8.begin(), n8.end());
+      if (!datei.is_regular_file() || !IstSicherungsName(name)) continue;
+      QFile f(QString::fromStdString(AusU8(datei.path())));
+      if (!f.open(QIODevice::ReadOnly)) {
+        sqlite3_exec(dst, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return "Eine Aufnahme l\xC3\xA4sst sich nicht lesen: " + name;
+      }
+      const QByteArray bytes = f.readAll();
+      sqlite3_reset(st.get());
+      sqlite3_bind_text(st.get(), 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(st.get(), 2, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(st.get()) != SQLITE_DONE) {
+        sqlite3_exec(dst, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return "Die Aufnahmen k\xC3\xB6nnen nicht in die Sicherung geschrieben werden.";
+      }
+    }
+  }
+  if (ec || sqlite3_exec(dst, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_exec(dst, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return "Die Aufnahmen k\xC3\xB6nnen nicht gelesen werden.";
+  }
+  return "";
+}
+
+// Writes the recordings of the backup `src` into the new folder `ziel`; "" or why not.
+std::string AufnahmenAuspacken(sqlite3* src, const std::filesystem::path& ziel) {
+  std::error_code ec;
+  std::filesystem::create_directories(ziel, ec);
+  if (ec) return "Der Ordner f\xC3\xBCr die Aufnahmen kann nicht angelegt werden.";
+  sqlite3_stmt* raw = nullptr;
+  // A backup without the table (of an older build) holds no recordings.
+  if (sqlite3_prepare_v2(src, "select NAME,DATEN from AUFNAHMEN_SICHERUNG;", -1, &raw, nullptr) != SQLITE_OK)
+    return "";
+  Statement st(raw);
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+    const std::string name(n ? n : "");
+    if (!IstSicherungsName(name)) return "Die Sicherung enth\xC3\xA4lt eine Aufnahme mit fremdem Namen.";
+    const auto* daten = static_cast<const char*>(sqlite3_column_blob(st.get(), 1));
+    const int laenge = sqlite3_column_bytes(st.get(), 1);
+    const std::filesystem::path pfad = ziel / U8Pfad(name);
+    std::filesystem::create_directories(pfad.parent_path(), ec);
+    QFile f(QString::fromStdString(AusU8(pfad)));
+    if (ec || !f.open(QIODevice::NewOnly) || f.write(daten, laenge) != laenge)
+      return "Eine Aufnahme der Sicherung kann nicht geschrieben werden.";
+  }
+  return rc == SQLITE_DONE ? "" : "Die Aufnahmen der Sicherung lassen sich nicht lesen.";
+}
+
 // The temporary name of a copy in progress; a copy that was killed leaves it
 // behind, with its journal.
 const char* const kTempPrefix = ".wimmelo-sicherung-";
@@ -147,6 +232,9 @@ std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
     // One self-contained file, whatever journal the database itself uses.
     std::vector<std::string> modus;
     Spalte(dst.get(), "PRAGMA journal_mode=DELETE;", modus);
+    // The recordings travel in the same file as their rows.
+    const std::string aufnahmen = AufnahmenEinpacken(dbPfad, dst.get());
+    if (!aufnahmen.empty()) return aufnahmen;
     status = Pruefen(dst.get());
     if (status != SQLITE_OK) return "Die Sicherung ist nicht in Ordnung. " + Fehlertext(status);
     if (sqlite3_close(dst.release()) != SQLITE_OK) return "Die Sicherung kann nicht abgeschlossen werden.";
@@ -226,6 +314,7 @@ const Referenz& Programmschema() {
     Connection db = Oeffnen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, status);
     if (!db) return r;
     for (const TTabellenSchema& t : ProgrammTabellen()) sqlite3_exec(db.get(), t.Create, nullptr, nullptr, nullptr);
+    sqlite3_exec(db.get(), AufnahmenSicherung().Create, nullptr, nullptr, nullptr);
     for (const char* i : ProgrammIndexe()) sqlite3_exec(db.get(), i, nullptr, nullptr, nullptr);
     for (Eintrag& e : Inhaltsverzeichnis(db.get(), status)) {
       const std::string name = AnsiUpperCase(e.name);
@@ -357,6 +446,20 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
 
   int status = 0;
   Connection src = Oeffnen(quelle, SQLITE_OPEN_READONLY, status);
+  // The backup's recordings first, into a folder of their own: when that fails,
+  // neither the database nor the recordings have changed.
+  const std::filesystem::path wurzel = U8Pfad(AufnahmenWurzel(dbPfad));
+  QTemporaryDir neu(QString::fromStdString(AusU8(wurzel.parent_path() / ".wimmelo-aufnahmen-XXXXXX")));
+  if (src) {
+    fehler = neu.isValid() ? AufnahmenAuspacken(src.get(), U8Pfad(neu.path().toStdString()))
+                           : std::string("Der Ordner f\xC3\xBCr die Aufnahmen kann nicht angelegt werden.");
+    if (!fehler.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(U8Pfad(kopie), ec);
+      e.Meldung = "Die Sicherung konnte nicht geladen werden. " + fehler + nichts;
+      return e;
+    }
+  }
   Connection dst = src ? Oeffnen(dbPfad, SQLITE_OPEN_READWRITE, status) : Connection();
   if (src && dst) status = Kopieren(src.get(), dst.get());
   if (src && dst && status == SQLITE_OK) {
@@ -375,6 +478,30 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
     std::filesystem::remove(std::filesystem::u8path(kopie), ec);
     e.Meldung = "Die Sicherung konnte nicht geladen werden. " + Fehlertext(status) + nichts;
     return e;
+  }
+  // The recordings came out of the file above; the program's database holds none.
+  sqlite3_exec(dst.get(), "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG;", nullptr, nullptr, nullptr);
+  {
+    // The new folder takes the old one's place; the old recordings are in the dated copy.
+    std::error_code ec;
+    const std::filesystem::path alt = U8Pfad(neu.path().toStdString() + "-alt");
+    const bool hatteAlte = std::filesystem::is_directory(wurzel, ec);
+    ec.clear();
+    if (hatteAlte) std::filesystem::rename(wurzel, alt, ec);
+    if (!ec) std::filesystem::rename(U8Pfad(neu.path().toStdString()), wurzel, ec);
+    if (ec) {
+      std::error_code egal;
+      if (hatteAlte && !std::filesystem::exists(wurzel, egal)) std::filesystem::rename(alt, wurzel, egal);
+      // Ratings without their recordings would be half a restore: the database goes back.
+      Connection zurueck = Oeffnen(kopie, SQLITE_OPEN_READONLY, status);
+      if (zurueck) Kopieren(zurueck.get(), dst.get());
+      sqlite3_exec(dst.get(), "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG;", nullptr, nullptr, nullptr);
+      if (offen && offen->IsOpen()) offen->Exec("select count(*) from sqlite_master;");
+      std::filesystem::remove(U8Pfad(kopie), egal);
+      e.Meldung = "Die Aufnahmen der Sicherung konnten nicht übernommen werden: " + ec.message() + nichts;
+      return e;
+    }
+    std::filesystem::remove_all(alt, ec);
   }
   // The wrapper's statements do not prepare themselves again after a change of the
   // schema; one statement of the library's own execution does that for them.

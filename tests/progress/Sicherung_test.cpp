@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "store/Aussprache.h"
 #include "store/Schema.h"
 #include "store/SpielAuswahl.h"
 
@@ -370,6 +371,74 @@ TEST_F(Sicherung, LeftoversOfKilledCopiesAreRemovedByTheNextOne) {
   ASSERT_TRUE(SicherungLaden(Pfad(), ziel + "/s.wdb", 46002.5, &db_.Database()).Ok);
   EXPECT_EQ(Dateien(Ordner()), (QStringList{".wimmelo-sicherung-Q1w2E3", ".wimmelo-sicherung-notes.txt", "db.db",
                                             "db_2025-12-11_120000.db"}));
+}
+
+// The child's recordings travel in the backup file with their ratings; the restore
+// brings both back or, when it fails half-way, changes neither.
+TEST_F(Sicherung, RecordingsTravelWithTheirRatingsAndAFailedRestoreChangesNothing) {
+  auto schreibe = [](const std::string& pfad, const QByteArray& inhalt) {
+    QDir().mkpath(QFileInfo(QString::fromStdString(pfad)).absolutePath());
+    QFile f(QString::fromStdString(pfad));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+  };
+  auto lese = [](const std::string& pfad) {
+    QFile f(QString::fromStdString(pfad));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("fehlt");
+  };
+  const std::string ordner = AufnahmeOrdner(Pfad(), spieler_);
+  const std::string eins = "0123456789abcdef0123456789abcdef.mp3", zwei = "fedcba9876543210fedcba9876543210.mp3";
+  const int32_t spiel = Spiel(46001.4);
+  Zug(spiel, "Sonne", true, 1000);
+  ASSERT_TRUE(SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Richtig, eins));
+  schreibe(ordner + "/" + eins, "WOCHE1");
+  const std::string ziel = home_.File("woche1.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel).Ok);
+  EXPECT_EQ(PruefeDatenbankDatei(ziel), "");
+  EXPECT_EQ(Zahl(ziel, "select count(*) from AUFNAHMEN_SICHERUNG"), 1);
+
+  // Later: the first recording deleted, a second one made.
+  std::string fehler;
+  ASSERT_TRUE(AufnahmenLoeschen(db_, spieler_, fehler)) << fehler;
+  Zug(spiel, "Hase", true, 900);
+  ASSERT_TRUE(SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Falsch, zwei));
+  schreibe(ordner + "/" + zwei, "WOCHE6");
+
+  // A backup whose recordings cannot all be written back: nothing changes.
+  const std::string kaputt = home_.File("kaputt.wdb");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(ziel), QString::fromStdString(kaputt)));
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(kaputt.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "insert into AUFNAHMEN_SICHERUNG(NAME,DATEN) values('1/../../x.mp3',x'00');", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+  }
+  const QByteArray vorher = Hash(Pfad());
+  const QStringList dateienVorher = Dateien(Ordner());
+  const TSicherungsErgebnis schlecht = SicherungLaden(Pfad(), kaputt, 46003.0, &db_.Database());
+  EXPECT_FALSE(schlecht.Ok);
+  EXPECT_NE(schlecht.Meldung.find("Es wurde nichts ver"), std::string::npos) << schlecht.Meldung;
+  EXPECT_EQ(Hash(Pfad()), vorher);
+  EXPECT_EQ(Dateien(Ordner()), dateienVorher) << "the dated copy of a failed restore stays behind";
+  EXPECT_EQ(lese(ordner + "/" + zwei), "WOCHE6");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ordner + "/" + eins)));
+
+  // The good backup: the ratings and recordings of week 1 come back, week 6 goes.
+  const TSicherungsErgebnis gut = SicherungLaden(Pfad(), ziel, 46003.0, &db_.Database());
+  ASSERT_TRUE(gut.Ok) << gut.Meldung;
+  EXPECT_EQ(lese(ordner + "/" + eins), "WOCHE1");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ordner + "/" + zwei)));
+  const auto bewertungen = LeseBewertungen(db_, spieler_);
+  ASSERT_EQ(bewertungen.size(), 1u);
+  EXPECT_EQ(bewertungen.begin()->second.Aufnahme, eins);
+  EXPECT_EQ(Zahl(Pfad(), "select count(*) from sqlite_master where name='AUFNAHMEN_SICHERUNG'"), 0)
+      << "the recordings stay files beside the database";
+  EXPECT_EQ(PruefeDatenbankDatei(Pfad()), "");
+  // The database before the restore, with week 6, is the dated copy.
+  EXPECT_EQ(Zahl(gut.KopiePfad, "select count(*) from AUFNAHMEN_SICHERUNG"), 1);
+  EXPECT_EQ(Zahl(gut.KopiePfad, "select count(*) from AUSSPRACHE"), 2);
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
 }
 
 }  // namespace
