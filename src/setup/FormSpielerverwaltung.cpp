@@ -64,6 +64,9 @@ TformSpielerverwaltung::TformSpielerverwaltung(TDatenbank& db, TformStatistik* s
   btnSpielerLoeschen->setObjectName(QStringLiteral("btnSpielerLoeschen"));
   btnStatistik = new QPushButton(QStringLiteral("Statistik..."));
   btnStatistik->setObjectName(QStringLiteral("btnStatistik"));
+  btnAufnahmenLoeschen = new QPushButton(QStringLiteral("Aufnahmen löschen"));
+  btnAufnahmenLoeschen->setObjectName(QStringLiteral("btnAufnahmenLoeschen"));
+  btnAufnahmenLoeschen->setAutoDefault(false);
   btnClose = new QPushButton(QStringLiteral("Schließen"));
   btnClose->setObjectName(QStringLiteral("btnClose"));
   Button2 = new QPushButton(QStringLiteral("Hilfe"));
@@ -90,6 +93,7 @@ TformSpielerverwaltung::TformSpielerverwaltung(TDatenbank& db, TformStatistik* s
   spielerButtons_ = new QHBoxLayout;
   spielerButtons_->addWidget(btnSpielerLoeschen);
   spielerButtons_->addWidget(btnStatistik);
+  spielerButtons_->addWidget(btnAufnahmenLoeschen);
   spielerButtons_->addStretch(1);
   auto* rechts = new QVBoxLayout;
   rechts->addWidget(Label2);
@@ -121,6 +125,7 @@ TformSpielerverwaltung::TformSpielerverwaltung(TDatenbank& db, TformStatistik* s
   connect(btnNeuerSpieler, &QPushButton::clicked, this, &TformSpielerverwaltung::btnNeuerSpielerClick);
   connect(btnSpielerLoeschen, &QPushButton::clicked, this, &TformSpielerverwaltung::btnSpielerLoeschenClick);
   connect(btnStatistik, &QPushButton::clicked, this, &TformSpielerverwaltung::btnStatistikClick);
+  connect(btnAufnahmenLoeschen, &QPushButton::clicked, this, &TformSpielerverwaltung::btnAufnahmenLoeschenClick);
   connect(btnClose, &QPushButton::clicked, this, &TformSpielerverwaltung::btnCloseClick);
   connect(Button2, &QPushButton::clicked, this, [] { HilfeseiteOeffnen("spielerverwaltung.html"); });
 }
@@ -130,6 +135,7 @@ std::string TformSpielerverwaltung::NameAddedLast() const { return Utf8ToCp1252(
 void TformSpielerverwaltung::Vorbereiten() {
   btnSpielerLoeschen->hide();
   btnStatistik->hide();
+  btnAufnahmenLoeschen->hide();
   logik_.Oeffnen();
 }
 
@@ -184,6 +190,7 @@ int32_t TformSpielerverwaltung::SelectedSpielerNr() const {
 void TformSpielerverwaltung::ListView1Change() {
   const bool ausgewaehlt = !ListView1->selectedItems().isEmpty();
   btnSpielerLoeschen->setVisible(ausgewaehlt);
+  btnAufnahmenLoeschen->setVisible(ausgewaehlt);
   btnStatistik->setVisible(ausgewaehlt);
 }
 
@@ -201,6 +208,12 @@ void TformSpielerverwaltung::btnSpielerLoeschenClick() {
   const QList<QTableWidgetItem*> sel = ListView1->selectedItems();
   if (sel.isEmpty()) return;
   if (logik_.Loeschen(sel.first()->row())) FuelleListe();
+}
+
+void TformSpielerverwaltung::btnAufnahmenLoeschenClick() {
+  const QList<QTableWidgetItem*> sel = ListView1->selectedItems();
+  if (sel.isEmpty()) return;
+  logik_.AufnahmenLoeschen(sel.first()->row());
 }
 
 void TformSpielerverwaltung::btnStatistikClick() {

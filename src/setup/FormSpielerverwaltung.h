@@ -52,6 +52,7 @@ class TformSpielerverwaltung : public QDialog {
   QPushButton* btnNeuerSpieler;
   QPushButton* btnSpielerLoeschen;
   QPushButton* btnStatistik;
+  QPushButton* btnAufnahmenLoeschen;
   QPushButton* btnClose;
   QPushButton* Button2;
 
@@ -61,6 +62,7 @@ class TformSpielerverwaltung : public QDialog {
   void btnNeuerSpielerClick();
   void btnSpielerLoeschenClick();
   void btnStatistikClick();
+  void btnAufnahmenLoeschenClick();
   void btnCloseClick();
 
  protected:

@@ -2,6 +2,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
+#include "store/Aussprache.h"
 #include "store/Database.h"
 
 namespace wimmelo {
@@ -75,6 +76,22 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
   }
   modified_ = false;
   return geloescht;
+}
+
+bool TSpielerverwaltungLogik::AufnahmenLoeschen(int row) {
+  if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
+  const TDBSpieler s = liste_[static_cast<size_t>(row)];
+  const int antwort = CurrentPrompt().ShowDialog(
+      "Willst Du alle Aufnahmen von \"" + Cp1252ToUtf8(s.Vorname) +
+          "\" wirklich l\xC3\xB6schen?\r\n\r\nDie Bewertungen der Aussprache bleiben erhalten.",
+      {"Nein!", "Ja, l\xC3\xB6schen!"});
+  if (antwort != 1) return false;
+  std::string fehler;
+  if (!wimmelo::AufnahmenLoeschen(db_, s.Nr, fehler)) {
+    CurrentPrompt().ShowMessage(fehler);
+    return false;
+  }
+  return true;
 }
 
 void TSpielerverwaltungLogik::Schliessen(const std::string& typed) {

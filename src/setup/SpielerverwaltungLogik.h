@@ -36,6 +36,9 @@ class TSpielerverwaltungLogik {
   // preferences. The player of the running game is not deleted: that is said
   // instead of the question. Returns whether it was deleted. Clears the modified flag.
   bool Loeschen(int row);
+  // Asks, then deletes the recordings of player row `row` (her ratings stay).
+  // Returns whether they were deleted.
+  bool AufnahmenLoeschen(int row);
   // The number of the player whose game runs now, 0 when none runs.
   std::function<int32_t()> LaufenderSpieler;
   // Before closing: when a typed name was not added, asks whether to add it, and does.

@@ -1,8 +1,12 @@
 // Player management against a real database, without widgets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "common/Cp1252.h"
 #include "setup/SpielerverwaltungLogik.h"
+#include "store/Aussprache.h"
 #include "store/Database.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
@@ -209,6 +213,48 @@ TEST_F(Spielerverwaltung, ClosingOffersToAddATypedName) {
   logik.Schliessen("neu ja, hinzufügen!");
   ASSERT_EQ(prompt.Calls().size(), 2u);
   EXPECT_NE(prompt.Calls()[1].text.find("gibt es schon"), std::string::npos);
+}
+
+// A child's voice is hers: deleting her removes her ratings and recording files,
+// and "Aufnahmen löschen" removes the files alone after asking; the other child's
+// stay.
+TEST_F(Spielerverwaltung, HerRecordingsGoWithHerOrOnTheirOwnAfterTheQuestion) {
+  const int32_t anna = db.InsertSpieler("Anna", "", "", "", "");
+  const int32_t bert = db.InsertSpieler("Bert", "", "", "", "");
+  const std::string dbPfad = home.Documents() + "/Wimmelo/db.db";
+  const std::string name = "0123456789abcdef0123456789abcdef.mp3";
+  for (int32_t p : {anna, bert}) {
+    const int32_t g = db.InsertSpiel(p, "x");
+    ASSERT_TRUE(db.InsertSpielzug(g, 46000.3, 1, 1, 1, 500));
+    ASSERT_TRUE(SpeichereBewertung(db, db.LetzterSpielzug(), TBewertung::Ungenau, name));
+    std::filesystem::create_directories(AufnahmeOrdner(dbPfad, p));
+    std::ofstream(AufnahmeOrdner(dbPfad, p) + "/" + name) << "ID3";
+  }
+  logik.RefreshList();
+  ASSERT_EQ(Namen(), (std::vector<std::string>{"Bert", "Anna"}));
+
+  prompt.Answer(0);  // "Nein!"
+  EXPECT_FALSE(logik.AufnahmenLoeschen(0));
+  EXPECT_TRUE(std::filesystem::exists(AufnahmeOrdner(dbPfad, bert) + "/" + name));
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(prompt.Calls()[0].text,
+            "Willst Du alle Aufnahmen von \"Bert\" wirklich löschen?\r\n\r\nDie Bewertungen der Aussprache "
+            "bleiben erhalten.");
+  prompt.Answer(1);
+  EXPECT_TRUE(logik.AufnahmenLoeschen(0));
+  EXPECT_FALSE(std::filesystem::exists(AufnahmeOrdner(dbPfad, bert)));
+  const auto bertsRows = LeseBewertungen(db, bert);
+  ASSERT_EQ(bertsRows.size(), 1u);
+  EXPECT_EQ(bertsRows.begin()->second.Bewertung, 2);
+  EXPECT_EQ(bertsRows.begin()->second.Aufnahme, "") << "a row naming a file that is gone";
+
+  prompt.Answer(1);
+  EXPECT_TRUE(logik.Loeschen(1));  // Anna
+  EXPECT_TRUE(LeseBewertungen(db, anna).empty());
+  db.Database().Query("select count(*) N from AUSSPRACHE;");
+  EXPECT_EQ(db.Database().FieldByName(1, "N"), "1");
+  EXPECT_FALSE(std::filesystem::exists(AufnahmeOrdner(dbPfad, anna)));
+  EXPECT_TRUE(prompt.Messages().empty()) << prompt.Messages().front();
 }
 
 }  // namespace
