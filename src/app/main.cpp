@@ -33,6 +33,7 @@
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittEinbau.h"
+#include "setup/FortschrittSeite.h"
 #include "setup/UebungslistenLeiste.h"
 #include "store/Database.h"
 
@@ -97,7 +98,12 @@ int main(int argc, char** argv) {
     const auto& o = formMain.Spiel().SpielOptionen;
     return o.Laeuft ? o.SpielerNr : 0;
   };
-  wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
+  wimmelo::TFortschrittSeite* fortschritt = wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
+  // The child's attempts, heard on this machine only.
+  fortschritt->Abspielen = [&player](const std::string& pfad) {
+    player.Close();
+    if (player.Open(pfad)) player.Play();
+  };
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
                              optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
                              &formMain.Spiel());

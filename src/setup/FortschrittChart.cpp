@@ -95,6 +95,24 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   }
   chart->addSeries(balken);
   chart->addSeries(linie);
+  // How the words were said, only where games were rated; a game without a rated
+  // move has no point on it.
+  QLineSeries* gesprochen = nullptr;
+  for (std::size_t i = 0; i < punkte.size(); ++i) {
+    const auto& w = punkte[i].Werte;
+    if (w.Bewertet == 0) continue;
+    if (!gesprochen) {
+      gesprochen = new QLineSeries();
+      gesprochen->setName("gesprochen richtig (%)");
+      QPen s2(QColor(200, 110, 20));
+      s2.setWidthF(3);
+      s2.setStyle(Qt::DashLine);
+      gesprochen->setPen(s2);
+      gesprochen->setPointsVisible(true);
+      chart->addSeries(gesprochen);
+    }
+    gesprochen->append(static_cast<double>(i), std::round(w.AnteilGesprochen() * 100.0));
+  }
 
   auto* x = new QBarCategoryAxis();
   x->append(kategorien);
@@ -136,6 +154,10 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   balken->attachAxis(anzahl);
   linie->attachAxis(x);
   linie->attachAxis(anteil);
+  if (gesprochen) {
+    gesprochen->attachAxis(x);
+    gesprochen->attachAxis(anteil);
+  }
   return chart;
 }
 

@@ -10,12 +10,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/Prompt.h"
@@ -23,6 +25,7 @@
 #include "setup/FortschrittBericht.h"
 #include "setup/FortschrittChart.h"
 #include "setup/FortschrittTabelle.h"
+#include "store/Aussprache.h"
 #include "store/CsvExport.h"
 #include "store/Database.h"
 
@@ -91,7 +94,8 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvLaute->setColumnWidth(1, 70);
   tvLaute->setColumnWidth(2, 110);
   tvLaute->setColumnWidth(3, 120);
-  for (int c = 1; c < 4; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  tvLaute->setColumnWidth(4, 140);
+  for (int c = 1; c < 5; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
   chartView = new QChartView(this);
   chartView->setObjectName("chartView");
@@ -99,12 +103,24 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   chartView->setRenderHint(QPainter::Antialiasing);
   chartView->setMinimumHeight(250);
 
+  tvAufnahmen = new QTreeWidget(this);
+  tvAufnahmen->setObjectName("tvAufnahmen");
+  tvAufnahmen->setAccessibleName("Aufnahmen");
+  tvAufnahmen->setColumnCount(4);
+  tvAufnahmen->setHeaderLabels({"Datum", "Wort", "Aussprache", ""});
+  tvAufnahmen->setRootIsDecorated(false);
+  tvAufnahmen->setColumnWidth(0, 170);
+  tvAufnahmen->setColumnWidth(1, 150);
+  tvAufnahmen->setColumnWidth(2, 100);
+  tvAufnahmen->hide();
+
   auto* spalte = new QVBoxLayout(this);
   spalte->setContentsMargins(0, 6, 0, 0);
   spalte->setSpacing(6);
   spalte->addWidget(lHinweis);
   spalte->addLayout(schalter);
   spalte->addWidget(tvLaute, 4);
+  spalte->addWidget(tvAufnahmen, 2);
   spalte->addWidget(chartView, 5);
 
   connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
@@ -203,6 +219,7 @@ void TFortschrittSeite::TabelleZeigen() {
   tvLaute->expandAll();
   if (erste) tvLaute->setCurrentItem(erste);
   ChartZeigen({}, QString::fromUtf8("Alle Züge"));
+  AufnahmenZeigen({});
 }
 
 void TFortschrittSeite::ZeileGewaehlt() {
@@ -214,6 +231,29 @@ void TFortschrittSeite::ZeileGewaehlt() {
   // Headings and the moves without a sound have no chart of their own.
   if (z.art == TTabellenZeile::Art::Abschnitt || z.art == TTabellenZeile::Art::OhneLaut) return;
   ChartZeigen(z.LautNrn, z.art == TTabellenZeile::Art::Gruppe ? z.Laut + " (alle Stellen)" : z.Laut);
+  AufnahmenZeigen(z.LautNrn);
+}
+
+void TFortschrittSeite::AufnahmenZeigen(const std::vector<int32_t>& laute) {
+  tvAufnahmen->clear();
+  tvAufnahmen->setVisible(!fortschritt_.Aufnahmen({}).empty());
+  const std::string ordner = AufnahmeOrdner(db_.Database().Path(), fortschritt_.SpielerNr());
+  for (const TFortschrittZug* z : fortschritt_.Aufnahmen(laute)) {
+    auto* item = new QTreeWidgetItem(tvAufnahmen);
+    const QString datum = QLocale().toString(DayNumberToDateTime(z->Zeitpunkt), QLocale::ShortFormat);
+    const QString wort = z->GefragtText == "-NULL-" ? QString() : FromCp1252(z->GefragtText);
+    item->setText(0, datum);
+    item->setText(1, wort);
+    item->setText(2, QString::fromStdString(BewertungName(z->Bewertung)));
+    auto* knopf = new QPushButton("Abspielen");
+    knopf->setAccessibleName("Abspielen: " + wort + " vom " + datum);
+    knopf->setAutoDefault(false);
+    const std::string pfad = ordner + "/" + z->Aufnahme;
+    connect(knopf, &QPushButton::clicked, this, [this, pfad] {
+      if (Abspielen) Abspielen(pfad);
+    });
+    tvAufnahmen->setItemWidget(item, 3, knopf);
+  }
 }
 
 void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {

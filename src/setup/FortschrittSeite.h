@@ -61,6 +61,11 @@ class TFortschrittSeite : public QWidget {
   QLabel* lOhneAuswahl;  // how many games had no stored choice, while they count differently
   QTreeWidget* tvLaute;
   QChartView* chartView;
+  // The child's recordings of the chosen line, newest first, each with its play
+  // button; hidden while the player has none.
+  QTreeWidget* tvAufnahmen;
+  // Plays a recording (a path, UTF-8); recordings cannot be played when unset.
+  std::function<void(const std::string&)> Abspielen;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -69,6 +74,7 @@ class TFortschrittSeite : public QWidget {
   void TabelleZeigen();
   void ZeileGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
+  void AufnahmenZeigen(const std::vector<int32_t>& laute);
 
   TDatenbank& db_;
   TFortschritt fortschritt_;

@@ -64,21 +64,12 @@ std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale) {
   return rows;
 }
 
-QString BewertungWort(int32_t bewertung) {
-  switch (bewertung) {
-    case 1: return QStringLiteral("richtig");
-    case 2: return QStringLiteral("ungenau");
-    case 3: return QStringLiteral("falsch");
-    default: return {};
-  }
-}
-
 std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const std::map<int32_t, TAusspracheEintrag>& bewertungen,
                                      const QLocale& locale) {
   std::vector<QStringList> rows = ZuegeZeilen(zuege, locale);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto it = bewertungen.find(zuege[i].Nr);
-    rows[i] << (it == bewertungen.end() ? QString() : BewertungWort(it->second.Bewertung));
+    rows[i] << (it == bewertungen.end() ? QString() : QString::fromStdString(BewertungName(it->second.Bewertung)));
   }
   return rows;
 }

@@ -36,7 +36,6 @@ std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale = 
 // "falsch"; empty for a move that was not rated), `bewertungen` by SPIELZUG_NR.
 std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const std::map<int32_t, TAusspracheEintrag>& bewertungen,
                                      const QLocale& locale = QLocale());
-// "richtig", "ungenau", "falsch" for 1, 2, 3; empty otherwise.
-QString BewertungWort(int32_t bewertung);
+
 
 }  // namespace wimmelo

@@ -29,6 +29,15 @@ bool IstAufnahmeName(const std::string& name) {
   return true;
 }
 
+std::string BewertungName(int32_t bewertung) {
+  switch (bewertung) {
+    case 1: return "richtig";
+    case 2: return "ungenau";
+    case 3: return "falsch";
+    default: return "";
+  }
+}
+
 bool SpeichereBewertung(TDatenbank& db, int32_t spielzugNr, TBewertung bewertung, const std::string& aufnahme) {
   if (bewertung == TBewertung::Nicht) return false;
   TRvSQLite& d = db.Database();

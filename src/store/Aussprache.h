@@ -24,6 +24,9 @@ struct TAusspracheEintrag {
   std::string Begriff;     // its text (Windows-1252), "" without its row
 };
 
+// "richtig", "ungenau", "falsch" for 1, 2, 3; "" otherwise (not rated).
+std::string BewertungName(int32_t bewertung);
+
 // Stores the rating of move `spielzugNr` (only while the move exists). False when
 // nothing was stored (Nicht, no such move, or the wrapper reported an error).
 bool SpeichereBewertung(TDatenbank& db, int32_t spielzugNr, TBewertung bewertung, const std::string& aufnahme);

@@ -8,6 +8,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "store/Aussprache.h"
 
 namespace wimmelo {
 
@@ -53,18 +54,6 @@ std::string IsoDatumZeit(double day) {
   return t.toString("yyyy-MM-dd HH:mm:ss").toStdString();
 }
 
-namespace {
-// Only the file's name: the recording itself never leaves the machine.
-std::string BewertungName(int32_t bewertung) {
-  switch (bewertung) {
-    case 1: return "richtig";
-    case 2: return "ungenau";
-    case 3: return "falsch";
-    default: return "";
-  }
-}
-}  // namespace
-
 std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
   std::string out = "\xEF\xBB\xBF";
   out +=
@@ -91,6 +80,7 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
                      s && s->Durchgespielt ? "Ja" : "Nein", std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt),
                      CsvText(Cp1252ToUtf8(z.GefragtText)), CsvText(Cp1252ToUtf8(z.GeklicktText)),
                      z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms), DezimalKomma(z.Ms / 1000.0, 3),
+                     // Of a recording only its file name: the voice never leaves the machine.
                      CsvText(Cp1252ToUtf8(f.LautListe(z))), BewertungName(z.Bewertung), CsvText(z.Aufnahme)});
   }
   return out;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "common/Helpers.h"
+#include "store/Aussprache.h"
 #include "store/SqlText.h"
 
 namespace wimmelo {
@@ -313,6 +314,20 @@ TKennzahl TFortschritt::OhneLaut() const {
   for (const auto& z : zuege_)
     if (z.Laute.empty()) auswahl.push_back(&z);
   return Zaehlen(auswahl);
+}
+
+std::vector<const TFortschrittZug*> TFortschritt::Aufnahmen(const std::vector<int32_t>& lautNrn) const {
+  const std::set<int32_t> gesucht(lautNrn.begin(), lautNrn.end());
+  std::vector<const TFortschrittZug*> out;
+  for (const auto& z : zuege_) {
+    if (!IstAufnahmeName(z.Aufnahme)) continue;
+    bool passt = gesucht.empty();
+    for (int32_t l : z.Laute) passt = passt || gesucht.count(l);
+    if (passt) out.push_back(&z);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const TFortschrittZug* a, const TFortschrittZug* b) { return a->Zeitpunkt > b->Zeitpunkt; });
+  return out;
 }
 
 TKennzahl TFortschritt::Werte(const std::vector<int32_t>& lautNrn) const {

@@ -131,6 +131,9 @@ class TFortschritt {
   // (only games with such moves, oldest first). An empty list means every move.
   std::vector<TSpielPunkt> Verlauf(const std::vector<int32_t>& lautNrn) const;
   TKennzahl Werte(const std::vector<int32_t>& lautNrn) const;
+  // The moves with a recording that count for any of the given sounds (every move
+  // for an empty list), newest first.
+  std::vector<const TFortschrittZug*> Aufnahmen(const std::vector<int32_t>& lautNrn) const;
 
   // "sch Anlaut", "Tiere": a sound entry as the table names it (Windows-1252).
   static std::string LautName(const TFortschrittLaut& laut);

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "store/Aussprache.h"
 #include "Fixture.h"
 #include "setup/Dateiwahl.h"
 #include "setup/FortschrittBericht.h"
@@ -351,6 +352,51 @@ TEST_F(FortschrittUi, BackupButtonsSaveRefuseAskAndLoad) {
   EXPECT_NE(prompt_.Dialogs()[1].find("Wimmelo startet jetzt neu"), std::string::npos);
   EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
   TSicherungsLeiste::SetNeustart(nullptr);
+}
+
+// The child's attempts on the page: "gesprochen richtig" beside the clicks, a second
+// line in the chart, and the recordings of the chosen sound newest first, each with
+// its play button.
+TEST_F(FortschrittUi, SaidRightAndTheRecordingsOfTheChosenSoundNewestFirst) {
+  const std::string alt = "0123456789abcdef0123456789abcdef.mp3", neu = "fedcba9876543210fedcba9876543210.mp3";
+  const int32_t woche1 = Spiel(46030.40), woche6 = Spiel(46065.40);
+  Zug(woche1, "Schaf", true, 1000);
+  SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Falsch, alt);
+  Zug(woche6, "Schaf", true, 1000);
+  SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Richtig, neu);
+  Zug(woche6, "Sonne", true, 1000);
+  SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Richtig, "");
+  TFortschrittSeite form(db_);
+  std::vector<std::string> gespielt;
+  form.Abspielen = [&](const std::string& pfad) { gespielt.push_back(pfad); };
+  ASSERT_TRUE(form.Laden(spieler_));
+  QTreeWidget* tv = form.tvLaute;
+  EXPECT_EQ(tv->headerItem()->text(4), "gesprochen richtig");
+  EXPECT_EQ(tv->topLevelItem(0)->text(4), "2 von 3 (67 %)");
+  QTreeWidgetItem* anlaut = nullptr;
+  for (QTreeWidgetItem* i : tv->findItems("sch Anlaut", Qt::MatchExactly | Qt::MatchRecursive)) anlaut = i;
+  ASSERT_NE(anlaut, nullptr);
+  EXPECT_EQ(anlaut->text(4), "1 von 2 (50 %)");
+  tv->setCurrentItem(anlaut);
+  EXPECT_EQ(form.chartView->chart()->series().size(), 3) << "bars, clicks right, said right";
+
+  ASSERT_FALSE(form.tvAufnahmen->isHidden());
+  ASSERT_EQ(form.tvAufnahmen->topLevelItemCount(), 2);
+  EXPECT_EQ(form.tvAufnahmen->topLevelItem(0)->text(1), "Schaf");
+  EXPECT_EQ(form.tvAufnahmen->topLevelItem(0)->text(2), "richtig");
+  EXPECT_EQ(form.tvAufnahmen->topLevelItem(1)->text(2), "falsch");
+  auto* knopf = qobject_cast<QPushButton*>(form.tvAufnahmen->itemWidget(form.tvAufnahmen->topLevelItem(1), 3));
+  ASSERT_NE(knopf, nullptr);
+  EXPECT_TRUE(knopf->accessibleName().startsWith("Abspielen: Schaf vom ")) << knopf->accessibleName().toStdString();
+  knopf->click();
+  ASSERT_EQ(gespielt.size(), 1u);
+  EXPECT_EQ(gespielt[0], AufnahmeOrdner(Pfad(), spieler_) + "/" + alt) << "week 1 is the older one";
+
+  form.resize(775, 620);
+  form.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.grab().toImage().save(QString::fromStdString(Artefakt("fortschritt_aufnahmen.png"))));
+  EXPECT_TRUE(prompt_.Messages().empty());
 }
 
 }  // namespace
