@@ -1,5 +1,6 @@
 #include "setup/FortschrittBericht.h"
 
+#include <vector>
 #include <QChart>
 #include <QDir>
 #include <QFileInfo>
@@ -104,7 +105,10 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
     passen -= 1;
   }
 
-  const double sp[] = {0, 520, 640, 820, 1000};  // Laut | Züge | Richtig | Zeit
+  // Laut | Züge | Richtig | Zeit, and how the words were said once any was rated.
+  const bool gesprochen = f.Gesamt().Bewertet > 0;
+  const std::vector<double> sp = gesprochen ? std::vector<double>{0, 430, 530, 680, 830, 1000}
+                                            : std::vector<double>{0, 520, 640, 820, 1000};
   auto zelle = [&](int spalte, double top, double h, const QString& text, Qt::Alignment a) {
     p.drawText(QRectF(sp[spalte] + 8, top, sp[spalte + 1] - sp[spalte] - 16, h), a | Qt::AlignVCenter, text);
   };
@@ -115,6 +119,7 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
   zelle(1, y, kopfHoehe, QString::fromUtf8("Züge"), Qt::AlignRight);
   zelle(2, y, kopfHoehe, "Richtig", Qt::AlignRight);
   zelle(3, y, kopfHoehe, "Zeit (Median)", Qt::AlignRight);
+  if (gesprochen) zelle(4, y, kopfHoehe, "gesprochen richtig", Qt::AlignRight);
   y += kopfHoehe;
   const double schrift = zeile * 0.68;
   for (int i = 0; i < passen && i < static_cast<int>(zeilen.size()); ++i) {
@@ -133,6 +138,7 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
       zelle(1, y, zeile, z.Zuege, Qt::AlignRight);
       zelle(2, y, zeile, z.Richtig, Qt::AlignRight);
       zelle(3, y, zeile, z.Zeit, Qt::AlignRight);
+      if (gesprochen) zelle(4, y, zeile, z.Gesprochen, Qt::AlignRight);
     }
     y += zeile;
   }

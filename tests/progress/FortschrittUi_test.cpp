@@ -396,6 +396,20 @@ TEST_F(FortschrittUi, SaidRightAndTheRecordingsOfTheChosenSoundNewestFirst) {
   form.show();
   QApplication::processEvents();
   ASSERT_TRUE(form.grab().toImage().save(QString::fromStdString(Artefakt("fortschritt_aufnahmen.png"))));
+
+  // The report shows the shares said right beside the clicks.
+  TBericht b;
+  b.Fortschritt = &form.Daten();
+  b.SpielerName = "Mia";
+  b.ChartLaute = form.ChartLaute();
+  b.ChartTitel = form.ChartTitel();
+  b.Erstellt = QDateTime(QDate(2026, 2, 13), QTime(10, 0));
+  const std::string pdf = Artefakt("fortschrittsbericht_aussprache.pdf");
+  QFile::remove(QString::fromStdString(pdf));
+  ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  for (const char* t : {"gesprochen richtig", "1 von 2 (50 %)", "2 von 3 (67 %)"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
   EXPECT_TRUE(prompt_.Messages().empty());
 }
 
