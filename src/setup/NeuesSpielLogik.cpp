@@ -41,8 +41,13 @@ void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinste
   db.SetPref(spielerNr, "Laute", IntListToStr(e.Laute));
   db.SetPref(spielerNr, "Begriffe", IntListToStr(e.Begriffe));
   db.SetPref(spielerNr, "ParentLauteNr", IntListToStr(e.ParentLauteNr));
-  db.SetPrefBool(spielerNr, "AusspracheBewerten", e.AusspracheBewerten);
-  db.SetPrefBool(spielerNr, "AusspracheAufnehmen", e.AusspracheAufnehmen);
+  // Only once the rating was used: the preferences of everyone else stay the rows
+  // they always were.
+  const bool schonGespeichert = !db.GetPref(spielerNr, "AusspracheBewerten", "").empty();
+  if (e.AusspracheBewerten || e.AusspracheAufnehmen || schonGespeichert) {
+    db.SetPrefBool(spielerNr, "AusspracheBewerten", e.AusspracheBewerten);
+    db.SetPrefBool(spielerNr, "AusspracheAufnehmen", e.AusspracheAufnehmen);
+  }
 }
 
 int32_t KartenzahlAusBildX(int x) {

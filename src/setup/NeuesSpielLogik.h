@@ -40,7 +40,8 @@ struct TSpielEinstellungen {
 // values read before it and the defaults for it and everything after.
 void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& out);
 // Stores them in the command's order: Spielgroesse, wielange, speakit, showit,
-// geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr.
+// geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr;
+// then AusspracheBewerten and AusspracheAufnehmen once either was ever on.
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
 
 // The card count that a click at x on the 450-pixel layout picture picks; 0 (nothing

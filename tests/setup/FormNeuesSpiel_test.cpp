@@ -352,6 +352,20 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Maus")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::PartiallyChecked);
   EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+  // Rating is off by default, and recording can be ticked only with rating.
+  EXPECT_FALSE(form->cbBewerten->isChecked());
+  EXPECT_FALSE(form->cbAufnehmen->isChecked());
+  EXPECT_FALSE(form->cbAufnehmen->isEnabled());
+  EXPECT_EQ(form->cbBewerten->text(), "Aussprache bewerten");
+  EXPECT_EQ(form->cbAufnehmen->text(), "Aussprache aufnehmen");
+  form->cbBewerten->setChecked(true);
+  EXPECT_TRUE(form->cbAufnehmen->isEnabled());
+  form->cbAufnehmen->setChecked(true);
+  EXPECT_TRUE(form->Wahl().AusspracheAufnehmen);
+  form->cbBewerten->setChecked(false);
+  EXPECT_FALSE(form->cbAufnehmen->isEnabled());
+  EXPECT_FALSE(form->Wahl().AusspracheAufnehmen) << "no recording without rating";
+  form->cbBewerten->setChecked(true);
 
   // Picking the other player restores theirs: the defaults and an empty tree.
   form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Mia"));

@@ -160,6 +160,31 @@ TEST_F(Einstellungen, WrittenInTheCommandsOrderAndReadBack) {
   EXPECT_EQ(raw.FieldByName(1, "N"), "11");
 }
 
+// Rating and recording have keys of their own, written after the others once used;
+// they are off by default, and switching them off again is kept.
+TEST_F(Einstellungen, RatingAndRecordingHaveKeysOfTheirOwn) {
+  TSpielEinstellungen e;
+  TSpielEinstellungen back;
+  LeseEinstellungen(db, mia, back);
+  EXPECT_FALSE(back.AusspracheBewerten);
+  EXPECT_FALSE(back.AusspracheAufnehmen);
+  e.AusspracheBewerten = true;
+  e.AusspracheAufnehmen = true;
+  SchreibeEinstellungen(db, mia, e);
+  LeseEinstellungen(db, mia, back);
+  EXPECT_EQ(back, e);
+  EXPECT_EQ(db.GetPref(mia, "AusspracheBewerten", "-"), "true");
+  EXPECT_EQ(db.GetPref(mia, "AusspracheAufnehmen", "-"), "true");
+  e.AusspracheBewerten = false;
+  e.AusspracheAufnehmen = false;
+  SchreibeEinstellungen(db, mia, e);
+  LeseEinstellungen(db, mia, back);
+  EXPECT_FALSE(back.AusspracheBewerten);
+  EXPECT_EQ(db.GetPref(mia, "AusspracheBewerten", "-"), "false");
+  // The specified keys are untouched by them.
+  EXPECT_EQ(db.GetPref(mia, "ErfolgMisserfolg", "-"), "true");
+}
+
 TEST_F(Einstellungen, ADamagedValueStopsTheRestoreThereAndTheRestKeepsDefaults) {
   struct Case {
     const char* key;
