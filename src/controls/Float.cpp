@@ -68,7 +68,7 @@ void TFloat::UpdateWidth() {
 QSize TFloat::sizeHint() const { return QSize(ContentWidth(), height()); }
 
 void TFloat::Click() {
-  if (isEnabled()) emit clicked();
+  if (isEnabled() && !UnterModalemFenster(this)) emit clicked();
 }
 
 QImage TFloat::Render() const {

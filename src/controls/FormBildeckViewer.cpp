@@ -62,6 +62,7 @@ TformBildeckViewer::TformBildeckViewer(QWidget* parent) : QDialog(parent) {
       "QGroupBox#GroupBox1 { background: white; border: 2px solid rgb(140,140,220); border-radius: 8px; }"));
 
   label3_ = new QLabel(groupBox1_);
+  label3_->setTextFormat(Qt::PlainText);
   label3_->setObjectName(QStringLiteral("Label3"));
   label3_->setFont(Schrift(13));
   label3_->setGeometry(16, 24, 446, 100);

@@ -49,10 +49,12 @@ TformProgress::TformProgress(QWidget* parent)
   VerlaufsPanel1->SetColorTo(QColor(128, 0, 0));
 
   Label1 = new QLabel(VerlaufsPanel1);
+  Label1->setTextFormat(Qt::PlainText);
   Label1->setObjectName("Label1");
   Label1->setGeometry(24, 16, 617, 19);
   Label1->setFont(Schrift(16, true));
   Label2 = new QLabel(VerlaufsPanel1);
+  Label2->setTextFormat(Qt::PlainText);
   Label2->setObjectName("Label2");
   Label2->setGeometry(24, 41, 617, 16);
   Label2->setFont(Schrift(13, false));

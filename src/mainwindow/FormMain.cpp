@@ -47,6 +47,7 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   layout->addWidget(Texturpanel1);
 
   panelStatus = new QLabel(mitte);
+  panelStatus->setTextFormat(Qt::PlainText);
   panelStatus->setObjectName("panelStatus");
   panelStatus->setFixedHeight(kStatusHoehe);
   panelStatus->setAlignment(Qt::AlignCenter);
@@ -255,6 +256,7 @@ void TformMain::SetBefehl(TBefehl befehl, std::function<void()> handler) {
 }
 
 void TformMain::Ausfuehren(TBefehl befehl) {
+  if (UnterModalemFenster(this)) return;
   auto it = befehle_.find(befehl);
   if (it != befehle_.end() && it->second) it->second();
 }
@@ -288,9 +290,13 @@ void TformMain::Float2Click() { Ausfuehren(TBefehl::Spielerverwaltung); }
 void TformMain::FloatMitteilungClick() { Ausfuehren(TBefehl::Mitteilung); }
 void TformMain::BildeckViewer1Click() { Ausfuehren(TBefehl::BildeckViewer); }
 void TformMain::ueberClick() { Ausfuehren(TBefehl::Ueber); }
-void TformMain::flHilfeClick() { HilfeOeffnen("index.html"); }
+void TformMain::flHilfeClick() {
+  if (!UnterModalemFenster(this)) HilfeOeffnen("index.html");
+}
 
-void TformMain::Float4Click() { OpenMakerHomepage(optionen_.programmOrdner); }
+void TformMain::Float4Click() {
+  if (!UnterModalemFenster(this)) OpenMakerHomepage(optionen_.programmOrdner);
+}
 
 void TformMain::Begriffeanzeigen1Click() {
   spiel_->SpielOptionen.WoerterZeigen = Begriffeanzeigen1->isChecked();
@@ -331,7 +337,7 @@ void TformMain::warnTimerTimer() {
 
 void TformMain::flWarnungClick() {
   std::vector<std::string>& liste = spiel_->Warnungen();
-  if (liste.empty()) return;
+  if (liste.empty() || UnterModalemFenster(this)) return;
   size_t i = 0;
   for (;;) {
     // A timer step may add to the list while the dialog is open.
@@ -384,7 +390,7 @@ void TformMain::StartTimerTimer() {
   StartTimer.stop();
   spiel_->StartTimerTimer();
   // Without packs the game has nothing to show: the warning button says why.
-  const std::string ordner = optionen_.programmOrdner + "/bildecks";
+  const std::string ordner = MitteKuerzen(optionen_.programmOrdner + "/bildecks", kPfadInMeldung);
   if (spiel_->Karten.empty()) {
     spiel_->AddWarnung("Es wurden keine Bildecks gefunden.\r\n\r\nDie Bildecks (Dateien mit der Endung .set) "
                        "gehören in den Ordner \"" + ordner + "\" neben dem Programm.");
@@ -409,7 +415,8 @@ bool TformMain::FormCloseQuery() {
   bool darf = !spiel_->SpielOptionen.Laeuft;
   if (!darf) {
     const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                       Cp1252ToUtf8(spiel_->SpielOptionen.Spielername) +
+                                                       MitteKuerzen(Cp1252ToUtf8(spiel_->SpielOptionen.Spielername),
+                                                                    kNameInMeldung) +
                                                        ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                    {"Ja", "Nein"});
     darf = antwort == 0;

@@ -2,12 +2,15 @@
 // query, the view options during a round and keyboard play on the board.
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
@@ -68,6 +71,51 @@ TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
   EXPECT_EQ(neu, 2);
 
   test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_willkommen");
+}
+
+// While a modal window is open, no command of the main window runs beneath it,
+// whether a click, a menu entry or an accessibility press asks for it; the modal
+// window's own buttons still work.
+TEST(FormMain, commandsWaitWhileAModalWindowIsOpen) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  int neu = 0, spieler = 0, eigener = 0;
+  m.SetBefehl(TBefehl::NeuesSpiel, [&] { ++neu; });
+  m.SetBefehl(TBefehl::Spielerverwaltung, [&] { ++spieler; });
+  const auto druecke = [](QWidget* w) {
+    QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(w)->actionInterface();
+    ASSERT_NE(a, nullptr);
+    a->doAction(QAccessibleActionInterface::pressAction());
+  };
+
+  QDialog modal(&m);
+  TFloat eigenerKnopf(&modal);
+  eigenerKnopf.SetCaption1("Im Dialog");
+  QObject::connect(&eigenerKnopf, &TFloat::clicked, [&] { ++eigener; });
+  bool geprueft = false;
+  QTimer::singleShot(0, &modal, [&] {
+    EXPECT_EQ(QApplication::activeModalWidget(), &modal);
+    druecke(m.Float1);
+    druecke(m.Float2);
+    m.Float1->Click();
+    m.NeuesSpiel1->trigger();
+    m.Spielerverwaltung1->trigger();
+    druecke(&eigenerKnopf);
+    geprueft = true;
+    modal.accept();
+  });
+  modal.exec();
+  ASSERT_TRUE(geprueft);
+  EXPECT_EQ(neu, 0);
+  EXPECT_EQ(spieler, 0);
+  EXPECT_EQ(eigener, 1);
+
+  // Once it is closed, the same presses run.
+  druecke(m.Float1);
+  m.Spielerverwaltung1->trigger();
+  EXPECT_EQ(neu, 1);
+  EXPECT_EQ(spieler, 1);
 }
 
 TEST(FormMain, viewMenuAppearsWithTheGameAndItsMarksFollowTheGame) {
