@@ -116,6 +116,30 @@ TEST_F(BildeckViewer, packInAFolderOfAnyLettersIsShownAndRead) {
   EXPECT_EQ(Mitte(a.Bild()), Farbe(0x0000C0F0));
 }
 
+// Terms are listed as a German reader expects them, umlauts beside their letters.
+TEST_F(BildeckViewer, termsAreInGermanOrder) {
+  test::PackVorlage p;
+  p.name = "Umlaute";
+  for (const char* t : {"Kuh", "K\xE4nguru", "Butter", "B\xE4r", "apfel", "\xC4pfel", "Zebra"}) {
+    test::BegriffVorlage b;
+    b.begriff = t;
+    b.laute = {{"k", "1", "1"}};
+    p.begriffe.push_back(b);
+  }
+  test::SchreibeBildeck(u.Bildecks() + "/umlaute.set", p);
+  u.spiel->StartTimerTimer();
+  u.prompt.Clear();
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  const int pack = Pack(a, "umlaute.set");
+  ASSERT_GE(pack, 0);
+  a.PackWaehlen(pack);
+  EXPECT_EQ(a.BegriffNamen(), QStringList({"apfel", QString::fromUtf8("Äpfel"), QString::fromUtf8("Bär"), "Butter",
+                                           QString::fromUtf8("Känguru"), "Kuh", "Zebra"}));
+  // The picture still belongs to the term chosen by its place in the sorted list.
+  EXPECT_TRUE(a.BegriffWaehlen(Begriff(a, QString::fromUtf8("Känguru"))));
+}
+
 TEST_F(BildeckViewer, packWithoutTermsCountsNone) {
   TBildeckAnsicht a(u.db);
   a.Vorbereiten();
