@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "controls/Bildschirmmitte.h"
 #include "common/Errors.h"
 #include "common/Prompt.h"
 #include "common/Helpers.h"
@@ -15,13 +16,6 @@
 
 namespace wimmelo {
 namespace {
-
-void Centre(QWidget* w) {
-  if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
-}
 
 }  // namespace
 
@@ -119,7 +113,7 @@ void TformBildeckViewer::Vorbereiten(TDatenbank& db) {
   comboBox1_->clear();
   comboBox1_->addItems(ansicht_->PackNamen());
   comboBox1_->setCurrentIndex(-1);
-  Centre(this);
+  Zentrieren(this);
 }
 
 int TformBildeckViewer::Execute(TDatenbank& db) {

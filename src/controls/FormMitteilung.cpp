@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "common/Prompt.h"
 #include "common/Helpers.h"
@@ -113,10 +114,7 @@ void TformMitteilung::Vorbereiten(const TSystemBeschreibung& system) {
   memo1_->moveCursor(QTextCursor::Start);
   memo1_->moveCursor(QTextCursor::Down);
   memo1_->moveCursor(QTextCursor::Down);
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.center() - QPoint(width() / 2, height() / 2));
-  }
+  Zentrieren(this);
 }
 
 int TformMitteilung::Execute() {

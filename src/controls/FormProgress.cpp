@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "controls/Bildschirmmitte.h"
 #include "common/Schrift.h"
 #include "controls/VerlaufsPanel.h"
 
@@ -79,7 +80,7 @@ void TformProgress::Anzeigen(const std::string& titel, const std::string& detail
   ZeileSetzen(Label2, QString::fromStdString(detail));
   ProgressBar1->setValue(0);
   setWindowTitle(QString::fromStdString(titel));
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   show();
   raise();
   ZeichneSofort();

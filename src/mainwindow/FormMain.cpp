@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
@@ -79,10 +80,7 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   // Client area 1007 × 590 below the menu, at least 320 × 240, centred.
   setMinimumSize(320, 240);
   resize(1007, 590 + menuBar()->sizeHint().height());
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top() + (r.height() - frameGeometry().height()) / 2);
-  }
+  Zentrieren(this);
 
   StateTimer.setInterval(30);
   mediaTimer.setInterval(30);

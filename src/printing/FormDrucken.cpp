@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "controls/Bildschirmmitte.h"
 #include "common/Prompt.h"
 #include "printing/BildAufSeite.h"
 #include "printing/Bilderpool.h"
@@ -96,13 +97,7 @@ void TformDrucken::Vorbereiten(int32_t code) {
   inlay1_->SetPageFromPrinter(1);
 }
 
-void TformDrucken::Zentrieren() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect r = frameGeometry();
-  r.moveCenter(screen->availableGeometry().center());
-  move(r.topLeft());
-}
+void TformDrucken::Zentrieren() { wimmelo::Zentrieren(this); }
 
 void TformDrucken::Execute(int32_t code) {
   Vorbereiten(code);

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <array>
 
+#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "printing/Bilderpool.h"
 #include "printing/Tiere.h"
@@ -185,13 +186,7 @@ TformSpielbeendet::TformSpielbeendet(IBilderpool& pool, std::function<void(int32
 
 TformSpielbeendet::~TformSpielbeendet() = default;
 
-void TformSpielbeendet::Zentrieren() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect r = frameGeometry();
-  r.moveCenter(screen->availableGeometry().center());
-  move(r.topLeft());
-}
+void TformSpielbeendet::Zentrieren() { wimmelo::Zentrieren(this); }
 
 void TformSpielbeendet::Anzeigen() {
   setFixedSize(kBreite, kHoehe);

@@ -18,6 +18,7 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 
+#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
@@ -396,7 +397,7 @@ void TformNeuesSpiel::Vorbereiten() {
 
 bool TformNeuesSpiel::Execute() {
   Vorbereiten();
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   exec();
   return start_;
 }

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "common/Cp1252.h"
 #include "setup/FensterStil.h"
@@ -134,7 +135,7 @@ void TformSpielerverwaltung::Vorbereiten() {
 }
 
 void TformSpielerverwaltung::Execute() {
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   Vorbereiten();
   exec();
 }

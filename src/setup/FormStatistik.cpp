@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "controls/Bildschirmmitte.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/Prompt.h"
@@ -146,7 +147,7 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
 
 void TformStatistik::Execute(int32_t spielerNr) {
   Fuellen(spielerNr);
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   exec();
 }
 
