@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "controls/Bildschirmmitte.h"
 #include "common/Errors.h"
 #include "common/Prompt.h"
 #include "common/Helpers.h"
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 
 namespace wimmelo {
 namespace {

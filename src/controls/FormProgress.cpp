@@ -10,8 +10,8 @@
 #include <QWindow>
 #include <cmath>
 
-#include "controls/Bildschirmmitte.h"
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/VerlaufsPanel.h"
 
 namespace wimmelo {

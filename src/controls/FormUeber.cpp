@@ -13,8 +13,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/HyperLink.h"
 #include "controls/Lizenzen.h"
 #include "common/Helpers.h"

@@ -1,10 +1,15 @@
 // Game state and round logic.
 #include "game/Spiel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/Clock.h"
+#include "common/Cp1252.h"
+#include "common/Helpers.h"
+#include "common/Prompt.h"
 #include "common/Random.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 
@@ -25,6 +30,8 @@ int32_t TSpiel::RueckseiteIndex() const {
 }
 
 void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
+  // A database that could not be written is given another chance with each game.
+  db_.SchreibenWiederVersuchen();
   TSpielOptionen& o = SpielOptionen;
   Zielkarte = -1;
   o.Ergebnisse.clear();
@@ -42,10 +49,15 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Quittieren = auswahl.Quittieren;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden");
+  if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();
   klangFehlt_.reset();
+  angehalten_ = false;
+  pauseBisFrage_ = false;
+  pausiertMs_ = 0;
+  nichtGezaehlt_ = 0;
   SetZustand(Zustand::NeueRunde);
   DrawGame();
 }
@@ -103,6 +115,7 @@ void TSpiel::StartZeitmessung() {
   if (ZeitmessungOffen) {
     SpielOptionen.FrageZeit = CurrentClock().Now();
     ZeitmessungOffen = false;
+    pausiertMs_ = 0;
   }
 }
 
@@ -123,13 +136,27 @@ bool TSpiel::KlickAuswerten() {
   const int32_t ziel =
       (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
-  const double jetzt = CurrentClock().Now();
-  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
-                     static_cast<int32_t>(MillisecondsBetween(o.FrageZeit, jetzt)));
+  const double jetzt = CurrentClock().Now() - nichtGezaehlt_;
+  nichtGezaehlt_ = 0;
+  // Time the game stood held is not the child's either.
+  const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
+  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
   SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
   o.Ergebnisse.push_back(richtig ? 1 : 2);
   DrawGame();
   return richtig;
+}
+
+void TSpiel::SpielAbbrechen() {
+  TSpielOptionen& o = SpielOptionen;
+  o.Laeuft = false;
+  o.SpieleNr = 0;
+  Zielkarte = -1;
+  Spielfeld.clear();
+  klangFehlt_.reset();
+  nichtGezaehlt_ = 0;
+  SetZustand(Zustand::SpielVorbei);
+  DrawGame();
 }
 
 void TSpiel::SpielBeenden() {
@@ -140,6 +167,18 @@ void TSpiel::SpielBeenden() {
   DrawGame();
   PlaySystemBegriff("tuschfertig");
   if (OnSpielBeendet) OnSpielBeendet();
+}
+
+bool LaufendesSpielAbbrechen(TSpiel& spiel) {
+  if (!spiel.SpielOptionen.Laeuft) return true;
+  const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
+                                                     MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername),
+                                                                  kNameInMeldung) +
+                                                     ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
+                                                 {"Ja", "Nein"});
+  if (antwort != 0) return false;
+  spiel.SpielAbbrechen();
+  return true;
 }
 
 }  // namespace wimmelo

@@ -34,6 +34,19 @@ TAuswahlKnoten* TAuswahlBaum::Neu(TAuswahlKnoten* parent, std::string text, std:
 void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
                             const BegriffeZuLaut& begriffe) {
   Leeren();
+  try {
+    Fuellen(summen, moeglichkeiten, begriffe);
+  } catch (...) {
+    // Half a tree would have nodes without their numbers, which the view and the
+    // readers go by: a failure leaves no tree at all.
+    Leeren();
+    throw;
+  }
+  Nummerieren();
+}
+
+void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
+                           const BegriffeZuLaut& begriffe) {
   TAuswahlKnoten* laute = Neu(nullptr, "Laute", std::nullopt);
   TAuswahlKnoten* felder = Neu(nullptr, "Semantische Felder", std::nullopt);
   TAuswahlKnoten* verbindungen = Neu(nullptr, "Konsonantenverbindungen", std::nullopt);
@@ -71,7 +84,6 @@ void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeg
       }
     }
   }
-  Nummerieren();
 }
 
 void TAuswahlBaum::Aufbauen(TDatenbank& db) {

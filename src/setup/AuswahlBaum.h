@@ -45,6 +45,7 @@ class TAuswahlBaum {
   // Rebuilds the tree: the three top-level nodes, then one sound node per line of
   // `summen` (most links first) with the entries of `moeglichkeiten` of the same text
   // below it, and under those the terms of each entry. Everything starts in state 1.
+  // When reading throws, the exception goes on to the caller and the tree is empty.
   void Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe);
   // The same from the database's index.
   void Aufbauen(TDatenbank& db);
@@ -81,6 +82,7 @@ class TAuswahlBaum {
   void Setze(TAuswahlKnoten* node, TKnotenZustand z);
   void SetzeMitNachkommen(TAuswahlKnoten* node, TKnotenZustand z);
   void VorfahrenNachziehen(TAuswahlKnoten* node);
+  void Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe);
   void Nummerieren();
 
   std::vector<std::unique_ptr<TAuswahlKnoten>> wurzeln_;

@@ -11,9 +11,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "controls/Bildschirmmitte.h"
 #include "Assets.h"
 #include "common/Cp1252.h"
+#include "controls/Bildschirmmitte.h"
 #include "setup/FensterStil.h"
 #include "setup/FormStatistik.h"
 #include "setup/Hilfeseite.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The database module: the one SQLite file of the program with its eight tables,
+// The database module: the one SQLite file of the program with its tables,
 // the registry of packs, the index of terms and sounds, and the players, games,
 // moves and per-player preferences.
 //
@@ -11,6 +11,7 @@
 // throws EConvertError to the caller, except where noted.
 // Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "store/DbRecords.h"
@@ -33,12 +34,19 @@ class TDatenbank {
   TDatenbank& operator=(const TDatenbank&) = delete;
 
   // Opens the file at `path` (UTF-8), creating its folder with all missing parents.
-  // Tables of the eight that the file does not hold (a new file, or one left by a
-  // first start that was stopped or failed) are created in one transaction; a
-  // file that holds all of them is not changed.
+  // Tables that the file does not hold (a new file, one left by a first start that
+  // was stopped or failed, or one of an older build without the games' choices)
+  // are created in one transaction; a file that holds all of them is not changed.
   void OpenDatabase(const std::string& path);
+  // The same creation of missing tables on the open file, after its content was
+  // replaced (a restored backup of an older build).
+  void TabellenErgaenzen();
   // The same at DefaultDatabasePath().
   void OpenDatabase();
+
+  // Before a new game: when writing had failed (TRvSQLite::SchreibenGesperrt), it
+  // is tried again, and the tables a failed first start could not make are made.
+  void SchreibenWiederVersuchen();
 
   // The wrapper; valid for the life of this object.
   TRvSQLite& Database() { return database_; }
@@ -56,6 +64,17 @@ class TDatenbank {
   // Shows "Fehler in GetBildecks: ..." instead of throwing; keeps the records read.
   void GetBildecks(TDBBildeckArray& out);
   int32_t GetSystemBildeckNr();  // 0 when there is none
+
+  // The packs the current start-up found (looked up or registered). Rows of packs
+  // that moved or are gone stay in the registry; the pack viewer and a player's
+  // stored choice go by these. Before any start-up, every registered pack counts.
+  void BildeckeNeuErfassen();
+  void BildeckGefunden(int32_t nr);
+  bool BildeckGefundenBeimStart(int32_t nr) const;
+  // A stored choice of term numbers as this start knows them: a number whose pack
+  // this start did not find stands for the first term of the same text in a pack
+  // it found; a number without either is kept. Each number once, in order.
+  aoi AktuelleBegriffe(const aoi& begriffe);
 
   // Term and sound index.
   int ClearBegriffeLaute();
@@ -90,13 +109,16 @@ class TDatenbank {
   int32_t GetSpielerNr(const std::string& vorname);  // exact match; 0 when none
   std::string GetSpielerName(int32_t spielerNr);
   void GetSpielerListe(TDBSpielerArray& out);  // names in descending byte order
-  // Moves, games, preferences, then the player; each statement on its own.
+  // The games' choices, moves, games, preferences, then the player; each statement on its own.
   void DeleteSpieler(int32_t spielerNr);
 
   // Games and moves. Every move is one statement of its own, committed at once.
   int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen);  // now (CurrentClock()); 0 on failure
   void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
-  void InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+  // A move is stored only while its game's row exists: game numbers are given out
+  // again after a player was deleted, and a move of the deleted game would land in
+  // the next player's statistics. Returns whether the move was stored.
+  bool InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                       int32_t istBegriff, int32_t benoetigteZeit);
   void GetSpiele(int32_t spielerNr, aos& out);  // oldest first
   void GetSpielzuege(int32_t spieleNr, aosz& out);  // in time order
@@ -116,6 +138,8 @@ class TDatenbank {
   int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
 
   TRvSQLite database_;
+  bool bildeckeErfasst_ = false;
+  std::set<int32_t> gefunden_;
 };
 
 }  // namespace wimmelo
