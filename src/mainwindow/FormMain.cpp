@@ -229,7 +229,10 @@ void TformMain::BaueMenue() {
 
   connect(NeuesSpiel1, &QAction::triggered, this, [this] { NeuesSpiel1Click(); });
   connect(LeeresSammelbildausdrucken1, &QAction::triggered, this, [this] { Float3Click(); });
-  connect(Beenden1, &QAction::triggered, this, [this] { close(); });
+  // Its close query asks; not beneath another open question.
+  connect(Beenden1, &QAction::triggered, this, [this] {
+    if (!UnterModalemFenster(this)) close();
+  });
   connect(Begriffeanzeigen1, &QAction::triggered, this, [this] { Begriffeanzeigen1Click(); });
   connect(ErfolgMisserfolgakustischquittieren1, &QAction::triggered, this,
           [this] { ErfolgMisserfolgakustischquittieren1Click(); });

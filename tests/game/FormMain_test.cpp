@@ -103,6 +103,8 @@ TEST(FormMain, commandsWaitWhileAModalWindowIsOpen) {
     m.Float1->Click();
     m.NeuesSpiel1->trigger();
     m.Spielerverwaltung1->trigger();
+    m.Beenden1->trigger();
+    EXPECT_TRUE(m.isVisible());
     druecke(&eigenerKnopf);
     geprueft = true;
     modal.accept();
