@@ -1,31 +1,53 @@
 #include "game/MediaPlayer.h"
 
-#include <QAudioOutput>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaPlayer>
+#include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
-#include <QUrl>
+#include <QTimer>
 #include <mutex>
 
+#include "game/Mp3Decoder.h"
 #include "game/Mp3Dauer.h"
 
 namespace wimmelo {
 
-// What the player's thread tells the window's thread.
+namespace {
+
+// Silence behind every recording: more than the sound server buffers ahead
+// (the sink is asked for kPufferMs), so that stopping the stream after the end
+// only ever cuts silence.
+constexpr int kPufferMs = 100;
+constexpr int kNachlaufMs = 250;
+
+}  // namespace
+
+// What the player's thread tells the window's thread, and the playback the
+// player's thread is on.
 struct QtMediaPlayer::Shared {
   std::mutex mutex;
   uint64_t requested = 0;  // the newest playback asked for
-  uint64_t ended = 0;      // the newest playback whose end the framework reported
+  uint64_t ended = 0;      // the newest playback seen through to its end
   QThread* thread = nullptr;
   QObject* worker = nullptr;  // lives on thread
-  QMediaPlayer* player = nullptr;  // made and used on thread only
-  QAudioOutput* audio = nullptr;
-  uint64_t current = 0;  // thread only: the playback the player is on
+
+  // Thread only.
+  uint64_t current = 0;
+  QAudioSink* sink = nullptr;
+  QBuffer* daten = nullptr;
+  QTimer* uhr = nullptr;     // the recording's length since its start
+  bool ausgespielt = false;  // every sample handed over (or no device to hand them to)
+  bool zeitUm = false;
 };
 
 namespace {
+
+using Shared = QtMediaPlayer::Shared;
 
 // Nanoseconds of a monotonic clock: whole milliseconds are taken of differences
 // only, so that "at least n ms" holds exactly.
@@ -38,15 +60,80 @@ int64_t MonotonNs() {
   return timer.nsecsElapsed();
 }
 
-void Ended(const std::shared_ptr<QtMediaPlayer::Shared>& s) {
-  std::lock_guard lock(s->mutex);
-  if (s->current > s->ended) s->ended = s->current;
-}
-
 // Runs `f` on the player's thread, after what was handed over before.
 template <class F>
-void OnThread(const std::shared_ptr<QtMediaPlayer::Shared>& s, F&& f) {
+void OnThread(const std::shared_ptr<Shared>& s, F&& f) {
   QMetaObject::invokeMethod(s->worker, std::forward<F>(f), Qt::QueuedConnection);
+}
+
+void Ended(Shared& s, uint64_t g) {
+  std::lock_guard lock(s.mutex);
+  if (g > s.ended) s.ended = g;
+}
+
+// The playback is over once its samples are out and its time has passed: a
+// sink that gives up early (the server went away) still lasts the recording's length.
+void PruefeEnde(Shared& s) {
+  if (s.ausgespielt && s.zeitUm) Ended(s, s.current);
+}
+
+void Anhalten(Shared& s) {
+  s.uhr->stop();
+  if (s.sink) {
+    QObject::disconnect(s.sink, nullptr, s.worker, nullptr);
+    s.sink->stop();
+    // Destroyed only once the next sink has started: one destroyed right before
+    // the next was opened now and then left that one silent (Qt 6.4's PulseAudio sink).
+    s.sink->deleteLater();
+    s.sink = nullptr;
+  }
+  if (s.daten) s.daten->deleteLater();
+  s.daten = nullptr;
+}
+
+void Starten(const std::shared_ptr<Shared>& sp, uint64_t g, const std::string& pfad) {
+  Shared& s = *sp;
+  Anhalten(s);
+  s.current = g;
+  s.ausgespielt = false;
+  s.zeitUm = false;
+  TMp3Pcm pcm;
+  std::string fehler;
+  if (!DecodeMp3(pfad, pcm, fehler)) {
+    Ended(s, g);  // nothing to hear: the game goes on at once, as after an unplayable file
+    return;
+  }
+  s.uhr->start(int(pcm.DauerMs()));
+
+  QAudioFormat format;
+  format.setSampleRate(pcm.SampleRate);
+  format.setChannelCount(pcm.Kanaele);
+  format.setSampleFormat(QAudioFormat::Int16);
+  const QAudioDevice geraet = QMediaDevices::defaultAudioOutput();
+  if (geraet.isNull() || !geraet.isFormatSupported(format)) {
+    s.ausgespielt = true;  // no sound to be had: the recording's length alone
+    return;
+  }
+  QByteArray bytes(reinterpret_cast<const char*>(pcm.Samples.data()), qsizetype(pcm.Samples.size() * 2));
+  bytes.append(QByteArray(format.bytesForDuration(qint64(kNachlaufMs) * 1000), '\0'));
+  s.daten = new QBuffer;
+  s.daten->setData(bytes);
+  s.daten->open(QIODevice::ReadOnly);
+  s.sink = new QAudioSink(geraet, format, s.worker);
+  s.sink->setBufferSize(format.bytesForDuration(qint64(kPufferMs) * 1000));
+  QObject::connect(s.sink, &QAudioSink::stateChanged, s.worker, [sp, g](QAudio::State state) {
+    Shared& t = *sp;
+    if (t.current != g || !t.sink) return;
+    // Idle with the buffer read to its end is the end of the samples; a stop
+    // with an error is a device that went away.
+    const bool ende = (state == QAudio::IdleState && t.daten && t.daten->atEnd()) ||
+                      (state == QAudio::StoppedState && t.sink->error() != QAudio::NoError);
+    if (!ende || t.ausgespielt) return;
+    t.ausgespielt = true;
+    PruefeEnde(t);
+  });
+  s.sink->start(s.daten);
+  if (s.sink->error() != QAudio::NoError && s.sink->error() != QAudio::UnderrunError) s.ausgespielt = true;
 }
 
 }  // namespace
@@ -60,35 +147,30 @@ QtMediaPlayer::QtMediaPlayer() : shared_(std::make_shared<Shared>()) {
   QObject::connect(shared_->thread, &QThread::finished, shared_->worker, &QObject::deleteLater);
   shared_->thread->start();
   OnThread(shared_, [s = shared_] {
-    s->audio = new QAudioOutput(s->worker);
-    s->player = new QMediaPlayer(s->worker);
-    s->player->setAudioOutput(s->audio);
-    QObject::connect(s->player, &QMediaPlayer::mediaStatusChanged, s->worker, [s](QMediaPlayer::MediaStatus status) {
-      if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) Ended(s);
+    s->uhr = new QTimer(s->worker);
+    s->uhr->setSingleShot(true);
+    s->uhr->setTimerType(Qt::PreciseTimer);
+    QObject::connect(s->uhr, &QTimer::timeout, s->worker, [p = s.get()] {
+      p->zeitUm = true;
+      PruefeEnde(*p);
     });
-    QObject::connect(s->player, &QMediaPlayer::errorOccurred, s->worker,
-                     [s](QMediaPlayer::Error error, const QString&) {
-                       if (error != QMediaPlayer::NoError) Ended(s);
-                     });
   });
 }
 
 QtMediaPlayer::~QtMediaPlayer() {
   Shared& s = *shared_;
   OnThread(shared_, [p = shared_] {
-    if (!p->player) return;
-    p->player->stop();
-    delete p->player;  // ends the connections that hold on to the shared state
-    delete p->audio;
-    p->player = nullptr;
-    p->audio = nullptr;
+    if (!p->uhr) return;
+    Anhalten(*p);
+    delete p->uhr;  // ends the connections that hold on to the shared state
+    p->uhr = nullptr;
   });
   s.thread->quit();
   if (s.thread->wait(5000)) {
     delete s.thread;
   }
-  // Otherwise the thread hangs inside the framework: it and what it holds stay
-  // until the process ends, rather than freezing the window now.
+  // Otherwise the thread hangs inside the sound system: it and what it holds
+  // stay until the process ends, rather than freezing the window now.
 }
 
 QObject* QtMediaPlayer::Worker() const { return shared_->worker; }
@@ -111,16 +193,12 @@ bool QtMediaPlayer::Play() {
     std::lock_guard lock(shared_->mutex);
     shared_->requested = g;
   }
-  OnThread(shared_, [s = shared_, g, url = QUrl::fromLocalFile(QString::fromStdString(path_))] {
+  OnThread(shared_, [s = shared_, g, pfad = path_] {
     {
       std::lock_guard lock(s->mutex);
       if (s->requested != g) return;  // a newer playback was asked for meanwhile
     }
-    s->current = g;
-    // The new source replaces the old one directly; it is never cleared first.
-    if (s->player->source() == url) s->player->setPosition(0);
-    else s->player->setSource(url);
-    s->player->play();
+    Starten(s, g, pfad);
   });
   return true;
 }
@@ -135,7 +213,7 @@ void QtMediaPlayer::Close() {
       std::lock_guard lock(s->mutex);
       if (s->requested != g) return;  // the next playback follows: it replaces this one
     }
-    s->player->stop();
+    Anhalten(*s);
   });
 }
 
