@@ -1,15 +1,13 @@
 #include "game/MediaPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
-#include <QTimer>
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "game/Mp3Decoder.h"
@@ -19,30 +17,28 @@ namespace wimmelo {
 
 namespace {
 
-// Silence behind every recording: more than the sound server buffers ahead
-// (the sink is asked for kPufferMs), so that stopping the stream after the end
-// only ever cuts silence.
+// The sound server is asked to hold kPufferMs ahead. kNachlaufMs of silence
+// follow each recording: it fills the server's start-up buffer for the
+// shortest ones, and stopping the stream after the end only ever cuts silence.
 constexpr int kPufferMs = 100;
-constexpr int kNachlaufMs = 250;
+constexpr int kNachlaufMs = 150;
+constexpr int kHappenMs = 20;  // written at a time, so that a stop is noticed soon
 
 }  // namespace
 
-// What the player's thread tells the window's thread, and the playback the
-// player's thread is on.
+// What the two threads share, and the sound server connection of the player's thread.
 struct QtMediaPlayer::Shared {
   std::mutex mutex;
   uint64_t requested = 0;  // the newest playback asked for
   uint64_t ended = 0;      // the newest playback seen through to its end
+  uint64_t closed = 0;     // the newest playback stopped by Close
+  bool quit = false;
   QThread* thread = nullptr;
   QObject* worker = nullptr;  // lives on thread
 
   // Thread only.
-  uint64_t current = 0;
-  QAudioSink* sink = nullptr;
-  QBuffer* daten = nullptr;
-  QTimer* uhr = nullptr;     // the recording's length since its start
-  bool ausgespielt = false;  // every sample handed over (or no device to hand them to)
-  bool zeitUm = false;
+  pa_simple* pa = nullptr;
+  pa_sample_spec spec{};
 };
 
 namespace {
@@ -71,69 +67,105 @@ void Ended(Shared& s, uint64_t g) {
   if (g > s.ended) s.ended = g;
 }
 
-// The playback is over once its samples are out and its time has passed: a
-// sink that gives up early (the server went away) still lasts the recording's length.
-void PruefeEnde(Shared& s) {
-  if (s.ausgespielt && s.zeitUm) Ended(s, s.current);
+// A newer playback was asked for, this one was closed, or the player goes.
+bool Abgebrochen(Shared& s, uint64_t g) {
+  std::lock_guard lock(s.mutex);
+  return s.quit || s.requested != g || s.closed >= g;
 }
 
-void Anhalten(Shared& s) {
-  s.uhr->stop();
-  if (s.sink) {
-    QObject::disconnect(s.sink, nullptr, s.worker, nullptr);
-    s.sink->stop();
-    // Destroyed only once the next sink has started: one destroyed right before
-    // the next was opened now and then left that one silent (Qt 6.4's PulseAudio sink).
-    s.sink->deleteLater();
-    s.sink = nullptr;
+void Trennen(Shared& s) {
+  if (s.pa) pa_simple_free(s.pa);
+  s.pa = nullptr;
+}
+
+// The stream for `spec`, kept from one recording to the next while the format
+// stays; null without a sound server.
+pa_simple* Stream(Shared& s, const pa_sample_spec& spec) {
+  if (s.pa && (s.spec.format != spec.format || s.spec.rate != spec.rate || s.spec.channels != spec.channels)) Trennen(s);
+  if (s.pa) return s.pa;
+  pa_buffer_attr attr;
+  attr.maxlength = uint32_t(-1);
+  attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kPufferMs) * 1000, &spec));
+  attr.prebuf = uint32_t(-1);
+  attr.minreq = uint32_t(-1);
+  attr.fragsize = uint32_t(-1);
+  int fehler = 0;
+  s.pa = pa_simple_new(nullptr, "Wimmelo", PA_STREAM_PLAYBACK, nullptr, "Wiedergabe", &spec, nullptr, &attr, &fehler);
+  s.spec = spec;
+  return s.pa;
+}
+
+// Waits up to `ms`, or less when the playback is given up; false then.
+bool Warte(Shared& s, uint64_t g, int64_t ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    if (Abgebrochen(s, g)) return false;
+    QThread::msleep(unsigned(std::clamp<int64_t>(ms - t.elapsed(), 1, 10)));
   }
-  if (s.daten) s.daten->deleteLater();
-  s.daten = nullptr;
+  return !Abgebrochen(s, g);
 }
 
-void Starten(const std::shared_ptr<Shared>& sp, uint64_t g, const std::string& pfad) {
-  Shared& s = *sp;
-  Anhalten(s);
-  s.current = g;
-  s.ausgespielt = false;
-  s.zeitUm = false;
+// Hands the samples to the sound server and waits until the last of them has
+// been played (the server's latency tells how long that is). False when the
+// playback was given up; `ohneTon` when there was no sound to be had.
+bool Ausspielen(Shared& s, uint64_t g, const TMp3Pcm& pcm, bool& ohneTon) {
+  pa_sample_spec spec;
+  spec.format = PA_SAMPLE_S16LE;
+  spec.rate = uint32_t(pcm.SampleRate);
+  spec.channels = uint8_t(pcm.Kanaele);
+  pa_simple* pa = Stream(s, spec);
+  ohneTon = pa == nullptr;
+  if (!pa) return true;
+  std::vector<int16_t> daten = pcm.Samples;
+  daten.resize(daten.size() + std::size_t(pcm.SampleRate) * std::size_t(pcm.Kanaele) * kNachlaufMs / 1000, 0);
+  const std::size_t happen = std::size_t(pcm.SampleRate) * std::size_t(pcm.Kanaele) * kHappenMs / 1000;
+  int fehler = 0;
+  for (std::size_t ab = 0; ab < daten.size(); ab += happen) {
+    if (Abgebrochen(s, g)) {
+      pa_simple_flush(pa, &fehler);
+      return false;
+    }
+    const std::size_t n = std::min(happen, daten.size() - ab);
+    if (pa_simple_write(pa, daten.data() + ab, n * 2, &fehler) < 0) {
+      Trennen(s);  // the server went away: the recording's length alone
+      ohneTon = true;
+      return true;
+    }
+  }
+  // What is still to be played beyond the silence behind the recording.
+  const pa_usec_t nachlauf = pa_usec_t(kNachlaufMs) * 1000;
+  for (;;) {
+    if (Abgebrochen(s, g)) {
+      pa_simple_flush(pa, &fehler);
+      return false;
+    }
+    const pa_usec_t latenz = pa_simple_get_latency(pa, &fehler);
+    if (latenz == pa_usec_t(-1)) {
+      Trennen(s);
+      ohneTon = true;
+      return true;
+    }
+    if (latenz <= nachlauf) return true;
+    QThread::msleep(unsigned(std::clamp<pa_usec_t>((latenz - nachlauf) / 1000, 1, 10)));
+  }
+}
+
+void Starten(Shared& s, uint64_t g, const std::string& pfad) {
+  if (Abgebrochen(s, g)) return;
+  QElapsedTimer seit;
+  seit.start();
   TMp3Pcm pcm;
   std::string fehler;
   if (!DecodeMp3(pfad, pcm, fehler)) {
     Ended(s, g);  // nothing to hear: the game goes on at once, as after an unplayable file
     return;
   }
-  s.uhr->start(int(pcm.DauerMs()));
-
-  QAudioFormat format;
-  format.setSampleRate(pcm.SampleRate);
-  format.setChannelCount(pcm.Kanaele);
-  format.setSampleFormat(QAudioFormat::Int16);
-  const QAudioDevice geraet = QMediaDevices::defaultAudioOutput();
-  if (geraet.isNull() || !geraet.isFormatSupported(format)) {
-    s.ausgespielt = true;  // no sound to be had: the recording's length alone
-    return;
-  }
-  QByteArray bytes(reinterpret_cast<const char*>(pcm.Samples.data()), qsizetype(pcm.Samples.size() * 2));
-  bytes.append(QByteArray(format.bytesForDuration(qint64(kNachlaufMs) * 1000), '\0'));
-  s.daten = new QBuffer;
-  s.daten->setData(bytes);
-  s.daten->open(QIODevice::ReadOnly);
-  s.sink = new QAudioSink(geraet, format, s.worker);
-  s.sink->setBufferSize(format.bytesForDuration(qint64(kPufferMs) * 1000));
-  QObject::connect(s.sink, &QAudioSink::stateChanged, s.worker, [sp, g](QAudio::State state) {
-    Shared& t = *sp;
-    if (t.current != g || !t.sink) return;
-    // Idle with the buffer read to its end is the end of the samples; a stop
-    // with an error is a device that went away.
-    const bool ende = (state == QAudio::IdleState && t.daten && t.daten->atEnd()) ||
-                      (state == QAudio::StoppedState && t.sink->error() != QAudio::NoError);
-    if (!ende || t.ausgespielt) return;
-    t.ausgespielt = true;
-    PruefeEnde(t);
-  });
-  s.sink->start(s.daten);
-  if (s.sink->error() != QAudio::NoError && s.sink->error() != QAudio::UnderrunError) s.ausgespielt = true;
+  bool ohneTon = false;
+  if (!Ausspielen(s, g, pcm, ohneTon)) return;
+  // Without sound, and in any case: the recording's length has passed.
+  if (!Warte(s, g, pcm.DauerMs() - seit.elapsed())) return;
+  Ended(s, g);
 }
 
 }  // namespace
@@ -146,25 +178,15 @@ QtMediaPlayer::QtMediaPlayer() : shared_(std::make_shared<Shared>()) {
   shared_->worker->moveToThread(shared_->thread);
   QObject::connect(shared_->thread, &QThread::finished, shared_->worker, &QObject::deleteLater);
   shared_->thread->start();
-  OnThread(shared_, [s = shared_] {
-    s->uhr = new QTimer(s->worker);
-    s->uhr->setSingleShot(true);
-    s->uhr->setTimerType(Qt::PreciseTimer);
-    QObject::connect(s->uhr, &QTimer::timeout, s->worker, [p = s.get()] {
-      p->zeitUm = true;
-      PruefeEnde(*p);
-    });
-  });
 }
 
 QtMediaPlayer::~QtMediaPlayer() {
   Shared& s = *shared_;
-  OnThread(shared_, [p = shared_] {
-    if (!p->uhr) return;
-    Anhalten(*p);
-    delete p->uhr;  // ends the connections that hold on to the shared state
-    p->uhr = nullptr;
-  });
+  {
+    std::lock_guard lock(s.mutex);
+    s.quit = true;  // ends a playback under way at its next step
+  }
+  OnThread(shared_, [p = shared_] { Trennen(*p); });
   s.thread->quit();
   if (s.thread->wait(5000)) {
     delete s.thread;
@@ -198,7 +220,7 @@ bool QtMediaPlayer::Play() {
       std::lock_guard lock(s->mutex);
       if (s->requested != g) return;  // a newer playback was asked for meanwhile
     }
-    Starten(s, g, pfad);
+    Starten(*s, g, pfad);
   });
   return true;
 }
@@ -207,14 +229,9 @@ void QtMediaPlayer::Close() {
   hasMedia_ = false;
   if (!playing_) return;
   playing_ = false;
-  const uint64_t g = generation_;
-  OnThread(shared_, [s = shared_, g] {
-    {
-      std::lock_guard lock(s->mutex);
-      if (s->requested != g) return;  // the next playback follows: it replaces this one
-    }
-    Anhalten(*s);
-  });
+  // The player's thread notices it between two steps; the next Play replaces it anyway.
+  std::lock_guard lock(shared_->mutex);
+  shared_->closed = std::max(shared_->closed, generation_);
 }
 
 bool QtMediaPlayer::IsStopped() const {
