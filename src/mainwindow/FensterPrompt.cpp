@@ -1,10 +1,10 @@
-#include "game/FensterPrompt.h"
+#include "mainwindow/FensterPrompt.h"
 
 #include <QMessageBox>
 #include <QStringList>
 #include <memory>
 
-#include "game/FormMessage.h"
+#include "mainwindow/FormMessage.h"
 
 namespace wimmelo {
 
@@ -36,6 +36,8 @@ void TFensterPrompt::ShowMessageBox(const std::string& text, const std::string& 
   t.replace("\r\n", "\n");
   QMessageBox box(symbol, QString::fromStdString(caption), t, QMessageBox::Ok, owner_);
   box.setObjectName("meldungsBox");
+  // Texts from outside (a server's answer, a name, a path) are shown as they are, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
