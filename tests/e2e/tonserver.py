@@ -81,7 +81,7 @@ class Aufnahme:
     def __enter__(self):
         self.out = open(self.path, "wb")
         self.proc = subprocess.Popen(["parec", "--device=wimmelo_test.monitor", "--raw", "--format=s16le",
-                                      "--channels=1", "--rate=%d" % RATE, "--latency-msec=20"],
+                                      "--channels=1", "--rate=%d" % RATE],
                                      env=self.ton.env(), stdout=self.out, stderr=subprocess.DEVNULL)
         e2e._wait(lambda: self.ton.pactl("list", "short", "source-outputs").stdout.strip(), 30,
                   "the monitor to be recorded")

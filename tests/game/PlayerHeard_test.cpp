@@ -66,6 +66,19 @@ bool WarteAufEnde(const IMediaPlayer& p, int limitMs = 60000) {
   return true;
 }
 
+// The monitor is recorded with the server's default latency, as a desktop
+// records it. A playback stream then lowers the null sink's latency, and the
+// monitor misses the few ms the sink renders anew (a real sound card plays
+// them): a first short tone at 300 Hz, not looked at, takes that.
+void Vorlauf(const std::string& dir, IMediaPlayer& player) {
+  const std::string mp3 = Ton(dir, "vorlauf", 0.2, 300);
+  ASSERT_FALSE(mp3.empty());
+  ASSERT_TRUE(player.Open(mp3));
+  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(WarteAufEnde(player));
+  player.Close();
+}
+
 class PlayerHeard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -108,6 +121,7 @@ TEST_F(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
     QtMediaPlayer player;
     MonitorRecording aufnahme;
     ASSERT_TRUE(aufnahme.Started());
+    Vorlauf(home_->Path(), player);
     ASSERT_TRUE(player.Open(mp3));
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(WarteAufEnde(player));
@@ -130,6 +144,7 @@ TEST_F(PlayerHeard, recordingsPlayedOneAfterTheOtherAreEachHeardInFull) {
   QtMediaPlayer player;
   MonitorRecording aufnahme;
   ASSERT_TRUE(aufnahme.Started());
+  Vorlauf(home_->Path(), player);
   for (const std::string& m : mp3) {
     player.Close();
     ASSERT_TRUE(player.Open(m));
@@ -150,6 +165,7 @@ TEST_F(PlayerHeard, closeStopsThePlayback) {
   QtMediaPlayer player;
   MonitorRecording aufnahme;
   ASSERT_TRUE(aufnahme.Started());
+  Vorlauf(home_->Path(), player);
   ASSERT_TRUE(player.Open(mp3));
   ASSERT_TRUE(player.Play());
   // Until some of it has been heard, however slow the machine.

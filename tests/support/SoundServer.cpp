@@ -53,7 +53,7 @@ void NoSoundServer(const std::string& dir) {
 
 MonitorRecording::MonitorRecording() {
   parec_.start("parec", {"--device=wimmelo_test.monitor", "--raw", "--format=s16le", "--channels=1",
-                         "--rate=" + QString::number(kRate), "--latency-msec=20"});
+                         "--rate=" + QString::number(kRate)});
   started_ = parec_.waitForStarted(10000);
   // parec is recording once the server has its stream.
   for (int i = 0; started_ && i < 100; ++i) {
