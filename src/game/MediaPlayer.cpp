@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <pulse/simple.h>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ namespace {
 constexpr int kPufferMs = 100;
 constexpr int kNachlaufMs = 150;
 constexpr int kHappenMs = 20;  // written at a time, so that a stop is noticed soon
+// The stream stays from one recording to the next (a new one takes a moment to
+// start); after this long without a recording it goes, so that the sound card
+// may sleep.
+constexpr int kLeerlaufMs = 5000;
 
 }  // namespace
 
@@ -37,6 +42,7 @@ struct QtMediaPlayer::Shared {
   QObject* worker = nullptr;  // lives on thread
 
   // Thread only.
+  QTimer* leerlauf = nullptr;
   pa_simple* pa = nullptr;
   pa_sample_spec spec{};
 };
@@ -151,8 +157,16 @@ bool Ausspielen(Shared& s, uint64_t g, const TMp3Pcm& pcm, bool& ohneTon) {
   }
 }
 
+void Abspielen(Shared& s, uint64_t g, const std::string& pfad);
+
 void Starten(Shared& s, uint64_t g, const std::string& pfad) {
   if (Abgebrochen(s, g)) return;
+  if (s.leerlauf) s.leerlauf->stop();
+  Abspielen(s, g, pfad);
+  if (s.leerlauf) s.leerlauf->start();
+}
+
+void Abspielen(Shared& s, uint64_t g, const std::string& pfad) {
   QElapsedTimer seit;
   seit.start();
   TMp3Pcm pcm;
@@ -178,6 +192,12 @@ QtMediaPlayer::QtMediaPlayer() : shared_(std::make_shared<Shared>()) {
   shared_->worker->moveToThread(shared_->thread);
   QObject::connect(shared_->thread, &QThread::finished, shared_->worker, &QObject::deleteLater);
   shared_->thread->start();
+  OnThread(shared_, [s = shared_] {
+    s->leerlauf = new QTimer(s->worker);
+    s->leerlauf->setSingleShot(true);
+    s->leerlauf->setInterval(kLeerlaufMs);
+    QObject::connect(s->leerlauf, &QTimer::timeout, s->worker, [p = s.get()] { Trennen(*p); });
+  });
 }
 
 QtMediaPlayer::~QtMediaPlayer() {
@@ -186,7 +206,11 @@ QtMediaPlayer::~QtMediaPlayer() {
     std::lock_guard lock(s.mutex);
     s.quit = true;  // ends a playback under way at its next step
   }
-  OnThread(shared_, [p = shared_] { Trennen(*p); });
+  OnThread(shared_, [p = shared_] {
+    delete p->leerlauf;  // ends the connection that holds on to the shared state
+    p->leerlauf = nullptr;
+    Trennen(*p);
+  });
   s.thread->quit();
   if (s.thread->wait(5000)) {
     delete s.thread;

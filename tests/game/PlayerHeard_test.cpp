@@ -4,6 +4,7 @@
 // reported its end), never on wall time, so a busy machine cannot fail them.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,34 @@ TEST_F(PlayerHeard, closeStopsThePlayback) {
   }
   const std::vector<int16_t> gehoert = aufnahme.Stop();
   EXPECT_LT(GehoertMs(gehoert, MonitorRecording::kRate, 440), 3000);
+}
+
+// Streams of this process at the sound server (pactl).
+int Streams() {
+  QProcess p;
+  p.start("pactl", {"list", "short", "sink-inputs"});
+  if (!p.waitForFinished(20000)) return -1;
+  const QByteArray out = p.readAllStandardOutput().trimmed();
+  return out.isEmpty() ? 0 : int(out.count('\n')) + 1;
+}
+
+// The stream outlives one recording, for the next; a while after the last one
+// it goes, so that the sound card may sleep.
+TEST_F(PlayerHeard, theStreamGoesAWhileAfterTheLastRecording) {
+  const std::string mp3 = Ton(home_->Path(), "kurz", 0.3, 440);
+  ASSERT_FALSE(mp3.empty());
+  QtMediaPlayer player;
+  ASSERT_TRUE(player.Open(mp3));
+  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(WarteAufEnde(player));
+  EXPECT_EQ(Streams(), 1);
+  QElapsedTimer t;
+  t.start();
+  while (Streams() != 0 && t.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(Streams(), 0);
 }
 
 }  // namespace
