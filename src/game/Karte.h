@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "svd/SVGObject.h"
@@ -64,6 +65,8 @@ struct TSpielAuswahl {
   bool Quittieren = true;
   std::vector<int32_t> Laute;     // LAUTE_NR
   std::vector<int32_t> Begriffe;  // BEGRIFFE_NR
+  // The player's preferences (key, value) to store with the game row, in one go.
+  std::vector<std::pair<std::string, std::string>> Einstellungen;
 };
 
 // The voice setting: female chooses the female recordings, everything else the

@@ -41,7 +41,8 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.WoerterZeigen = auswahl.WoerterZeigen;
   o.Quittieren = auswahl.Quittieren;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
-                                                std::to_string(o.Runden) + " Runden");
+                                                std::to_string(o.Runden) + " Runden",
+                                auswahl.Einstellungen);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Spielfeld.clear();
