@@ -18,7 +18,7 @@
 #include "game/BildeckVorbereitung.h"
 #include "packs/Bildeck.h"
 #include "packs/PackHash.h"
-#include "setup/GradientFill.h"
+#include "svd/GradientFill.h"
 
 namespace wimmelo {
 namespace {

@@ -1,9 +1,6 @@
 // Wimmelo: creates the windows once, in their fixed order, binds the prompt to the
 // real dialogs and runs the event loop until the main window closes.
 #include <QApplication>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,15 +10,16 @@
 
 #include "Assets.h"
 #include "common/Helpers.h"
+#include "common/Schrift.h"
 #include "common/Prompt.h"
 #include "controls/ControlsAccessible.h"
 #include "controls/FormBildeckViewer.h"
 #include "controls/FormMitteilung.h"
 #include "controls/FormProgress.h"
 #include "controls/FormUeber.h"
-#include "game/FensterPrompt.h"
-#include "game/FormMain.h"
-#include "game/FormMessage.h"
+#include "mainwindow/FensterPrompt.h"
+#include "mainwindow/FormMain.h"
+#include "mainwindow/FormMessage.h"
 #include "game/MediaPlayer.h"
 #include "printing/Bilderpool.h"
 #include "printing/FormDrucken.h"
@@ -34,17 +32,6 @@
 #include "setup/FortschrittEinbau.h"
 #include "store/Database.h"
 
-namespace {
-
-// Tahoma where installed, otherwise what fontconfig offers in its place; chosen
-// once for the whole program, sizes are set per control in pixels.
-QString ProgrammSchrift() {
-  if (QFontDatabase::families().contains("Tahoma")) return "Tahoma";
-  return QFontInfo(QFont("Tahoma")).family();
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // GStreamer plays without a sound card; the other back end does not.
   if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 1);
@@ -53,9 +40,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Wimmelo");
   QApplication::setDesktopFileName("wimmelo");
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(wimmelo::AssetImage("wimmelo_icon"))));
-  QFont schrift(ProgrammSchrift());
-  schrift.setPixelSize(11);
-  QApplication::setFont(schrift);
+  QApplication::setFont(wimmelo::Schrift(11));
   // The standard dialogs (files, printers) speak German like the rest of the program.
   QTranslator qtDeutsch;
   if (qtDeutsch.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",

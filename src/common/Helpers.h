@@ -1,8 +1,12 @@
 #pragma once
-// Small stateless helpers shared by many parts of the program.
+// Small stateless helpers shared by many parts of the program: lists of numbers,
+// position names, folders, help pages, the maker's homepage, the running system.
+// Texts are UTF-8.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/Settings.h"
 
 namespace wimmelo {
 
@@ -23,5 +27,26 @@ std::string GetTempFolder();
 
 // The folder of the running program (where "bildecks" and "hilfe" live).
 std::string ProgramFolder();
+
+// Hands the page "hilfe/" + `page` of `programFolder` (ProgramFolder() when empty) to
+// the desktop's handler for HTML files. A missing page or a desktop that cannot show
+// it is said through the prompt ("Die Hilfeseite … wurde nicht gefunden." with the
+// folder where it was expected); returns whether the page was handed on.
+bool OpenHelpPage(const std::string& page, const std::string& programFolder = {});
+
+// The maker's web address: the setting "homepage" when it is an http or https
+// address, otherwise "" (no button may lead to a site that is not ours).
+std::string MakerHomepage();
+// Opens MakerHomepage() in the browser, or, while none is set (or the browser does
+// not start), the help's page about the maker, "hersteller.html".
+void OpenMakerHomepage(const std::string& programFolder = {});
+
+// The colour depth of the primary screen in bits per pixel; 0 without a screen.
+int GetBitsPerPixel();
+
+// What the running system is, for the message to the maker: the product name, the
+// kernel and the processor architecture, e.g.
+// "Debian GNU/Linux 12 (bookworm), Kernel linux 6.1.0-18-amd64, x86_64".
+std::string GetWindowsVersionText();
 
 }  // namespace wimmelo

@@ -4,7 +4,7 @@
 
 #include "common/Cp1252.h"
 #include "game/PackZugriff.h"
-#include "setup/GradientFill.h"
+#include "svd/GradientFill.h"
 #include "svd/SVGObject.h"
 
 namespace wimmelo {

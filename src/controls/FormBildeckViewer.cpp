@@ -10,8 +10,8 @@
 
 #include "common/Errors.h"
 #include "common/Prompt.h"
-#include "controls/TahomaSchrift.h"
-#include "setup/Helpers.h"
+#include "common/Helpers.h"
+#include "common/Schrift.h"
 
 namespace wimmelo {
 namespace {
@@ -38,19 +38,19 @@ TformBildeckViewer::TformBildeckViewer(QWidget* parent) : QDialog(parent) {
   setPalette(pal);
 
   label1_ = new QLabel(QStringLiteral("Bildeck"), this);
-  label1_->setFont(TahomaSchrift(16));
+  label1_->setFont(Schrift(16));
   label1_->move(8, 27);
   label1_->adjustSize();
 
   comboBox1_ = new QComboBox(this);
   comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
-  comboBox1_->setFont(TahomaSchrift(16));
+  comboBox1_->setFont(Schrift(16));
   comboBox1_->setGeometry(115, 24, 478, 28);
   comboBox1_->setAccessibleName(QStringLiteral("Bildeck"));
   label1_->setBuddy(comboBox1_);
 
   label2_ = new QLabel(QStringLiteral("Informationen"), this);
-  label2_->setFont(TahomaSchrift(16));
+  label2_->setFont(Schrift(16));
   label2_->move(8, 89);
   label2_->adjustSize();
 
@@ -63,20 +63,20 @@ TformBildeckViewer::TformBildeckViewer(QWidget* parent) : QDialog(parent) {
 
   label3_ = new QLabel(groupBox1_);
   label3_->setObjectName(QStringLiteral("Label3"));
-  label3_->setFont(TahomaSchrift(13));
+  label3_->setFont(Schrift(13));
   label3_->setGeometry(16, 24, 446, 100);
   label3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label3_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
   comboBox2_ = new QComboBox(groupBox1_);
   comboBox2_->setObjectName(QStringLiteral("ComboBox2"));
-  comboBox2_->setFont(TahomaSchrift(16));
+  comboBox2_->setFont(Schrift(16));
   comboBox2_->setGeometry(16, 139, 233, 28);
   comboBox2_->setAccessibleName(QStringLiteral("Begriff"));
   comboBox2_->setMaxVisibleItems(16);
 
   label4_ = new QLabel(QStringLiteral("Begriff"), groupBox1_);
-  label4_->setFont(TahomaSchrift(16));
+  label4_->setFont(Schrift(16));
   label4_->move(16, 172);
   label4_->adjustSize();
   label4_->setBuddy(comboBox2_);

@@ -10,8 +10,8 @@
 
 #include "Assets.h"
 #include "common/Prompt.h"
-#include "controls/TahomaSchrift.h"
-#include "setup/Helpers.h"
+#include "common/Helpers.h"
+#include "common/Schrift.h"
 
 namespace wimmelo {
 namespace {
@@ -20,7 +20,7 @@ const char* const kCaption = "Mitteilung senden";
 
 QLabel* Beschriftung(QWidget* parent, const char* text, bool bold, int x, int y) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setFont(TahomaSchrift(13, bold));
+  l->setFont(Schrift(13, bold));
   l->move(x, y);
   l->adjustSize();
   return l;
@@ -56,7 +56,7 @@ TformMitteilung::TformMitteilung(QWidget* parent) : QDialog(parent) {
 
   memo1_ = new QPlainTextEdit(this);
   memo1_->setObjectName(QStringLiteral("Memo1"));
-  memo1_->setFont(TahomaSchrift(13, true));
+  memo1_->setFont(Schrift(13, true));
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo1_->setTabChangesFocus(true);  // Tab leaves the memo, as the keyboard path expects
   memo1_->setAccessibleName(QStringLiteral("Ihre Mitteilung"));

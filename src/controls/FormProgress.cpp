@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "common/Schrift.h"
 #include "controls/VerlaufsPanel.h"
 
 namespace wimmelo {
@@ -32,13 +33,6 @@ class TimerSperre : public QObject {
 void ZeileSetzen(QLabel* l, const QString& text) {
   l->setText(l->fontMetrics().elidedText(text, Qt::ElideMiddle, l->width()));
   l->setToolTip(l->text() == text ? QString() : text);
-}
-
-QFont Schrift(int pixel, bool fett) {
-  QFont f = QGuiApplication::font();
-  f.setPixelSize(pixel);
-  f.setBold(fett);
-  return f;
 }
 
 }  // namespace

@@ -15,20 +15,14 @@
 #include "Assets.h"
 #include "controls/HyperLink.h"
 #include "controls/Lizenzen.h"
-#include "setup/Helpers.h"
+#include "common/Helpers.h"
+#include "common/Schrift.h"
 
 namespace wimmelo {
 
 namespace {
 
 constexpr int kRand = 16;
-
-QFont Schrift(int pixel, bool fett = false) {
-  QFont f = QGuiApplication::font();
-  f.setPixelSize(pixel);
-  f.setBold(fett);
-  return f;
-}
 
 // Lines as paragraphs; web addresses become links that the browser opens.
 QString NachweisHtml(const QString& text) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/Spiel.h"
-#include "setup/GradientFill.h"
+#include "svd/GradientFill.h"
 
 namespace wimmelo {
 

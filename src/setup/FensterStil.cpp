@@ -7,16 +7,8 @@
 
 namespace wimmelo {
 
-QFont TahomaPx(int pixel, bool fett) {
-  QFont f(QStringLiteral("Tahoma"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPixelSize(pixel);
-  f.setBold(fett);
-  return f;
-}
-
 void WendeFensterStilAn(QDialog* fenster) {
-  fenster->setFont(TahomaPx(13));
+  fenster->setFont(Schrift(13));
   QPalette p = fenster->palette();
   p.setColor(QPalette::Window, QColor(0xEE, 0xF3, 0xFF));
   p.setColor(QPalette::Base, Qt::white);
@@ -42,7 +34,7 @@ void WendeFensterStilAn(QDialog* fenster) {
 
 QLabel* Ueberschrift(const QString& text, QLabel* label) {
   label->setText(text);
-  label->setFont(TahomaPx(16, true));
+  label->setFont(Schrift(16, true));
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, QColor(0x26, 0x33, 0x8C));
   label->setPalette(p);
@@ -51,7 +43,7 @@ QLabel* Ueberschrift(const QString& text, QLabel* label) {
 
 void MachHauptknopf(QPushButton* knopf) {
   knopf->setProperty("hauptknopf", true);
-  knopf->setFont(TahomaPx(16, true));
+  knopf->setFont(Schrift(16, true));
 }
 
 }  // namespace wimmelo

@@ -1,8 +1,9 @@
 #pragma once
 // The common look of the set-up windows: Tahoma (or its nearest match), a light
 // friendly background, 16-pixel headings, and a bright START button.
-#include <QFont>
 #include <QString>
+
+#include "common/Schrift.h"
 
 class QDialog;
 class QLabel;
@@ -16,7 +17,5 @@ void WendeFensterStilAn(QDialog* fenster);
 QLabel* Ueberschrift(const QString& text, QLabel* label);
 // The big main button of a window (START!).
 void MachHauptknopf(QPushButton* knopf);
-// Tahoma at the given pixel height.
-QFont TahomaPx(int pixel, bool fett = false);
 
 }  // namespace wimmelo

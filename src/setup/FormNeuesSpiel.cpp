@@ -28,7 +28,7 @@
 #include "packs/Bildeck.h"
 #include "setup/FensterStil.h"
 #include "setup/FormSpielerverwaltung.h"
-#include "setup/GradientFill.h"
+#include "svd/GradientFill.h"
 #include "setup/Hilfeseite.h"
 #include "store/Database.h"
 
@@ -196,7 +196,7 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   cbSpielername = Benannt(new QComboBox, "cbSpielername");
   cbSpielername->setEditable(false);
   cbSpielername->setAccessibleName(QStringLiteral("Wer spielt?"));
-  cbSpielername->setFont(TahomaPx(14));
+  cbSpielername->setFont(Schrift(14));
   // The link then stands at x = 439, as the design has it.
   cbSpielername->setFixedWidth(415);
   Label2->setBuddy(cbSpielername);
@@ -205,10 +205,10 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   Label1 = NeuesLabel("Label1", QStringLiteral("Was soll geübt werden?"));
   TreeView1 = Benannt(new TAuswahlTreeView, "TreeView1");
   TreeView1->setAccessibleName(QStringLiteral("Was soll geübt werden?"));
-  TreeView1->setFont(TahomaPx(13));
+  TreeView1->setFont(Schrift(13));
   Label1->setBuddy(TreeView1);
   labelAuswahlErgibt = Benannt(new QLabel(QStringLiteral("Es ergeben sich 0 mögliche Begriffe")), "labelAuswahlErgibt");
-  labelAuswahlErgibt->setFont(TahomaPx(13, true));
+  labelAuswahlErgibt->setFont(Schrift(13, true));
 
   Label3 = NeuesLabel("Label3", QStringLiteral("Wie viele Karten?"));
   Image1 = Benannt(new QLabel, "Image1");
@@ -520,9 +520,9 @@ QImage TformNeuesSpiel::DrawBegriffPicture(int32_t bildeckNr, const std::string&
   QPainter p(&bild);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(Qt::white);
-  p.setFont(TahomaPx(20, true));
+  p.setFont(Schrift(20, true));
   p.drawText(QRect(6, 6, kVorschau - 12, kVorschau - 40), Qt::AlignCenter | Qt::TextWordWrap, FromCp1252(begriff));
-  p.setFont(TahomaPx(12));
+  p.setFont(Schrift(12));
   p.drawText(QRect(6, kVorschau - 34, kVorschau - 12, 28), Qt::AlignCenter, QStringLiteral("(kein Bild)"));
   return bild;
 }

@@ -35,7 +35,7 @@ TformSpielerverwaltung::TformSpielerverwaltung(TDatenbank& db, TformStatistik* s
   eSpielername = new QLineEdit;
   eSpielername->setObjectName(QStringLiteral("eSpielername"));
   eSpielername->setAccessibleName(QStringLiteral("Name des neuen Spielers"));
-  eSpielername->setFont(TahomaPx(16));
+  eSpielername->setFont(Schrift(16));
   Label1->setBuddy(eSpielername);
 
   btnNeuerSpieler = new QPushButton(QStringLiteral("Neuen Spieler anlegen"));
@@ -57,7 +57,7 @@ TformSpielerverwaltung::TformSpielerverwaltung(TDatenbank& db, TformStatistik* s
   ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListView1->setShowGrid(true);
   ListView1->setAlternatingRowColors(true);
-  ListView1->setFont(TahomaPx(14));
+  ListView1->setFont(Schrift(14));
   Label2->setBuddy(ListView1);
 
   btnSpielerLoeschen = new QPushButton(QStringLiteral("Spieler löschen"));

@@ -65,7 +65,7 @@ TformStatistik::TformStatistik(TDatenbank& db, QWidget* parent) : QDialog(parent
   lStatistik->setObjectName(QStringLiteral("lStatistik"));
 
   lvSpiele = Liste(QStringLiteral("lvSpiele"), {"Datum", "Spieleinstellungen", "Durchgespielt?"}, {150, 150, 150});
-  lvSpiele->setFont(TahomaPx(13));
+  lvSpiele->setFont(Schrift(13));
   lvSpiele->setAccessibleName(QStringLiteral("Spiele"));
   lvSpielZuege = Liste(QStringLiteral("lvSpielZuege"),
                        {"Datum", "Soll-Begriff", "Angeklickter Begriff", "Erfolg?", "Zeit zwischen Klicks"},
@@ -74,8 +74,8 @@ TformStatistik::TformStatistik(TDatenbank& db, QWidget* parent) : QDialog(parent
 
   auto* spieleTitel = Ueberschrift(QStringLiteral("Spiele"), new QLabel);
   auto* zuegeTitel = Ueberschrift(QStringLiteral("Spielzüge des ausgewählten Spiels"), new QLabel);
-  spieleTitel->setFont(TahomaPx(13, true));
-  zuegeTitel->setFont(TahomaPx(13, true));
+  spieleTitel->setFont(Schrift(13, true));
+  zuegeTitel->setFont(Schrift(13, true));
   spieleTitel->setBuddy(lvSpiele);
   zuegeTitel->setBuddy(lvSpielZuege);
 

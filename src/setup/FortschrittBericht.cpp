@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "common/Clock.h"
+#include "common/Schrift.h"
 #include "setup/FortschrittChart.h"
 #include "setup/FortschrittTabelle.h"
 
@@ -25,13 +26,6 @@ const QColor kText(40, 40, 70);
 const QColor kKopf(70, 90, 170);
 const QColor kStreifen(236, 242, 252);
 const QColor kAbschnitt(214, 226, 248);
-
-QFont Schrift(double px, bool fett = false) {
-  QFont f("Tahoma");
-  f.setPixelSize(std::max(1, static_cast<int>(px)));
-  f.setBold(fett);
-  return f;
-}
 
 QString Datum(double tag) { return DayNumberToDateTime(tag).toString("dd.MM.yyyy"); }
 

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "common/Clock.h"
+#include "common/Schrift.h"
 
 namespace wimmelo {
 namespace {
@@ -21,13 +22,6 @@ namespace {
 const QColor kLinie(46, 158, 79);
 const QColor kBalken(156, 200, 240);
 const QColor kText(40, 40, 70);
-
-QFont Schrift(int pt, bool fett = false) {
-  QFont f("Tahoma");
-  f.setPointSize(pt);
-  f.setBold(fett);
-  return f;
-}
 
 }  // namespace
 
@@ -46,9 +40,9 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   auto* chart = new QChart();
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->setBackgroundRoundness(8);
-  chart->setTitleFont(Schrift(12, true));
+  chart->setTitleFont(SchriftPunkte(12, true));
   chart->setTitleBrush(kText);
-  chart->legend()->setFont(Schrift(9));
+  chart->legend()->setFont(SchriftPunkte(9));
   chart->legend()->setAlignment(Qt::AlignBottom);
 
   std::vector<TSpielPunkt> punkte = allePunkte;
@@ -70,7 +64,7 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   zuege->setColor(kBalken);
   zuege->setBorderColor(kBalken.darker(115));
   zuege->setLabelColor(kText);
-  zuege->setLabelFont(Schrift(8));
+  zuege->setLabelFont(SchriftPunkte(8));
   auto* balken = new QBarSeries();
   balken->append(zuege);
   balken->setLabelsVisible(true);
@@ -85,7 +79,7 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   linie->setPointsVisible(true);
   linie->setPointLabelsVisible(true);
   linie->setPointLabelsFormat("@yPoint %");
-  linie->setPointLabelsFont(Schrift(8, true));
+  linie->setPointLabelsFont(SchriftPunkte(8, true));
   linie->setPointLabelsColor(kLinie.darker(130));
   linie->setPointLabelsClipping(false);
 
@@ -104,7 +98,7 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
 
   auto* x = new QBarCategoryAxis();
   x->append(kategorien);
-  x->setLabelsFont(Schrift(8));
+  x->setLabelsFont(SchriftPunkte(8));
   x->setLabelsColor(kText);
   if (punkte.size() > 12) x->setLabelsAngle(-90);
   x->setGridLineVisible(false);
@@ -115,8 +109,8 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   anteil->setTickCount(12);
   anteil->setLabelFormat("%d %%");
   anteil->setTitleText("richtig");
-  anteil->setTitleFont(Schrift(9));
-  anteil->setLabelsFont(Schrift(8));
+  anteil->setTitleFont(SchriftPunkte(9));
+  anteil->setLabelsFont(SchriftPunkte(8));
   anteil->setLabelsColor(kText);
   anteil->setTickType(QValueAxis::TicksDynamic);
   anteil->setTickAnchor(0);
@@ -129,8 +123,8 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   anzahl->setRange(0, oben);
   anzahl->setLabelFormat("%d");
   anzahl->setTitleText(QString::fromUtf8("Züge"));
-  anzahl->setTitleFont(Schrift(9));
-  anzahl->setLabelsFont(Schrift(8));
+  anzahl->setTitleFont(SchriftPunkte(9));
+  anzahl->setLabelsFont(SchriftPunkte(8));
   anzahl->setLabelsColor(kText);
   anzahl->setGridLineVisible(false);
   anzahl->setTickType(QValueAxis::TicksDynamic);

@@ -1,6 +1,6 @@
 #include "setup/Hilfeseite.h"
 
-#include "setup/Helpers.h"
+#include "common/Helpers.h"
 
 namespace wimmelo {
 

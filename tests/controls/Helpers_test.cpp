@@ -1,4 +1,4 @@
-#include "setup/Helpers.h"
+#include "common/Helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Fixtures.h"
-#include "game/FormMain.h"
+#include "mainwindow/FormMain.h"
 
 namespace wimmelo::test {
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
-#include "game/FensterPrompt.h"
-#include "game/FormMessage.h"
-#include "game/PaintBox.h"
+#include "mainwindow/FensterPrompt.h"
+#include "mainwindow/FormMessage.h"
+#include "mainwindow/PaintBox.h"
 
 namespace wimmelo {
 namespace {

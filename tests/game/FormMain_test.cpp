@@ -13,7 +13,7 @@
 #include "FensterTest.h"
 #include "controls/Float.h"
 #include "controls/Texturpanel.h"
-#include "game/PaintBox.h"
+#include "mainwindow/PaintBox.h"
 
 namespace wimmelo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Assets.h"
 #include "FensterTest.h"
-#include "game/FormMessage.h"
+#include "mainwindow/FormMessage.h"
 
 namespace wimmelo {
 namespace {

@@ -1,7 +1,7 @@
 // Where the keyboard's focus frame goes on the board.
 #include <gtest/gtest.h>
 
-#include "game/KartenFokus.h"
+#include "mainwindow/KartenFokus.h"
 
 namespace wimmelo {
 namespace {

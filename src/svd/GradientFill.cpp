@@ -1,4 +1,4 @@
-#include "setup/GradientFill.h"
+#include "svd/GradientFill.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "game/FensterPrompt.h"
+#include "mainwindow/FensterPrompt.h"
 
 #include <QMessageBox>
 #include <QStringList>
 #include <memory>
 
-#include "game/FormMessage.h"
+#include "mainwindow/FormMessage.h"
 
 namespace wimmelo {
 

@@ -1,10 +1,10 @@
-#include "game/PaintBoxAccessible.h"
+#include "mainwindow/PaintBoxAccessible.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#include "game/PaintBox.h"
+#include "mainwindow/PaintBox.h"
 
 namespace wimmelo {
 namespace {

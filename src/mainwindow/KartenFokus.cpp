@@ -1,4 +1,4 @@
-#include "game/KartenFokus.h"
+#include "mainwindow/KartenFokus.h"
 
 #include <cstdlib>
 #include <limits>

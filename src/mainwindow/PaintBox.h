@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "game/KartenFokus.h"
+#include "mainwindow/KartenFokus.h"
 #include "game/Spiel.h"
 
 namespace wimmelo {

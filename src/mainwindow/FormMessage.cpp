@@ -1,4 +1,4 @@
-#include "game/FormMessage.h"
+#include "mainwindow/FormMessage.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

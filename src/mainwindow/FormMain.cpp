@@ -1,4 +1,4 @@
-#include "game/FormMain.h"
+#include "mainwindow/FormMain.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,8 +14,8 @@
 #include "common/Prompt.h"
 #include "controls/Float.h"
 #include "controls/Texturpanel.h"
-#include "game/PaintBox.h"
-#include "setup/Helpers.h"
+#include "mainwindow/PaintBox.h"
+#include "common/Helpers.h"
 
 namespace wimmelo {
 namespace {

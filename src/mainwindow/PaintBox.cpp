@@ -1,4 +1,4 @@
-#include "game/PaintBox.h"
+#include "mainwindow/PaintBox.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPen>
 
-#include "game/PaintBoxAccessible.h"
+#include "mainwindow/PaintBoxAccessible.h"
 
 namespace wimmelo {
 
