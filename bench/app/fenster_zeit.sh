@@ -2,7 +2,8 @@
 # Start → visible main window of the real program, in a private home and Xvfb.
 #   bench/app/fenster_zeit.sh [BUILD_DIR] [RUNS]
 # With TASKSET="taskset -c 0,1" the program runs on two cores; PROGRAM= another binary
-# in the same folder (it finds its packs beside it) to compare with.
+# in the same folder (it finds its packs beside it) to compare with; PERF="perf record
+# -o FILE --" profiles the runs.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}

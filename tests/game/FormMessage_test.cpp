@@ -52,6 +52,7 @@ TEST(FormMessage, artworkIsDecodedWhenFirstShown) {
   d.show();
   const QImage bild = d.grab().toImage();
   EXPECT_EQ(AssetImagesDecoded(), vorher + 2);
+  test::SpeichereArtefakt(bild, "message_erstes_zeigen");
   const QImage hintergrund = AssetImage("message_hintergrund");
   EXPECT_EQ(QColor(bild.pixel(300, 8)), QColor(hintergrund.pixel(300, 8)));
   EXPECT_FALSE(d.mask().isEmpty());
