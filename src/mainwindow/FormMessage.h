@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "Assets.h"
+
 class QPushButton;
 
 namespace wimmelo {
@@ -77,8 +79,8 @@ class TformMessage : public QDialog {
  private:
   void ButtonClick();
 
-  QImage image1_;  // background, 600 × 285
-  QImage image2_;  // shape mask, 600 × 285
+  TAssetBild image1_;  // background, 600 × 285
+  TAssetBild image2_;  // shape mask, 600 × 285
   TNachrichtLabel* label1_;
   QFont schrift_;
   std::vector<QPushButton*> buttons_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/DbRecords.h"
@@ -39,6 +40,8 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
 // Stores them in the command's order: Spielgroesse, wielange, speakit, showit,
 // geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr.
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
+// The same (key, value) pairs in that order, for storing them along with the game row.
+std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e);
 
 // The card count that a click at x on the 450-pixel layout picture picks; 0 (nothing
 // changes) outside 0 to 450. On a border the right-hand layout wins.
