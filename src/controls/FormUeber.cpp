@@ -1,5 +1,6 @@
 #include "controls/FormUeber.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Assets.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/HyperLink.h"
 #include "controls/Lizenzen.h"
 #include "common/Helpers.h"
@@ -66,8 +68,8 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   // System menu only: no help or context button, sizeable.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
-  setMinimumSize(643, 380);
   resize(643, 497);
+  MindestgroesseSetzen();
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(255, 250, 240));
   setPalette(pal);
@@ -81,13 +83,11 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   Label2->setObjectName("Label2");
   Label2->move(40, 41);
 
-  auto* icon = new QLabel(this);
-  icon->setObjectName("Programmbild");
-  icon->setPixmap(QPixmap::fromImage(
-      AssetImage("wimmelo_icon").scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  icon->setAccessibleName("Bild von Wimmelo");
-  icon->resize(56, 56);
-  icon->setProperty("rechts", true);
+  programmbild_ = new QLabel(this);
+  programmbild_->setObjectName("Programmbild");
+  programmbild_->setAccessibleName("Bild von Wimmelo");
+  programmbild_->resize(56, 56);
+  programmbild_->setProperty("rechts", true);
 
   Seiten = new QTabWidget(this);
   Seiten->setObjectName("Seiten");
@@ -134,7 +134,6 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   Label4->setObjectName("Label4");
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
-  Image1->setPixmap(QPixmap::fromImage(AssetImage("hersteller_logo")));
   Image1->resize(100, 61);
   Image1->setAccessibleName("Logo von Ravelt-Software");
   HyperLink1 = new THyperLink(this);
@@ -158,11 +157,22 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   setTabOrder(bOK, bHilfe);
   setTabOrder(bHilfe, HyperLink1);
   setTabOrder(HyperLink1, Seiten);
-  Vorbereiten();
+  TexteSetzen();
   Anordnen();
 }
 
 void TformUeber::Vorbereiten() {
+  // The pictures are decoded on first opening: the window is made at start-up, before
+  // the main window shows, and most often never opened.
+  if (Image1->pixmap().isNull()) Image1->setPixmap(QPixmap::fromImage(AssetImage("hersteller_logo")));
+  if (programmbild_->pixmap().isNull()) {
+    programmbild_->setPixmap(QPixmap::fromImage(
+        AssetImage("wimmelo_icon").scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  TexteSetzen();
+}
+
+void TformUeber::TexteSetzen() {
   Label1->setText("Wimmelo");
   Label1->adjustSize();
   Label2->setText("Version 1.1 vom 31.01.2019");
@@ -179,10 +189,7 @@ void TformUeber::Vorbereiten() {
   }
   HyperLink1->adjustSize();
   Anordnen();
-  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    const QRect frei = s->availableGeometry();
-    move(frei.center() - QPoint(width() / 2, height() / 2));
-  }
+  Zentrieren(this);
 }
 
 int TformUeber::Execute() {
@@ -201,6 +208,17 @@ void TformUeber::ZeigeLizenz(const QString& datei) {
   const int i = LizenzAuswahl->findData(datei);
   if (i >= 0) LizenzAuswahl->setCurrentIndex(i);
   Seiten->setCurrentIndex(2);
+}
+
+void TformUeber::MindestgroesseSetzen() {
+  const QSize rahmen = frameGeometry().size() - size();
+  // Without a frame the smallest window would be wider than the window is made.
+  setMinimumSize(std::min(643, std::max(0, 650 - rahmen.width())), std::max(0, 412 - rahmen.height()));
+}
+
+void TformUeber::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  MindestgroesseSetzen();
 }
 
 void TformUeber::resizeEvent(QResizeEvent* event) {

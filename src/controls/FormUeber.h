@@ -26,7 +26,8 @@ class TformUeber : public QDialog {
 
   // Vorbereiten, then shown modally; returns when the window is closed.
   int Execute();
-  // Sets the texts and the link from the settings and centres the window on the screen.
+  // Sets the pictures, the texts and the link from the settings and centres the window
+  // on the screen.
   void Vorbereiten();
 
   void bOKClick();
@@ -50,12 +51,18 @@ class TformUeber : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Anordnen();
+  // At least 650 × 412 with the frame, whatever frame the window system draws.
+  void MindestgroesseSetzen();
   void LinkKlick();
+  // Vorbereiten without the pictures.
+  void TexteSetzen();
 
   std::string programmOrdner_;
+  QLabel* programmbild_ = nullptr;  // the program's picture, 56 × 56
 };
 
 }  // namespace wimmelo

@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
 #include "store/SpielAuswahl.h"
@@ -51,7 +52,8 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Bewertungen.clear();
   BewertungVerwerfen();
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
-                                                std::to_string(o.Runden) + " Runden");
+                                                std::to_string(o.Runden) + " Runden",
+                                auswahl.Einstellungen);
   if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
@@ -181,7 +183,8 @@ void TSpiel::SpielBeenden() {
 bool LaufendesSpielAbbrechen(TSpiel& spiel) {
   if (!spiel.SpielOptionen.Laeuft) return true;
   const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                     Cp1252ToUtf8(spiel.SpielOptionen.Spielername) +
+                                                     MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername),
+                                                                  kNameInMeldung) +
                                                      ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                  {"Ja", "Nein"});
   if (antwort != 0) return false;

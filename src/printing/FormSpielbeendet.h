@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "Assets.h"
+
 namespace wimmelo {
 
 class IBilderpool;
@@ -34,6 +36,8 @@ class TSpielendeBild : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   QImage bild_;
@@ -72,7 +76,7 @@ class TformSpielbeendet : public QDialog {
 
   IBilderpool& pool_;
   std::function<void(int32_t)> drucken_;
-  QImage image1_;
+  TAssetBild image1_;  // background, decoded when the window first draws
   TSpielendeBild* image2_;
   QImage puffer_;
   int32_t tierNr_ = 0;

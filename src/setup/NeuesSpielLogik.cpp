@@ -29,25 +29,33 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   out.AusspracheAufnehmen = db.GetPrefBool(spielerNr, "AusspracheAufnehmen", d.AusspracheAufnehmen);
 }
 
-void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
-  db.SetPrefInt(spielerNr, "Spielgroesse", e.Spielgroesse);
-  db.SetPrefInt(spielerNr, "wielange", e.wielange);
-  db.SetPrefBool(spielerNr, "speakit", e.speakit);
-  db.SetPrefBool(spielerNr, "showit", e.showit);
-  db.SetPrefBool(spielerNr, "geschrieben", e.geschrieben);
-  db.SetPrefBool(spielerNr, "ShowWords", e.ShowWords);
-  db.SetPrefInt(spielerNr, "Speak", e.Speak);
-  db.SetPrefBool(spielerNr, "ErfolgMisserfolg", e.ErfolgMisserfolg);
-  db.SetPref(spielerNr, "Laute", IntListToStr(e.Laute));
-  db.SetPref(spielerNr, "Begriffe", IntListToStr(e.Begriffe));
-  db.SetPref(spielerNr, "ParentLauteNr", IntListToStr(e.ParentLauteNr));
+std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e) {
+  return {{"Spielgroesse", std::to_string(e.Spielgroesse)},
+          {"wielange", std::to_string(e.wielange)},
+          {"speakit", BoolToPrefStr(e.speakit)},
+          {"showit", BoolToPrefStr(e.showit)},
+          {"geschrieben", BoolToPrefStr(e.geschrieben)},
+          {"ShowWords", BoolToPrefStr(e.ShowWords)},
+          {"Speak", std::to_string(e.Speak)},
+          {"ErfolgMisserfolg", BoolToPrefStr(e.ErfolgMisserfolg)},
+          {"Laute", IntListToStr(e.Laute)},
+          {"Begriffe", IntListToStr(e.Begriffe)},
+          {"ParentLauteNr", IntListToStr(e.ParentLauteNr)}};
+}
+
+std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db, int32_t spielerNr,
+                                                                 const TSpielEinstellungen& e) {
   // Only once the rating was used: the preferences of everyone else stay the rows
   // they always were.
   const bool schonGespeichert = !db.GetPref(spielerNr, "AusspracheBewerten", "").empty();
-  if (e.AusspracheBewerten || e.AusspracheAufnehmen || schonGespeichert) {
-    db.SetPrefBool(spielerNr, "AusspracheBewerten", e.AusspracheBewerten);
-    db.SetPrefBool(spielerNr, "AusspracheAufnehmen", e.AusspracheAufnehmen);
-  }
+  if (!e.AusspracheBewerten && !e.AusspracheAufnehmen && !schonGespeichert) return {};
+  return {{"AusspracheBewerten", BoolToPrefStr(e.AusspracheBewerten)},
+          {"AusspracheAufnehmen", BoolToPrefStr(e.AusspracheAufnehmen)}};
+}
+
+void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
+  for (const auto& [key, value] : EinstellungsWerte(e)) db.SetPref(spielerNr, key, value);
+  for (const auto& [key, value] : AusspracheWerte(db, spielerNr, e)) db.SetPref(spielerNr, key, value);
 }
 
 int32_t KartenzahlAusBildX(int x) {
@@ -110,7 +118,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
                       const std::function<void(const TSpielAuswahl&)>& starten) {
   if (spiel.SpielOptionen.Laeuft) {
     const int antwort = CurrentPrompt().ShowDialog(
-        "Es läuft gerade ein Spiel mit " + Cp1252ToUtf8(spiel.SpielOptionen.Spielername) + ".\r\n\r\n" +
+        "Es läuft gerade ein Spiel mit " +
+            MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername), kNameInMeldung) + ".\r\n\r\n" +
             "Willst Du das laufende Spiel abbrechen, um ein neues Spiel zu starten?",
         {"Ja", "Nein"});
     if (antwort != 0) return false;
@@ -120,6 +129,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
 
   WriteSetting("letzterspieler", Cp1252ToUtf8(w.Spielername));
   const int32_t spielerNr = db.GetSpielerNr(w.Spielername);
+  TSpielAuswahl a;
   if (spielerNr != 0) {
     TSpielEinstellungen e;
     e.Spielgroesse = w.Kartenzahl;
@@ -135,13 +145,14 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
     e.ParentLauteNr = w.ParentLaute;
     e.AusspracheBewerten = w.AusspracheBewerten;
     e.AusspracheAufnehmen = w.AusspracheAufnehmen;
-    SchreibeEinstellungen(db, spielerNr, e);
+    // Stored together with the game row when the game starts.
+    a.Einstellungen = EinstellungsWerte(e);
+    for (auto& wert : AusspracheWerte(db, spielerNr, e)) a.Einstellungen.push_back(std::move(wert));
   }
 
   if (w.SpracheIndex == 0) spiel.Aussprache = TAussprache::Weiblich;
   else if (w.SpracheIndex == 1) spiel.Aussprache = TAussprache::Maennlich;
 
-  TSpielAuswahl a;
   a.Spielername = w.Spielername;
   a.SpielerNr = spielerNr;
   a.Kartenzahl = w.Kartenzahl;

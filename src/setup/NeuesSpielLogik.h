@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/DbRecords.h"
@@ -43,6 +44,12 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
 // geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr;
 // then AusspracheBewerten and AusspracheAufnehmen once either was ever on.
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
+// The same (key, value) pairs in that order, for storing them along with the game row.
+std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e);
+// The rating's own keys ("AusspracheBewerten", "AusspracheAufnehmen") to store after
+// those: none while neither was ever on for the player.
+std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db, int32_t spielerNr,
+                                                                 const TSpielEinstellungen& e);
 
 // The card count that a click at x on the 450-pixel layout picture picks; 0 (nothing
 // changes) outside 0 to 450. On a border the right-hand layout wins.

@@ -145,6 +145,30 @@ TEST_F(SpielendeTest, keyboardPathToEveryButton) {
   EXPECT_EQ(gedruckt.size(), 1u);
 }
 
+// With the keyboard in the picture, a frame marks the button Enter presses.
+TEST_F(SpielendeTest, theKeyboardFocusIsVisibleOnTheOkButton) {
+  form->Anzeigen();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QWidget* bild = form->Image2();
+  ASSERT_TRUE(bild->hasFocus());
+  const QRect ok = SpielendeKnopf(TSpielendeKlick::Drucken);
+  const auto rahmen = [&] {
+    const QImage b = bild->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = ok.top() - 8; y <= ok.bottom() + 8; ++y)
+      for (int x = ok.left() - 8; x <= ok.right() + 8; ++x) n += b.pixel(x, y) == qRgb(255, 140, 0);
+    return n;
+  };
+  EXPECT_GT(rahmen(), 100);
+  QTest::keyClick(bild, Qt::Key_Right);
+  EXPECT_GT(rahmen(), 100);
+  EXPECT_TRUE(form->grab().save(QString::fromStdString(test::DruckArtefakte() + "/spielende_tastaturfokus.png")));
+  bild->clearFocus();
+  EXPECT_EQ(rahmen(), 0);
+  form->close();
+}
+
 TEST_F(SpielendeTest, paintedButtonsAreAccessibleButtons) {
   form->Anzeigen();
   QAccessibleInterface* bild = QAccessible::queryAccessibleInterface(form->Image2());
@@ -166,6 +190,21 @@ TEST_F(SpielendeTest, paintedButtonsAreAccessibleButtons) {
   EXPECT_EQ(form->TierNr(), 99987);
   bild->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(gedruckt, std::vector<int32_t>{99987});
+}
+
+// The window is made at start-up; its background is decoded when it is first shown.
+TEST(SpielendeOhneVorschau, backgroundIsDecodedWhenFirstShown) {
+  test::SystemVorlage ohne;
+  ohne.bilder = false;
+  test::PoolUmgebung umgebung(false, ohne);
+  const int vorher = AssetImagesDecoded();
+  TformSpielbeendet form(*umgebung.pool, nullptr);
+  EXPECT_EQ(AssetImagesDecoded(), vorher);
+  form.Anzeigen();
+  EXPECT_EQ(AssetImagesDecoded(), vorher + 1);
+  const QImage hintergrund = AssetImage(QStringLiteral("spielende")).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(form.Puffer().pixel(100, 100), hintergrund.pixel(100, 100));
+  form.close();
 }
 
 TEST(SpielendeOhneVorschau, frameStaysEmpty) {
