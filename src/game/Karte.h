@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/DbRecords.h"
 #include "svd/SVGObject.h"
 
 namespace wimmelo {
@@ -64,6 +65,8 @@ struct TSpielAuswahl {
   bool Quittieren = true;
   std::vector<int32_t> Laute;     // LAUTE_NR
   std::vector<int32_t> Begriffe;  // BEGRIFFE_NR
+  // Contrasts of the minimal pairs: with any, every board is made of pairs.
+  TKontraste Kontraste;
 };
 
 // The voice setting: female chooses the female recordings, everything else the

@@ -32,7 +32,7 @@ TAuswahlKnoten* TAuswahlBaum::Neu(TAuswahlKnoten* parent, std::string text, std:
 }
 
 void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
-                            const BegriffeZuLaut& begriffe) {
+                            const BegriffeZuLaut& begriffe, const TKontraste& kontraste) {
   Leeren();
   TAuswahlKnoten* laute = Neu(nullptr, "Laute", std::nullopt);
   TAuswahlKnoten* felder = Neu(nullptr, "Semantische Felder", std::nullopt);
@@ -71,6 +71,19 @@ void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeg
       }
     }
   }
+  if (!kontraste.empty()) {
+    TAuswahlKnoten* paare = Neu(nullptr, "Minimalpaare", std::nullopt);
+    std::vector<std::pair<std::string, TAuswahlKnoten*>> prozesse;
+    for (const TKontrast& k : kontraste) {
+      TAuswahlKnoten* prozess = nullptr;
+      for (auto& [name, node] : prozesse)
+        if (name == k.Prozess) prozess = node;
+      if (!prozess) prozesse.emplace_back(k.Prozess, prozess = Neu(paare, k.Prozess, std::nullopt));
+      TAuswahl d;
+      d.Kontrast = k;
+      Neu(prozess, k.Kontrast + "  (" + std::to_string(k.Paare) + ")", d);
+    }
+  }
   Nummerieren();
 }
 
@@ -78,8 +91,10 @@ void TAuswahlBaum::Aufbauen(TDatenbank& db) {
   ALautAuswahl moeglichkeiten, summen;
   db.GetLautMoeglichkeiten(moeglichkeiten);
   db.GetLautAuswahlSummen(summen);
+  TKontraste kontraste;
+  db.GetKontraste(kontraste);
   Aufbauen(summen, moeglichkeiten,
-           [&db](int32_t lautNr, TDBBegriffeArray& out) { db.GetBegriffeZuLaut(lautNr, out); });
+           [&db](int32_t lautNr, TDBBegriffeArray& out) { db.GetBegriffeZuLaut(lautNr, out); }, kontraste);
 }
 
 void TAuswahlBaum::Nummerieren() {
@@ -165,7 +180,15 @@ aoi TAuswahlBaum::GetSelectedParentLaute() const {
   return out;
 }
 
-void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute) {
+TKontraste TAuswahlBaum::GetSelectedKontraste() const {
+  TKontraste out;
+  for (const TAuswahlKnoten* n : alle_)
+    if (n->Zustand == TKnotenZustand::Gewaehlt && n->Daten && n->Daten->Kontrast) out.push_back(*n->Daten->Kontrast);
+  return out;
+}
+
+void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute,
+                                    const TKontraste& kontraste) {
   AlleAbwaehlen();
   // The two lists are written together; a hand-edited pair of different length is
   // read only as far as both go.
@@ -173,6 +196,7 @@ void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const
   for (TAuswahlKnoten* n : alle_) {
     if (!n->Daten || !n->Kinder.empty()) continue;
     const TAuswahl& d = *n->Daten;
+    if (d.Kontrast && std::find(kontraste.begin(), kontraste.end(), *d.Kontrast) != kontraste.end()) CheckNode(n);
     if (d.LautNr != 0) {
       for (int32_t l : laute)
         if (l == d.LautNr) CheckNode(n);

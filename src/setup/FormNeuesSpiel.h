@@ -75,6 +75,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   aoi GetSelectedLaute() const { return baum_.GetSelectedLaute(); }
   aoi GetSelectedBegriffe() const { return baum_.GetSelectedBegriffe(); }
   aoi GetSelectedParentLaute() const { return baum_.GetSelectedParentLaute(); }
+  TKontraste GetSelectedKontraste() const { return baum_.GetSelectedKontraste(); }
   TAuswahlBaum& Baum() { return baum_; }
   // The card count of the ticked radio button, 0 when none.
   int32_t Kartenzahl() const;

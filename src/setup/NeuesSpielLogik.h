@@ -27,6 +27,7 @@ struct TSpielEinstellungen {
   int32_t Speak = 1;         // item of the voice list: 0 female, 1 male
   bool ErfolgMisserfolg = true;
   aoi Laute, Begriffe, ParentLauteNr;
+  TKontraste Kontraste;  // "Kontraste", only stored once a player used them
 
   bool operator==(const TSpielEinstellungen&) const = default;
 };
@@ -50,7 +51,7 @@ int32_t RundenAusIndex(int32_t index);
 // The outcome of START's checks: the first failing one with its message (UTF-8, "\r\n"
 // for line breaks) and its buttons, or none.
 struct TStartPruefung {
-  enum class Fehler { Keiner, KeinSpieler, KeineKartenzahl, KeineAbfrage, ZuWenigBegriffe };
+  enum class Fehler { Keiner, KeinSpieler, KeineKartenzahl, KeineAbfrage, ZuWenigBegriffe, ZuWenigPaare };
   Fehler fehler = Fehler::Keiner;
   std::string text;
   std::vector<std::string> buttons;
@@ -60,6 +61,20 @@ struct TStartPruefung {
 TStartPruefung PruefeStart(int32_t kartenzahl, int32_t spielerNr, bool optisch, bool akustisch, bool geschrieben,
                            const std::function<int32_t()>& moeglich);
 
+// With contrasts ticked, after PruefeStart: a board of `kartenzahl` cards needs
+// PaareFuerKarten(kartenzahl) pairs without a shared word, `freiePaare` are there.
+TStartPruefung PruefePaare(int32_t kartenzahl, int32_t freiePaare);
+
+// The count label's number: the terms of the sounds and terms, and the words of
+// the ticked contrasts' pairs, each once.
+int32_t ZaehleMoeglicheBegriffe(TDatenbank& db, const aoi& laute, const aoi& begriffe, const TKontraste& kontraste);
+// Pairs without a shared word that the ticked contrasts give a board.
+int32_t FreiePaareDerKontraste(TDatenbank& db, const TKontraste& kontraste);
+
+// Preference texts of a contrast list: "process|contrast" a line.
+std::string KontrasteToPrefStr(const TKontraste& kontraste);
+TKontraste PrefStrToKontraste(const std::string& text);
+
 // What the command reads from the dialog after a confirmed start.
 struct TNeuesSpielWahl {
   std::string Spielername;  // Windows-1252, as the list shows it
@@ -68,6 +83,7 @@ struct TNeuesSpielWahl {
   int32_t SpracheIndex = -1;
   bool Akustisch = false, Optisch = false, Geschrieben = false, ShowWords = false, ErfolgMisserfolg = false;
   aoi Laute, Begriffe, ParentLaute;
+  TKontraste Kontraste;
 };
 
 // The dialog as the command sees it.

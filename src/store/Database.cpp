@@ -41,6 +41,18 @@ const char* const kCreateTables[] = {
     "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
 };
 
+// Tables of the minimal pairs, beside the eight: the pairs of this start-up, and per
+// move of a contrast game its contrast and the target's partner (the moves
+// themselves stay as they are). Made at every open where they are missing.
+const char* const kCreateZusatzTabellen[] = {
+    " CREATE TABLE [MINIMALPAARE] (  [MINIMALPAARE_NR] INTEGER NOT NULL PRIMARY KEY,  [BEGRIFF_A] INTEGER NOT "
+    "NULL,  [BEGRIFF_B] INTEGER NOT NULL,  [KONTRAST] VARCHAR(60)  NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL ) ",
+    " CREATE TABLE [SPIELZUGKONTRAST] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [KONTRAST] VARCHAR(60)  "
+    "NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL,  [PARTNER] INTEGER NOT NULL ) ",
+};
+const char* const kZusatzNamen[] = {"MINIMALPAARE", "SPIELZUGKONTRAST"};
+static_assert(std::size(kZusatzNamen) == std::size(kCreateZusatzTabellen));
+
 // Lookup indexes for the searches of the index rebuild and of the new-game tree,
 // added to every file when it is opened (older files gain them; older builds read
 // and write such files as before). Each is chosen so that no result changes:
@@ -115,6 +127,9 @@ void TDatenbank::CreateMissingTables() {
   std::vector<const char*> missing;
   for (std::size_t i = 0; i < std::size(kCreateTables); ++i)
     if (names.find("|" + AnsiLowerCase(kTableNames[i]) + "|") == std::string::npos) missing.push_back(kCreateTables[i]);
+  for (std::size_t i = 0; i < std::size(kCreateZusatzTabellen); ++i)
+    if (names.find("|" + AnsiLowerCase(kZusatzNamen[i]) + "|") == std::string::npos)
+      missing.push_back(kCreateZusatzTabellen[i]);
   if (missing.empty()) return;
   if (database_.Exec("BEGIN TRANSACTION;") != 0) return;
   for (const char* sql : missing) {
@@ -390,6 +405,54 @@ void TDatenbank::GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out) {
   }
 }
 
+// ---------------------------------------------------------------- minimal pairs
+
+int TDatenbank::ClearMinimalpaare() { return database_.Exec("delete from MINIMALPAARE;", {}); }
+
+bool TDatenbank::InsertMinimalpaar(int32_t begriffA, int32_t begriffB, const std::string& kontrast,
+                                   const std::string& prozess) {
+  return database_.Exec("insert into MINIMALPAARE(BEGRIFF_A,BEGRIFF_B,KONTRAST,PROZESS) values(?,?,?,?);",
+                        {SqlValue::Num(begriffA), SqlValue::Num(begriffB), SqlValue::Text(kontrast),
+                         SqlValue::Text(prozess)}) == 0;
+}
+
+void TDatenbank::GetMinimalpaare(TMinimalpaare& out) {
+  out.clear();
+  database_.Query("select * from MINIMALPAARE order by MINIMALPAARE_NR;", {});
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TMinimalpaar& p = out.emplace_back();
+    p.Nr = StrToInt(database_.FieldByName(r, "MINIMALPAARE_NR"));
+    p.BegriffA = StrToInt(database_.FieldByName(r, "BEGRIFF_A"));
+    p.BegriffB = StrToInt(database_.FieldByName(r, "BEGRIFF_B"));
+    p.Kontrast = database_.FieldByName(r, "KONTRAST");
+    p.Prozess = database_.FieldByName(r, "PROZESS");
+  }
+}
+
+void TDatenbank::GetKontraste(TKontraste& out) {
+  out.clear();
+  database_.Query(
+      "select PROZESS, KONTRAST, count(*) ANZ, min(MINIMALPAARE_NR) ERSTES from MINIMALPAARE group by PROZESS, "
+      "KONTRAST order by ERSTES;",
+      {});
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TKontrast& k = out.emplace_back();
+    k.Prozess = database_.FieldByName(r, "PROZESS");
+    k.Kontrast = database_.FieldByName(r, "KONTRAST");
+    k.Paare = StrToInt(database_.FieldByName(r, "ANZ"));
+  }
+}
+
+void TDatenbank::InsertSpielzugKontrast(int32_t spieleNr, const std::string& kontrast, const std::string& prozess,
+                                        int32_t partner) {
+  database_.Exec(
+      "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) select max(SPIELZUG_NR),?,?,? from "
+      "SPIELZUG where SPIELE_NR=? having count(*)>0;",
+      {SqlValue::Text(kontrast), SqlValue::Text(prozess), SqlValue::Num(partner), SqlValue::Num(spieleNr)});
+}
+
 // ---------------------------------------------------------------- players
 
 int32_t TDatenbank::InsertSpieler(const std::string& vorname, const std::string& nachname,
@@ -432,6 +495,10 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
 
 void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   const SqlValue nr = SqlValue::Num(spielerNr);
+  database_.Exec(
+      "delete from SPIELZUGKONTRAST where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
+      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
+      {nr});
   database_.Exec(
       "delete from SPIELZUG where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
