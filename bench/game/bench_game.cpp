@@ -147,7 +147,7 @@ struct Brett {
       w.AddHeaderField("typ", "1", l);
     }
     test::SigniereUndSpeichere(w, "Bench", u.Bildecks() + "/bench.set");
-    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten(1920, 1080);
     TSpielAuswahl a;
     a.Kartenzahl = 15;
@@ -257,7 +257,7 @@ struct Packs {
       test::SigniereUndSpeichere(w, name, pfad);
       pfade.push_back(pfad);
     }
-    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten();
   }
   test::SpielUmgebung u;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,6 +61,34 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvLaute->setColumnWidth(3, 120);
   for (int c = 1; c < 4; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
+  lKontraste = new QLabel("Minimalpaare", this);
+  lKontraste->setObjectName("lKontraste");
+  {
+    QFont f = lKontraste->font();
+    f.setBold(true);
+    lKontraste->setFont(f);
+  }
+  tvKontraste = new QTreeWidget(this);
+  tvKontraste->setObjectName("tvKontraste");
+  tvKontraste->setAccessibleName("Minimalpaare je Kontrast");
+  tvKontraste->setColumnCount(4);
+  tvKontraste->setHeaderLabels({"Kontrast", QString::fromUtf8("Züge"), "Richtig", "Verwechslungen"});
+  tvKontraste->headerItem()->setToolTip(
+      3, QString::fromUtf8("Wie oft das Partnerwort statt des gesuchten angeklickt wurde"));
+  tvKontraste->setRootIsDecorated(true);
+  tvKontraste->setAlternatingRowColors(true);
+  tvKontraste->setUniformRowHeights(true);
+  tvKontraste->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvKontraste->header()->setStretchLastSection(false);
+  tvKontraste->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tvKontraste->setColumnWidth(1, 70);
+  tvKontraste->setColumnWidth(2, 110);
+  tvKontraste->setColumnWidth(3, 120);
+  for (int c = 1; c < 4; ++c) tvKontraste->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  lKontraste->setBuddy(tvKontraste);
+  lKontraste->hide();
+  tvKontraste->hide();
+
   chartView = new QChartView(this);
   chartView->setObjectName("chartView");
   chartView->setAccessibleName("Verlauf");
@@ -71,9 +100,12 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   spalte->setSpacing(6);
   spalte->addWidget(lHinweis);
   spalte->addWidget(tvLaute, 4);
+  spalte->addWidget(lKontraste);
+  spalte->addWidget(tvKontraste, 2);
   spalte->addWidget(chartView, 5);
 
   connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
+  connect(tvKontraste, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::KontrastGewaehlt);
 }
 
 bool TFortschrittSeite::Aktualisieren() {
@@ -91,6 +123,9 @@ void TFortschrittSeite::showEvent(QShowEvent* e) {
 bool TFortschrittSeite::Laden(int32_t spielerNr) {
   veraltet_ = false;
   tvLaute->clear();
+  tvKontraste->clear();
+  lKontraste->hide();
+  tvKontraste->hide();
   spielerName_ = FromCp1252(db_.GetSpielerName(spielerNr));
   try {
     fortschritt_.Laden(db_, spielerNr);
@@ -133,6 +168,7 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
     if (!erste) erste = item;
   }
   tvLaute->expandAll();
+  FuelleKontraste();
   chartLaute_.clear();
   chartTitel_ = QString::fromUtf8("Alle Züge");
   if (erste) tvLaute->setCurrentItem(erste);
@@ -140,9 +176,58 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
   return true;
 }
 
+void TFortschrittSeite::FuelleKontraste() {
+  const auto zeilen = KontrastTabelle(fortschritt_);
+  if (zeilen.empty()) return;
+  QTreeWidgetItem* kopf = nullptr;
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    const auto& z = zeilen[i];
+    auto* item = z.Kopf || !kopf ? new QTreeWidgetItem(tvKontraste) : new QTreeWidgetItem(kopf);
+    item->setText(0, z.Titel);
+    item->setData(0, kRolleZeile, static_cast<int>(i));
+    if (z.Kopf) {
+      kopf = item;
+      QFont f = item->font(0);
+      f.setBold(true);
+      item->setFont(0, f);
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setFirstColumnSpanned(true);
+      continue;
+    }
+    item->setText(1, z.Zuege);
+    item->setText(2, z.Richtig);
+    item->setText(3, z.Verwechslungen);
+    for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  tvKontraste->expandAll();
+  lKontraste->show();
+  tvKontraste->show();
+}
+
+void TFortschrittSeite::KontrastGewaehlt() {
+  const auto items = tvKontraste->selectedItems();
+  if (items.isEmpty()) return;
+  const auto zeilen = KontrastTabelle(fortschritt_);
+  const int i = items.front()->data(0, kRolleZeile).toInt();
+  if (i < 0 || i >= static_cast<int>(zeilen.size()) || zeilen[static_cast<std::size_t>(i)].Kopf) return;
+  const auto& z = zeilen[static_cast<std::size_t>(i)];
+  // One chart at a time: the sound table gives up its choice.
+  {
+    const QSignalBlocker still(tvLaute);
+    tvLaute->clearSelection();
+  }
+  chartLaute_.clear();
+  chartKontrast_ = {z.Prozess, z.Kontrast};
+  ChartPunkteZeigen(fortschritt_.KontrastVerlauf(z.Prozess, z.Kontrast), KontrastTitel(z.Prozess, z.Kontrast));
+}
+
 void TFortschrittSeite::ZeileGewaehlt() {
   const auto items = tvLaute->selectedItems();
   if (items.isEmpty()) return;
+  {
+    const QSignalBlocker still(tvKontraste);
+    tvKontraste->clearSelection();
+  }
   const auto zeilen = FortschrittTabelle(fortschritt_);
   const int i = items.front()->data(0, kRolleZeile).toInt();
   if (i < 0 || i >= static_cast<int>(zeilen.size())) return;
@@ -154,11 +239,15 @@ void TFortschrittSeite::ZeileGewaehlt() {
 
 void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
   chartLaute_ = laute;
+  chartKontrast_ = {};
+  ChartPunkteZeigen(fortschritt_.Verlauf(laute), titel);
+}
+
+void TFortschrittSeite::ChartPunkteZeigen(const std::vector<TSpielPunkt>& punkte, const QString& titel) {
   chartTitel_ = titel;
   QChart* alt = chartView->chart();
-  chartView->setChart(ErstelleFortschrittChart(fortschritt_.Verlauf(laute), titel));
+  chartView->setChart(ErstelleFortschrittChart(punkte, titel));
   delete alt;
-  const auto punkte = fortschritt_.Verlauf(laute);
   QString beschreibung;
   for (std::size_t k = 0; k < punkte.size(); ++k)
     beschreibung += QString::fromUtf8("Spiel %1: %2 Züge, %3 richtig. ")
@@ -194,6 +283,7 @@ std::string TFortschrittSeite::Exportieren() {
     b.Fortschritt = &fortschritt_;
     b.SpielerName = spielerName_;
     b.ChartLaute = chartLaute_;
+    b.ChartKontrast = chartKontrast_;
     b.ChartTitel = chartTitel_;
     b.Erstellt = QDateTime::currentDateTime();
     fehler = ExportiereBerichtPdf(b, pfad);
@@ -222,6 +312,7 @@ void TFortschrittSeite::Drucken() {
   b.Fortschritt = &fortschritt_;
   b.SpielerName = spielerName_;
   b.ChartLaute = chartLaute_;
+  b.ChartKontrast = chartKontrast_;
   b.ChartTitel = chartTitel_;
   b.Erstellt = QDateTime::currentDateTime();
   if (!DruckeBericht(printer, b)) CurrentPrompt().ShowDialog("Der Bericht konnte nicht gedruckt werden.", {"OK"});

@@ -44,14 +44,19 @@ class TFortschrittSeite : public QWidget {
   // The printer dialog, then the report on the chosen printer.
   void Drucken();
 
-  // The sounds and the title of the chart as now chosen.
+  // The sounds and the title of the chart as now chosen; a contrast's chart has
+  // its process and contrast (empty otherwise).
   std::vector<int32_t> ChartLaute() const { return chartLaute_; }
+  const std::pair<std::string, std::string>& ChartKontrast() const { return chartKontrast_; }
   QString ChartTitel() const { return chartTitel_; }
   const TFortschritt& Daten() const { return fortschritt_; }
   QString SpielerName() const { return spielerName_; }
 
   QLabel* lHinweis;
   QTreeWidget* tvLaute;
+  // The section "Minimalpaare", shown once the player has played a contrast game.
+  QLabel* lKontraste;
+  QTreeWidget* tvKontraste;
   QChartView* chartView;
 
  protected:
@@ -59,12 +64,16 @@ class TFortschrittSeite : public QWidget {
 
  private:
   void ZeileGewaehlt();
+  void KontrastGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
+  void ChartPunkteZeigen(const std::vector<TSpielPunkt>& punkte, const QString& titel);
+  void FuelleKontraste();
 
   TDatenbank& db_;
   TFortschritt fortschritt_;
   QString spielerName_;
   std::vector<int32_t> chartLaute_;
+  std::pair<std::string, std::string> chartKontrast_;
   QString chartTitel_;
   std::function<int32_t()> quelle_;
   bool veraltet_ = true;

@@ -57,7 +57,8 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
   std::string out = "\xEF\xBB\xBF";
   out +=
       CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
-                "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs"});
+                "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs",
+                "Kontrast", "Prozess"});
   const std::string name = CsvText(Cp1252ToUtf8(spielerName));
   // Games are counted over all of the player's games, oldest first, as the
   // statistics window lists them, so that a game without moves keeps its place.
@@ -78,7 +79,8 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
                      s && s->Durchgespielt ? "Ja" : "Nein", std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt),
                      CsvText(Cp1252ToUtf8(z.GefragtText)), CsvText(Cp1252ToUtf8(z.GeklicktText)),
                      z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms), DezimalKomma(z.Ms / 1000.0, 3),
-                     CsvText(Cp1252ToUtf8(f.LautListe(z)))});
+                     CsvText(Cp1252ToUtf8(f.LautListe(z))), CsvText(Cp1252ToUtf8(z.Kontrast)),
+                     CsvText(Cp1252ToUtf8(z.Prozess))});
   }
   return out;
 }

@@ -70,10 +70,12 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
 
     sql.Query(
         "select SZ.SPIELZUG_NR ZNR,SZ.SPIELE_NR SNR,SZ.ZEITPUNKT ZEIT,SZ.AUSGANG AUSGANG,SZ.BENOETIGTE_ZEIT MS,"
-        "SZ.ISTBEGRIFF GEFRAGT,B2.BEGRIFF GEFRAGTTEXT,SZ.SOLLBEGRIFF GEKLICKT,B1.BEGRIFF GEKLICKTTEXT "
+        "SZ.ISTBEGRIFF GEFRAGT,B2.BEGRIFF GEFRAGTTEXT,SZ.SOLLBEGRIFF GEKLICKT,B1.BEGRIFF GEKLICKTTEXT,"
+        "coalesce(K.KONTRAST,'') KONTRAST,coalesce(K.PROZESS,'') PROZESS,coalesce(K.PARTNER,0) PARTNER "
         "from SPIELZUG SZ join SPIELE S on S.SPIELE_NR=SZ.SPIELE_NR "
         "left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
         "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF "
+        "left join SPIELZUGKONTRAST K on K.SPIELZUG_NR=SZ.SPIELZUG_NR "
         "where S.SPIELER_NR=" +
         nr + " order by S.SPIELSTART,S.SPIELE_NR,SZ.ZEITPUNKT,SZ.SPIELZUG_NR;");
     for (int r = 1; r <= sql.RowCount(); ++r) {
@@ -87,6 +89,9 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
       z.GefragtText = sql.FieldByName(r, "GEFRAGTTEXT");
       z.GeklicktNr = StrToInt(sql.FieldByName(r, "GEKLICKT"));
       z.GeklicktText = sql.FieldByName(r, "GEKLICKTTEXT");
+      z.Kontrast = sql.FieldByName(r, "KONTRAST");
+      z.Prozess = sql.FieldByName(r, "PROZESS");
+      z.Partner = StrToInt(sql.FieldByName(r, "PARTNER"));
       zuege_.push_back(std::move(z));
     }
     if (zuege_.empty()) return;
@@ -232,6 +237,43 @@ std::vector<TSpielPunkt> TFortschritt::Verlauf(const std::vector<int32_t>& lautN
   std::map<int32_t, std::vector<const TFortschrittZug*>> jeSpiel;
   for (const auto& z : zuege_) {
     if (!gesucht.empty() && !EnthaeltEines(z.Laute, gesucht)) continue;
+    auto& liste = jeSpiel[z.SpieleNr];
+    if (liste.empty()) reihenfolge.push_back(z.SpieleNr);
+    liste.push_back(&z);
+  }
+  std::vector<TSpielPunkt> out;
+  for (int32_t nr : reihenfolge) {
+    TSpielPunkt p;
+    p.SpieleNr = nr;
+    const TSpiele* s = Spiel(nr);
+    p.Spielstart = s ? s->Spielstart : jeSpiel[nr].front()->Zeitpunkt;
+    p.Werte = Zaehlen(jeSpiel[nr]);
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<TKontrastZeile> TFortschritt::Kontraste() const {
+  std::map<std::pair<std::string, std::string>, std::vector<const TFortschrittZug*>> je;
+  for (const auto& z : zuege_)
+    if (!z.Kontrast.empty()) je[{z.Prozess, z.Kontrast}].push_back(&z);
+  std::vector<TKontrastZeile> out;
+  for (const auto& [schluessel, zuege] : je) {
+    TKontrastZeile k;
+    k.Prozess = schluessel.first;
+    k.Kontrast = schluessel.second;
+    k.Werte = Zaehlen(zuege);
+    for (const TFortschrittZug* z : zuege) k.Verwechslungen += z->Verwechslung() ? 1 : 0;
+    out.push_back(std::move(k));
+  }
+  return out;
+}
+
+std::vector<TSpielPunkt> TFortschritt::KontrastVerlauf(const std::string& prozess, const std::string& kontrast) const {
+  std::vector<int32_t> reihenfolge;
+  std::map<int32_t, std::vector<const TFortschrittZug*>> jeSpiel;
+  for (const auto& z : zuege_) {
+    if (z.Kontrast.empty() || z.Prozess != prozess || z.Kontrast != kontrast) continue;
     auto& liste = jeSpiel[z.SpieleNr];
     if (liste.empty()) reihenfolge.push_back(z.SpieleNr);
     liste.push_back(&z);

@@ -48,7 +48,19 @@ struct TFortschrittZug {
   std::string GeklicktText;    // "-NULL-" when the term has no row
   int32_t Ms = 0;              // BENOETIGTE_ZEIT
   std::vector<int32_t> Laute;  // sound numbers, in the order of Zeilen()
+  // A move of a contrast game: the target's pair's contrast and the partner word.
+  std::string Kontrast, Prozess;  // empty for other moves
+  int32_t Partner = 0;
   bool Richtig() const { return Ausgang != 0; }
+  // The partner was clicked instead of the target (any other wrong card is none).
+  bool Verwechslung() const { return !Kontrast.empty() && !Richtig() && Partner != 0 && GeklicktNr == Partner; }
+};
+
+// One contrast of the minimal pairs that some move asked.
+struct TKontrastZeile {
+  std::string Prozess, Kontrast;  // Windows-1252
+  TKennzahl Werte;
+  int32_t Verwechslungen = 0;
 };
 
 // One line of the per-sound table.
@@ -101,6 +113,11 @@ class TFortschritt {
   // (only games with such moves, oldest first). An empty list means every move.
   std::vector<TSpielPunkt> Verlauf(const std::vector<int32_t>& lautNrn) const;
   TKennzahl Werte(const std::vector<int32_t>& lautNrn) const;
+
+  // The contrasts of the contrast games' moves, by process and then contrast text.
+  std::vector<TKontrastZeile> Kontraste() const;
+  // The figures per game of the moves of one contrast, like Verlauf.
+  std::vector<TSpielPunkt> KontrastVerlauf(const std::string& prozess, const std::string& kontrast) const;
 
   // "sch Anlaut", "Tiere": a sound entry as the table names it (Windows-1252).
   static std::string LautName(const TFortschrittLaut& laut);

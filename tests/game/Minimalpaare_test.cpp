@@ -68,7 +68,9 @@ TEST(Minimalpaare, everyBoardHoldsTheTargetsPartnerAndNoCardTwice) {
       EXPECT_TRUE(auf.count(r->Ziel));
       EXPECT_TRUE(auf.count(r->Partner));
       EXPECT_NE(r->Ziel, r->Partner);
-      if (karten % 2 == 1) EXPECT_TRUE(auf.count(100) || auf.count(101));
+      if (karten % 2 == 1) {
+        EXPECT_TRUE(auf.count(100) || auf.count(101));
+      }
       ++zielZahl[r->Ziel];
     }
     // Either word of a pair is the target about equally often.
@@ -125,6 +127,133 @@ TEST(Minimalpaare, noPairsNoBoard) {
   StdRandom zufall(1);
   TPaarZiehung leer;
   EXPECT_FALSE(leer.Ziehe(4, {1, 2, 3, 4}, zufall));
+}
+
+}  // namespace
+}  // namespace wimmelo
+
+// ---------------------------------------------------------------- start-up and a contrast game
+
+#include "Fixtures.h"
+#include "common/Settings.h"
+
+namespace wimmelo {
+namespace {
+
+// The animal pack's nine terms and a system pack whose table pairs them up: two
+// pairs of one contrast, one of another, one with a word no pack has, and a
+// damaged line.
+class KontrastSpiel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+    test::SystemVorlage sys;
+    sys.minimalpaare =
+        "# Wort A|Wort B|Kontrast|Prozess\r\n"
+        "Sonne|Salat|a \x96 b|Eins\r\nSofa|Seil|a \x96 b|Eins\r\nSack|Sieb|c \x96 d|Zwei\r\n"
+        "Socke|Zopf|c \x96 d|Zwei\r\nkaputt\r\nSand|Suppe|e \x96 f|Drei\r\n";
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
+    u.Starten();
+  }
+  int32_t Nr(const char* begriff) {
+    for (const TKarte& k : u.spiel->Karten)
+      if (!k.System && k.Begriff == begriff) return k.BegriffNr;
+    return 0;
+  }
+  test::SpielUmgebung u;
+};
+
+TEST_F(KontrastSpiel, startUpResolvesThePairsAndWarnsOnceOfTheDamagedTable) {
+  ASSERT_EQ(u.spiel->Warnungen().size(), 1u);
+  EXPECT_NE(u.spiel->Warnungen()[0].find("Minimalpaare"), std::string::npos);
+  EXPECT_NE(u.spiel->Warnungen()[0].find("1 Zeile"), std::string::npos);
+  TKontraste k;
+  u.db.GetKontraste(k);
+  ASSERT_EQ(k.size(), 3u);
+  EXPECT_EQ(k[0].Kontrast, "a \x96 b");
+  EXPECT_EQ(k[0].Paare, 2);
+  EXPECT_EQ(k[1].Paare, 1);  // Socke/Zopf is left out
+  EXPECT_EQ(k[2].Prozess, "Drei");
+
+  // A second start refills the table instead of adding to it.
+  u.spiel->Karteninitialisieren();
+  TMinimalpaare p;
+  u.db.GetMinimalpaare(p);
+  EXPECT_EQ(p.size(), 4u);
+}
+
+TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsItsContrast) {
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Runden = 10;
+  a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}};
+  u.spiel->SpielStarten(a);
+  const int32_t spiel = u.spiel->SpielOptionen.SpieleNr;
+  std::vector<int32_t> partner;
+  for (int runde = 0; runde < 10; ++runde) {
+    ASSERT_TRUE(u.spiel->NeueRunde());
+    ASSERT_TRUE(u.spiel->PaarRunde);
+    const auto& r = *u.spiel->PaarRunde;
+    ASSERT_EQ(u.spiel->Spielfeld.size(), 4u);
+    std::set<int32_t> auf;
+    for (const TKarte& c : u.spiel->Spielfeld) auf.insert(c.BegriffNr);
+    EXPECT_EQ(auf.size(), 4u);
+    EXPECT_TRUE(auf.count(r.Partner));
+    EXPECT_EQ(u.spiel->Karten[u.spiel->Zielkarte].BegriffNr, r.Ziel);
+    EXPECT_TRUE(r.Kontrast == "a \x96 b" || r.Kontrast == "c \x96 d");
+    EXPECT_FALSE(auf.count(Nr("Sand")));  // a contrast not ticked
+    // Round 0 clicks the partner, round 1 a card of the other pair, the rest the target.
+    int32_t klick = -1;
+    for (size_t i = 0; i < u.spiel->Spielfeld.size(); ++i) {
+      const int32_t nr = u.spiel->Spielfeld[i].BegriffNr;
+      if ((runde == 0 && nr == r.Partner) || (runde == 1 && nr != r.Partner && nr != r.Ziel) ||
+          (runde > 1 && nr == r.Ziel))
+        klick = static_cast<int32_t>(i);
+    }
+    partner.push_back(r.Partner);
+    u.spiel->KarteAnklicken(klick);
+    u.spiel->KlickAuswerten();
+  }
+  u.db.Database().Query(
+      "select Z.SPIELZUG_NR, K.KONTRAST, K.PROZESS, K.PARTNER, Z.SOLLBEGRIFF from SPIELZUG Z join SPIELZUGKONTRAST K "
+      "on K.SPIELZUG_NR=Z.SPIELZUG_NR where Z.SPIELE_NR=" + std::to_string(spiel) + " order by Z.SPIELZUG_NR;");
+  ASSERT_EQ(u.db.Database().RowCount(), 10);
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(std::stoi(u.db.Database().FieldByName(r, "PARTNER")), partner[r - 1]);
+  EXPECT_EQ(u.db.Database().FieldByName(1, "SOLLBEGRIFF"), std::to_string(partner[0]));
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+}
+
+TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  EXPECT_FALSE(u.spiel->PaarRunde);
+  u.spiel->KarteAnklicken(0);
+  u.spiel->KlickAuswerten();
+  u.db.Database().Query("select count(*) ANZ from SPIELZUGKONTRAST;");
+  EXPECT_EQ(u.db.Database().FieldByName(1, "ANZ"), "0");
+}
+
+TEST_F(KontrastSpiel, theOddCardComesFromTheTickedSoundBesideTheContrasts) {
+  TSpielAuswahl a;
+  a.Kartenzahl = 9;
+  a.Runden = 3;
+  a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}, {"Drei", "e \x96 f", 0}};
+  a.Begriffe = {Nr("Socke")};
+  u.spiel->SpielStarten(a);
+  for (int runde = 0; runde < 3; ++runde) {
+    ASSERT_TRUE(u.spiel->NeueRunde());
+    // Four pairs are needed, the three contrasts give four: all of them, and Socke.
+    ASSERT_EQ(u.spiel->Spielfeld.size(), 9u);
+    bool socke = false;
+    for (const TKarte& c : u.spiel->Spielfeld) socke |= c.Begriff == "Socke";
+    EXPECT_TRUE(socke);
+    u.spiel->KarteAnklicken(0);
+    u.spiel->KlickAuswerten();
+  }
 }
 
 }  // namespace

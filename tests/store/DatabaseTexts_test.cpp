@@ -39,7 +39,7 @@ class DatabaseTexts : public StoreFixture, public ::testing::WithParamInterface<
     EXPECT_EQ(raw.Scalar("select VORNAME from SPIELER where SPIELER_NR=1"), "Wache");
     EXPECT_EQ(raw.Scalar("select VALUE_ from PREFS where SPIELER_NR=1 and KEY_='k'"), "bleibt");
     EXPECT_EQ(raw.Scalar("select BEGRIFF from BEGRIFFE where BEGRIFFE_NR=1"), "Wache");
-    EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type='table'"), "9");  // with sqlite_sequence
+    EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type='table'"), "11");  // with sqlite_sequence and the minimal pairs' two
     EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
   }
   int32_t sentinel_ = 0, sentinelTerm_ = 0;

@@ -72,8 +72,9 @@ TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndEightTables) {
   const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "PREFS", "SPIELE", "SPIELER",
-                                             "SPIELZUG", "XBEGRIFFELAUTE"}));
+  // The eight, and the minimal pairs' two beside them.
+  EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS", "SPIELE",
+                                             "SPIELER", "SPIELZUG", "SPIELZUGKONTRAST", "XBEGRIFFELAUTE"}));
   EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
   // Only the lookup indexes, one column each.
   const auto indexes = raw.Rows("select name from sqlite_master where type='index' and sql is not null order by name");
