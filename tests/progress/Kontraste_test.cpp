@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "store/CsvExport.h"
 #include "store/Fortschritt.h"
+#include "store/Sicherung.h"
 
 namespace wimmelo::test {
 namespace {
@@ -65,6 +66,22 @@ TEST_F(Kontraste, aPlayersContrastRowsGoWithThePlayer) {
   db_.DeleteSpieler(spieler_);
   db_.Database().Query("select count(*) ANZ from SPIELZUGKONTRAST;");
   EXPECT_EQ(db_.Database().FieldByName(1, "ANZ"), "0");
+}
+
+TEST_F(Kontraste, theContrastsTravelWithBackupAndRestore) {
+  const int32_t s1 = Spiel(46001.5);
+  PaarZug(s1, "Sonne", "Schaf", "Schaf", "s \x96 sch", "Sigmatismus");
+  const std::string ziel = home_.File("sicherung.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel).Ok);
+  // Played on after the backup: the restore brings back the state of the backup.
+  PaarZug(s1, "Schaf", "Schaf", "Sonne", "s \x96 sch", "Sigmatismus");
+  ASSERT_TRUE(SicherungLaden(Pfad(), ziel, 46002.0, &db_.Database()).Ok);
+  TFortschritt f;
+  f.Laden(db_, spieler_);
+  const auto k = f.Kontraste();
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(k[0].Werte.Zuege, 1);
+  EXPECT_EQ(k[0].Verwechslungen, 1);
 }
 
 }  // namespace
