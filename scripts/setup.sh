@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the content and the tests need.
 # Quick when everything is there: only missing packages go to apt-get.
+# Extra package names on the command line are installed too.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,7 +21,10 @@ PACKAGES=(
   cups printer-driver-cups-pdf
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-libav gstreamer1.0-tools
   qt6-translations-l10n
+  lintian appstream desktop-file-utils fakeroot debootstrap
 )
+# Callers may ask for more (the package build wants its checkers).
+PACKAGES+=("$@")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   formSpielerverwaltung.SetStatistik(&formStatistik);
   wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
-                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad);
+                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
+                             &formMain.Spiel());
   formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
     wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
                               [&formMain](const wimmelo::TSpielAuswahl& a) { formMain.SpielStarten(a); });

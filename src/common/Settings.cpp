@@ -38,10 +38,11 @@ std::string ReadRegString(const std::string& keyPath, const std::string& valueNa
   return ref.settings->value(FullKey(ref, valueName)).toString().toStdString();
 }
 
-void WriteRegString(const std::string& keyPath, const std::string& valueName, const std::string& value) {
+bool WriteRegString(const std::string& keyPath, const std::string& valueName, const std::string& value) {
   KeyRef ref = Resolve(keyPath);
   ref.settings->setValue(FullKey(ref, valueName), QString::fromStdString(value));
   ref.settings->sync();
+  return ref.settings->status() == QSettings::NoError;
 }
 
 std::vector<std::string> RegSubKeys(const std::string& keyPath) {
@@ -54,6 +55,8 @@ std::vector<std::string> RegSubKeys(const std::string& keyPath) {
 
 std::string ReadSetting(const std::string& name) { return ReadRegString(kProgramKey, name); }
 
-void WriteSetting(const std::string& name, const std::string& value) { WriteRegString(kProgramKey, name, value); }
+bool WriteSetting(const std::string& name, const std::string& value) { return WriteRegString(kProgramKey, name, value); }
+
+std::string SettingsFile() { return Resolve(kProgramKey).settings->fileName().toStdString(); }
 
 }  // namespace wimmelo

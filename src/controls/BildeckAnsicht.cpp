@@ -26,6 +26,8 @@ void TBildeckAnsicht::Vorbereiten() {
   bild_ = QImage();
   begriffeSichtbar_ = true;
   db_.GetBildecks(packs_);
+  // A pack that moved keeps its old row beside the new one: only what this start found.
+  std::erase_if(packs_, [this](const TDBBildeck& p) { return !db_.BildeckGefundenBeimStart(p.Nr); });
   bildeck_ = std::make_unique<TBildeck>();
 }
 

@@ -2,6 +2,7 @@
 // The message to the maker: a free text, pre-filled with a greeting and a short
 // description of the system, posted to the maker's server. Thin over TMitteilungPost.
 #include <QDialog>
+#include <functional>
 
 #include "controls/MitteilungPost.h"
 
@@ -30,11 +31,22 @@ class TformMitteilung : public QDialog {
   // Closes the window, or while a message is on its way stops sending it.
   void Button2Click();
   void Button3Click();
+  // Offers to save the memo's text to a file (when sending is not set up here).
+  void Button4Click();
+
+  // Whether a server for messages is set; without one the window says so at once
+  // and offers the file instead. Read by Vorbereiten.
+  bool SendenEingerichtet() const { return eingerichtet_; }
+  // The file the text is saved to: by default the platform's save dialog with
+  // `vorschlag`; "" when cancelled. Tests set their own.
+  std::function<QString(const QString& vorschlag)> SpeicherortWaehlen;
 
   QPlainTextEdit* Memo1() const { return memo1_; }
   QPushButton* Button1() const { return button1_; }
   QPushButton* Button2() const { return button2_; }
   QPushButton* Button3() const { return button3_; }
+  QPushButton* Button4() const { return button4_; }
+  QLabel* Hinweis() const { return hinweis_; }
   // The post, to set its server and wait in tests; it reads the settings anew on each send.
   TMitteilungPost& Post() { return post_; }
   // Whether the server and CA file are read from the settings before each send (default).
@@ -47,9 +59,13 @@ class TformMitteilung : public QDialog {
  private:
   void Beschaeftigt(bool ja);
   void Fertig(const TMitteilungPost::TAntwort& antwort);
+  void EinrichtungZeigen();
+  // The memo's text as it goes out: its lines each with CR LF.
+  QString Text() const;
 
   TMitteilungPost post_;
   bool einstellungenLesen_ = true;
+  bool eingerichtet_ = true;
   QLabel* image1_;
   QLabel* label1_;
   QLabel* label2_;
@@ -62,6 +78,8 @@ class TformMitteilung : public QDialog {
   QPushButton* button1_;
   QPushButton* button2_;
   QPushButton* button3_;
+  QPushButton* button4_;
+  QLabel* hinweis_;
 };
 
 }  // namespace wimmelo

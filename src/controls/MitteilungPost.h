@@ -2,7 +2,10 @@
 // The message to the maker without a window: the pre-filled text, the form body
 // of the post, the maker's answer, and the HTTPS post itself.
 #include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -11,7 +14,7 @@
 #include <string_view>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class QTextDocument;
 
 namespace wimmelo {
 
@@ -25,6 +28,12 @@ inline constexpr const char* kSettingMitteilungsCa = "mitteilungsca";
 inline constexpr const char* kMitteilungSchluss = "- aus Wimmelo heraus";
 // How long a post may take in all, redirects included.
 inline constexpr int kMitteilungWarteMs = 30000;
+// The server's answer is read up to this many bytes; what came by then decides.
+// Its proper answer is three digits, so nothing longer can count as stored.
+inline constexpr qsizetype kMitteilungAntwortGrenze = 64 * 1024;
+// How much of a wrong answer the error box shows, so that the box fits the screen.
+inline constexpr qsizetype kMitteilungAnzeigeZeichen = 300;
+inline constexpr int kMitteilungAnzeigeZeilen = 12;
 
 // What the pre-filled text says about the system.
 struct TSystemBeschreibung {
@@ -37,8 +46,14 @@ struct TSystemBeschreibung {
 // The ten pre-filled lines, each ending with CR LF.
 QString VorbelegterText(const TSystemBeschreibung& system);
 
-// A widget's plain text ("\n" between lines) with CR LF between lines.
+// A widget's plain text ("\n" between lines) as the lines of the memo, each ending
+// with CR LF, the last included; "" stays "". A line break at the very end closes
+// the last line and starts none.
 QString MitCrLf(const QString& plainText);
+
+// The text of a memo's document exactly as typed ("\n" between lines): unlike
+// toPlainText, no-break spaces stay what they are.
+QString MemoText(const QTextDocument& document);
 
 // The form encoding of one name or value: ASCII letters, digits and "*-._" stay,
 // a space becomes "+", every other byte "%XX" (upper-case hex).
@@ -54,11 +69,21 @@ bool MitteilungGespeichert(const QByteArray& antwort);
 
 // The texts of the two message boxes ("Mitteilung senden").
 QString DankText();
-QString RueckgabeFehlerText(const QByteArray& antwort);  // the answer as received, untrimmed
+// The answer as received, untrimmed; a long one only its beginning (at most
+// kMitteilungAnzeigeZeichen characters and kMitteilungAnzeigeZeilen lines) and a note that it goes on.
+QString RueckgabeFehlerText(const QByteArray& antwort);
+
+// German texts for the failures of the connection and of the certificate check.
+QString NetzFehlerText(QNetworkReply::NetworkError fehler, const QString& qtText,
+                       const QList<QSslError>& sslFehler);
+QString SslFehlerText(const QSslError& fehler);
 
 // One post to the maker's server at a time. Certificates are always verified (an
 // extra CA may be added); a 307/308 redirect is followed with the body, any other
-// redirect is a failure, since it would turn the post into an empty GET. The whole
+// redirect is a failure, since it would turn the post into an empty GET, and so is
+// a 307/308 without a target. The answer is read up to kMitteilungAntwortGrenze
+// bytes and decided on what came by then, so that neither a huge nor an endless
+// answer can hold the program. The whole
 // exchange ends after the bounded wait at the latest. Runs on the caller's thread
 // and never blocks it: the result comes with Fertig.
 class TMitteilungPost : public QObject {
@@ -103,6 +128,7 @@ class TMitteilungPost : public QObject {
  private:
   void Anfrage(const QUrl& url);
   void Antwort(QNetworkReply* reply);
+  void Lesen(QNetworkReply* reply);
   void Beenden(TAntwort antwort);
 
   QUrl server_;
@@ -112,7 +138,8 @@ class TMitteilungPost : public QObject {
   QNetworkReply* reply_ = nullptr;
   QByteArray body_;
   QTimer uhr_;
-  QStringList sslFehler_;
+  QList<QSslError> sslFehler_;
+  QByteArray gelesen_;  // the answer so far, at most kMitteilungAntwortGrenze bytes
   int umleitungen_ = 0;
   bool laeuft_ = false;
 };

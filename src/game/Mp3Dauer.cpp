@@ -3,6 +3,8 @@
 #include <QFile>
 #include <array>
 
+#include "common/DateiLesen.h"
+
 namespace wimmelo {
 namespace {
 
@@ -72,10 +74,11 @@ int64_t Mp3DauerMs(std::string_view bytes) {
 }
 
 int64_t Mp3DateiDauerMs(const std::string& pfad) {
-  QFile f(QString::fromStdString(pfad));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray bytes = f.readAll();
-  return Mp3DauerMs(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  // A word, a question or a fanfare; far more is no recording of ours.
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  std::string bytes;
+  if (LeseDateiBegrenzt(pfad, kMaxBytes, bytes) != TLeseErgebnis::Ok) return 0;
+  return Mp3DauerMs(bytes);
 }
 
 }  // namespace wimmelo

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "common/Clock.h"
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
 #include "common/Random.h"
 
 namespace wimmelo {
@@ -25,6 +27,8 @@ int32_t TSpiel::RueckseiteIndex() const {
 }
 
 void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
+  // A database that could not be written is given another chance with each game.
+  db_.SchreibenWiederVersuchen();
   TSpielOptionen& o = SpielOptionen;
   Zielkarte = -1;
   o.Ergebnisse.clear();
@@ -53,6 +57,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   }
   Spielfeld.clear();
   klangFehlt_.reset();
+  nichtGezaehlt_ = 0;
   SetZustand(Zustand::NeueRunde);
   DrawGame();
 }
@@ -183,7 +188,8 @@ bool TSpiel::KlickAuswerten() {
   const int32_t ziel =
       (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
-  const double jetzt = CurrentClock().Now();
+  const double jetzt = CurrentClock().Now() - nichtGezaehlt_;
+  nichtGezaehlt_ = 0;
   db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
                      static_cast<int32_t>(MillisecondsBetween(o.FrageZeit, jetzt)));
   if (PaarRunde) db_.InsertSpielzugKontrast(o.SpieleNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
@@ -191,6 +197,18 @@ bool TSpiel::KlickAuswerten() {
   o.Ergebnisse.push_back(richtig ? 1 : 2);
   DrawGame();
   return richtig;
+}
+
+void TSpiel::SpielAbbrechen() {
+  TSpielOptionen& o = SpielOptionen;
+  o.Laeuft = false;
+  o.SpieleNr = 0;
+  Zielkarte = -1;
+  Spielfeld.clear();
+  klangFehlt_.reset();
+  nichtGezaehlt_ = 0;
+  SetZustand(Zustand::SpielVorbei);
+  DrawGame();
 }
 
 void TSpiel::SpielBeenden() {
@@ -201,6 +219,17 @@ void TSpiel::SpielBeenden() {
   DrawGame();
   PlaySystemBegriff("tuschfertig");
   if (OnSpielBeendet) OnSpielBeendet();
+}
+
+bool LaufendesSpielAbbrechen(TSpiel& spiel) {
+  if (!spiel.SpielOptionen.Laeuft) return true;
+  const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
+                                                     Cp1252ToUtf8(spiel.SpielOptionen.Spielername) +
+                                                     ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
+                                                 {"Ja", "Nein"});
+  if (antwort != 0) return false;
+  spiel.SpielAbbrechen();
+  return true;
 }
 
 }  // namespace wimmelo

@@ -76,6 +76,10 @@ class TSpiel {
   void KarteAnklicken(int32_t i);
   bool KlickAuswerten();  // true: right
   void SpielBeenden();
+  // Ends a running game at once without writing anything: it stays not played
+  // through, and no later step writes a move or an ending for it (the database
+  // may no longer be the one it was started in).
+  void SpielAbbrechen();
   void StartZeitmessung();
   void SetStatus(const std::string& text);  // UTF-8
   const std::string& Status() const { return status_; }
@@ -215,6 +219,9 @@ class TSpiel {
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).
   bool schrittLaeuft_ = false;
+  // Time (in days) spent in a failed start of the clicked word, whose error box
+  // may have stayed open for any time: not the child's, so not part of the move.
+  double nichtGezaehlt_ = 0;
   // The clicked card's recording was missing: the question to ask once the
   // click is evaluated (the word, UTF-8).
   std::optional<std::string> klangFehlt_;
@@ -245,5 +252,10 @@ class TSpiel {
   TRectF wiederholenRechteck_;
   TRectF frageRechteck_;
 };
+
+// Before something replaces the game's database: when a game runs, asks "Es läuft
+// gerade ein Spiel mit <name>. Willst Du das laufende Spiel wirklich abbrechen?"
+// and on "Ja" ends it with SpielAbbrechen. False (the game goes on) on "Nein".
+bool LaufendesSpielAbbrechen(TSpiel& spiel);
 
 }  // namespace wimmelo

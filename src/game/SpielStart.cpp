@@ -116,7 +116,11 @@ void TSpiel::StartTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
   Karteninitialisieren();
   if (ReadSetting("schonmalgestartet") != "ja") {
-    WriteSetting("schonmalgestartet", "ja");
+    // Settings that cannot be saved bring the greeting at every start: say why.
+    if (!WriteSetting("schonmalgestartet", "ja"))
+      AddWarnung("Die Einstellungen von Wimmelo k\xC3\xB6nnen nicht gespeichert werden:\r\n" + SettingsFile() +
+                 "\r\n\r\nDeshalb begr\xC3\xBC\xC3\x9Ft Dich der Kobold bei jedem Start, und Wimmelo merkt sich "
+                 "den zuletzt gew\xC3\xA4hlten Spieler nicht.");
     const int antwort = CurrentPrompt().ShowDialog(
         "Hallo, ich bin der kleine Kobold, der sich hier im Spiel versteckt. Du hast das Spiel zum ersten Mal "
         "heute gestartet. Ich melde mich, wenn es ein Problem gibt.\r\n\r\nAnsonsten viel Spa\xC3\x9F!",
@@ -179,6 +183,7 @@ void TSpiel::Karteninitialisieren() {
   // workers are busy while the database is prepared. The cipher's one self-test
   // runs here, so that its message (if any) cannot come from a worker.
   TFund fund = FindeBildecks(programmOrdner_);
+  db_.BildeckeNeuErfassen();
   const std::vector<std::string>& liste = fund.Liste;
   const size_t n = liste.size();
   std::vector<size_t> auftrag(n, SIZE_MAX);
@@ -239,6 +244,7 @@ void TSpiel::Karteninitialisieren() {
       const std::string dbPfad = BildeckDateiname(pfad);
       int32_t nr = db_.GetBildeckNr(dbPfad);
       if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
+      db_.BildeckGefunden(nr);
       bildeckPfade_.emplace(nr, pfad);
       // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
       TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
@@ -292,6 +298,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   const std::string dbPfad = BildeckDateiname(pfad);
   int32_t nr = db_.GetBildeckNr(dbPfad);
   if (nr == 0) nr = db_.InsertBildeck(dbPfad, true);
+  db_.BildeckGefunden(nr);
   TBildeck bildeck;
   bildeck.LoadFromFile(pfad);
   // Its recordings come from here for the rest of the run (the last one read, like

@@ -1,5 +1,6 @@
 // The timed state machine that sequences a round: task sound, question, target word,
 // wait, clicked word, evaluation, feedback sound or pause.
+#include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
 #include "game/Spiel.h"
@@ -65,10 +66,12 @@ void TSpiel::StateTimerTimer() {
         break;
       }
       Variante = 2;
+      const double aufgenommen = CurrentClock().Now();
       if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) {
         SetZustand(Zustand::KlickwortLaeuft);
         break;
       }
+      nichtGezaehlt_ = CurrentClock().Now() - aufgenommen;
       // The click is evaluated on the next tick as usual; the question follows the
       // evaluation, so that the time it stays open is not counted for the move.
       SetZustand(Zustand::KlickAuswerten);

@@ -36,6 +36,8 @@ void TFensterPrompt::ShowMessageBox(const std::string& text, const std::string& 
   t.replace("\r\n", "\n");
   QMessageBox box(symbol, QString::fromStdString(caption), t, QMessageBox::Ok, owner_);
   box.setObjectName("meldungsBox");
+  // Texts from outside (a server's answer, a name, a path) are shown as they are, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

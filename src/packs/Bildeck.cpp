@@ -77,7 +77,8 @@ std::string OpenError(const std::string& path, int err) {
 
 // Reads a whole file into one uninitialised buffer (it is overwritten at once).
 std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe in place of a pack would otherwise wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw std::runtime_error(OpenError(path, errno));
   struct Closer {
     int fd;
@@ -86,6 +87,11 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& s
   struct stat st {};
   if (::fstat(fd, &st) != 0) throw std::runtime_error(OpenError(path, errno));
   if (!S_ISREG(st.st_mode)) throw std::runtime_error(OpenError(path, EISDIR));
+  // A pack of pictures and words stays far below this; a bigger (or sparse) file
+  // is not one, and reading it would take all memory.
+  constexpr off_t kMaxPackBytes = off_t{1} << 30;
+  if (st.st_size < 0 || st.st_size > kMaxPackBytes)
+    throw std::runtime_error("Die Datei \"" + path + "\" kann kein Bildeck sein: sie hat mehr als 1 GB");
   size = static_cast<std::size_t>(st.st_size);
   std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
   std::size_t got = 0;

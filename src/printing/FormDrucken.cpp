@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include "common/Prompt.h"
 #include "printing/BildAufSeite.h"
 #include "printing/Bilderpool.h"
+#include "printing/DruckerWahl.h"
 #include "printing/Inlay.h"
 #include "printing/Tiere.h"
 
@@ -77,11 +77,14 @@ TformDrucken::TformDrucken(IBilderpool& pool, QWidget* parent) : QDialog(parent)
   connect(button1_, &QPushButton::clicked, this, &TformDrucken::Button1Click);
   connect(button2_, &QPushButton::clicked, this, &TformDrucken::Button2Click);
 
+  // Only printer, paper and orientation: printing is this window's own button.
   DruckerDialog = [this](QPrinter& printer) {
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Drucker ausw\u00E4hlen"));
-    dialog.exec();
+    TDruckerWahl dialog(printer, this);
+    if (dialog.exec() == QDialog::Accepted) DruckerEinstellen(printer, dialog.Auswahl());
   };
+  // The printer chosen at an earlier start.
+  TDruckerEinstellung gemerkt;
+  if (GemerkteDruckerEinstellung(gemerkt)) DruckerEinstellen(inlay1_->Printer(), gemerkt);
   resize(952, 594);
 }
 
@@ -111,14 +114,34 @@ void TformDrucken::Execute(int32_t code) {
 }
 
 void TformDrucken::Button1Click() {
-  if (DruckerDialog) DruckerDialog(inlay1_->Printer());
+  if (DruckerDialog) {
+    QPrinter& printer = inlay1_->Printer();
+    const TDruckerEinstellung vorher = DruckerEinstellung(printer);
+    DruckerDialog(printer);
+    const TDruckerEinstellung jetzt = DruckerEinstellung(printer);
+    if (jetzt.drucker != vorher.drucker || jetzt.pdfDatei != vorher.pdfDatei ||
+        !jetzt.papier.isEquivalentTo(vorher.papier) || jetzt.lage != vorher.lage)
+      DruckerEinstellungMerken(jetzt);
+  }
   // Whatever the dialog's outcome: the page follows the printer now selected.
   inlay1_->SetPageFromPrinter(1);
 }
 
 void TformDrucken::Button2Click() {
-  if (!inlay1_->Print(1))
-    CurrentPrompt().ShowMessage("Fehler beim Druck: Der Druckauftrag konnte nicht gestartet werden.");
+  if (inlay1_->Print(1)) return;
+  const QPrinter& printer = inlay1_->Printer();
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  if (!pdf && !TInlay::HasPrinter()) {
+    CurrentPrompt().ShowMessage(
+        "Fehler beim Druck: Auf diesem Computer ist kein Drucker eingerichtet.\n\n"
+        "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie \u201EPDF-Datei\u201C: "
+        "Dann wird die Seite als PDF-Datei gespeichert, die Sie sp\u00E4ter drucken k\u00F6nnen.");
+  } else {
+    CurrentPrompt().ShowMessage(
+        "Fehler beim Druck: Der Druckauftrag konnte nicht gestartet werden.\n\n"
+        "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie einen anderen Drucker "
+        "oder \u201EPDF-Datei\u201C, um die Seite als PDF-Datei zu speichern.");
+  }
 }
 
 void TformDrucken::Inlay1PrinterDraw(int32_t Width, int32_t Height, QPainter& Canvas) {

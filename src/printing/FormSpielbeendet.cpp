@@ -196,18 +196,25 @@ void TformSpielbeendet::Zentrieren() {
 void TformSpielbeendet::Anzeigen() {
   setFixedSize(kBreite, kHoehe);
   Zentrieren();
+  oeffnet_ = true;
   show();
 }
 
 void TformSpielbeendet::Execute() {
   setFixedSize(kBreite, kHoehe);
   Zentrieren();
+  oeffnet_ = true;
   exec();
 }
 
 void TformSpielbeendet::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  FormShow();
+  // Only an opening for a game starts at the sparrow; shown again after being
+  // minimised or hidden, the window keeps the child's animal.
+  if (oeffnet_ || puffer_.isNull()) {
+    oeffnet_ = false;
+    FormShow();
+  }
 }
 
 void TformSpielbeendet::FormShow() {

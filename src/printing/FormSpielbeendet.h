@@ -76,6 +76,7 @@ class TformSpielbeendet : public QDialog {
   TSpielendeBild* image2_;
   QImage puffer_;
   int32_t tierNr_ = 0;
+  bool oeffnet_ = false;  // Execute or Anzeigen is showing the window for a game
 };
 
 }  // namespace wimmelo

@@ -90,10 +90,12 @@ void TInlay::SetPageFromPrinter(int32_t page) {
       p.PhysWidth = Nearest(papier.width());
       p.PhysHeight = Nearest(papier.height());
     } else {
-      p.Width = 1000;
-      p.Height = 2000;
-      p.PhysWidth = 1200;
-      p.PhysHeight = 2200;
+      // No printer yet: the page the window recommends, A4 landscape, so that the
+      // preview shows what a printer will print.
+      p.Width = kOhneDruckerBreite;
+      p.Height = kOhneDruckerHoehe;
+      p.PhysWidth = kOhneDruckerBreite;
+      p.PhysHeight = kOhneDruckerHoehe;
     }
   }
   pageChanged_ = true;
@@ -182,12 +184,11 @@ bool TInlay::Print(int32_t page) {
   printer_.setDocName(QStringLiteral("TInlay druckt Seite %1").arg(page));
   QPainter p;
   if (!p.begin(&printer_)) return false;
-  const QRect druckbar = printer_.pageLayout().paintRectPixels(printer_.resolution());
-  const QRect papier = printer_.pageLayout().fullRectPixels(printer_.resolution());
-  const int offX = druckbar.left() - papier.left(), offY = druckbar.top() - papier.top();
+  // The painter's origin is the printable area's corner: the page is placed there,
+  // scaled to fit it, and moved by the user shift.
   const int dx = Nearest(offsetX_ * static_cast<double>(printer_.logicalDpiX()) / 2540.0);
   const int dy = Nearest(offsetY_ * static_cast<double>(printer_.logicalDpiY()) / 2540.0);
-  const QRect ziel(-offX - dx, -offY - dy, printer_.width(), printer_.height());
+  const QRect ziel = InlayFit(printer_.width(), printer_.height(), metaWidth_, metaHeight_).translated(-dx, -dy);
   StretchMetafile(p, ziel);
   return p.end();
 }

@@ -54,13 +54,18 @@ class TInlay : public QWidget {
   void SetOffsetY(uint32_t v) { offsetY_ = v; }
   tPrinterDraw OnPrinterDraw;
 
+  // The page without a printer: A4 landscape, in mm.
+  static constexpr int32_t kOhneDruckerBreite = 297;
+  static constexpr int32_t kOhneDruckerHoehe = 210;
+
   // For 1 ≤ page ≤ PageCount: the page takes the current printer's printable
-  // and paper size (without a printer 1000 × 2000 and 1200 × 2200 mm). Then,
+  // and paper size (without a printer A4 landscape). Then,
   // whatever the number, the page is drawn again and repainted.
   void SetPageFromPrinter(int32_t page);
   // Draws the page for printing and prints it as one job titled
-  // "TInlay druckt Seite <page>". False when the page does not exist or the
-  // printer could not start or finish the job.
+  // "TInlay druckt Seite <page>": fitted into the printer's printable area, from
+  // its top left corner, moved by the user shift. False when the page does not
+  // exist, there is no printer, or the printer could not start or finish the job.
   bool Print(int32_t page);
   // At least one printer is installed.
   static bool HasPrinter();

@@ -56,8 +56,15 @@ TDecodeResult DecodeAudioFile(const std::string& pfad, int sampleRate, double ma
   const QString datei = QString::fromStdString(pfad);
   const QString name = QFileInfo(datei).fileName();
   const QFileInfo info(datei);
-  if (!info.isFile()) {
+  if (!info.exists()) {
     r.Fehler = QStringLiteral("Die Datei \u201E%1\u201C wurde nicht gefunden.").arg(name).toStdString();
+    return r;
+  }
+  if (!info.isFile()) {
+    r.Fehler = QStringLiteral("\u201E%1\u201C ist keine gew\u00F6hnliche Datei (sondern ein Ordner, ein Ger\u00E4t "
+                              "oder eine Pipe) und kann nicht geladen werden.")
+                   .arg(name)
+                   .toStdString();
     return r;
   }
   if (info.size() == 0) {

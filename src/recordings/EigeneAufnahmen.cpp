@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "common/Cp1252.h"
+#include "common/DateiLesen.h"
 #include "recordings/AudioDecode.h"
 #include "recordings/Mp3Encoder.h"
 
@@ -25,6 +26,9 @@ QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string Sha256Hex(const QByteArray& daten) {
   return QCryptographicHash::hash(daten, QCryptographicHash::Sha256).toHex().toStdString();
 }
+
+// The index of thousands of recordings stays far below this.
+constexpr std::size_t kMaxIndexBytes = 16u << 20;
 
 // What a word may last once its silence is trimmed.
 constexpr double kMaxWortSekunden = 8.0;
@@ -56,14 +60,22 @@ void TEigeneAufnahmen::Warne(const std::string& schluessel, const std::string& t
 
 void TEigeneAufnahmen::Laden() {
   eintraege_.clear();
-  QFile f(QDir(Q(ordner_)).filePath(kIndex));
-  if (!f.exists()) return;
-  if (!f.open(QIODevice::ReadOnly)) {
-    Warne("index", "Das Verzeichnis der eigenen Aufnahmen kann nicht gelesen werden; die Aufnahmen der Bildecks werden verwendet.");
-    return;
+  std::string inhalt;
+  switch (LeseDateiBegrenzt(QDir(Q(ordner_)).filePath(kIndex).toStdString(), kMaxIndexBytes, inhalt)) {
+    case TLeseErgebnis::Ok:
+      break;
+    case TLeseErgebnis::Fehlt:
+      return;
+    case TLeseErgebnis::KeineDatei:
+    case TLeseErgebnis::ZuGross:
+      Warne("index", "Das Verzeichnis der eigenen Aufnahmen ist beschädigt; die Aufnahmen der Bildecks werden verwendet.");
+      return;
+    case TLeseErgebnis::Fehler:
+      Warne("index", "Das Verzeichnis der eigenen Aufnahmen kann nicht gelesen werden; die Aufnahmen der Bildecks werden verwendet.");
+      return;
   }
   QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(inhalt), &err);
   if (err.error != QJsonParseError::NoError || !doc.isObject()) {
     Warne("index", "Das Verzeichnis der eigenen Aufnahmen ist beschädigt; die Aufnahmen der Bildecks werden verwendet.");
     return;
@@ -110,7 +122,27 @@ bool TEigeneAufnahmen::SchreibeIndex(const std::map<TAufnahmeSchluessel, TEintra
   return true;
 }
 
-bool TEigeneAufnahmen::Hat(const TAufnahmeSchluessel& k) const { return eintraege_.count(k) != 0; }
+bool TEigeneAufnahmen::DateiDa(const TEintrag& e) const {
+  return QFileInfo(QDir(Q(ordner_)).filePath(Q(e.Datei))).isFile();
+}
+
+void TEigeneAufnahmen::Vergessen() {
+  // The folder may have been emptied or deleted while the program runs; an entry
+  // whose file is gone must neither be shown nor written back into the index.
+  for (auto it = eintraege_.begin(); it != eintraege_.end();)
+    it = DateiDa(it->second) ? std::next(it) : eintraege_.erase(it);
+}
+
+bool TEigeneAufnahmen::Hat(const TAufnahmeSchluessel& k) const {
+  const auto it = eintraege_.find(k);
+  return it != eintraege_.end() && DateiDa(it->second);
+}
+
+bool TEigeneAufnahmen::HatIrgendeine() const {
+  for (const auto& [k, e] : eintraege_)
+    if (DateiDa(e)) return true;
+  return false;
+}
 
 bool TEigeneAufnahmen::HatBegriff(const std::string& begriff, const std::string& bildeck) const {
   for (bool w : {true, false})
@@ -122,15 +154,18 @@ bool TEigeneAufnahmen::HatBegriff(const std::string& begriff, const std::string&
 std::optional<std::string> TEigeneAufnahmen::Lese(const TAufnahmeSchluessel& k) {
   const auto it = eintraege_.find(k);
   if (it == eintraege_.end()) return std::nullopt;
-  QFile f(QDir(Q(ordner_)).filePath(Q(it->second.Datei)));
-  QByteArray daten;
-  if (f.open(QIODevice::ReadOnly)) daten = f.readAll();
-  if (daten.size() != it->second.Groesse || Sha256Hex(daten) != it->second.Sha256) {
+  // The index gives the size: a file that was swapped for a bigger one, a device
+  // or a pipe is not read at all.
+  std::string bytes;
+  const std::size_t groesse = it->second.Groesse > 0 ? static_cast<std::size_t>(it->second.Groesse) : 0;
+  LeseDateiBegrenzt(QDir(Q(ordner_)).filePath(Q(it->second.Datei)).toStdString(), groesse, bytes);
+  const QByteArray daten = QByteArray::fromStdString(bytes);
+  if (daten.isEmpty() || daten.size() != it->second.Groesse || Sha256Hex(daten) != it->second.Sha256) {
     Warne(it->second.Datei, "Die eigene Aufnahme von \u201E" + Cp1252ToUtf8(k.Begriff) +
                                 "\u201C ist beschädigt oder fehlt; es wird die Aufnahme des Bildecks verwendet.");
     return std::nullopt;
   }
-  return daten.toStdString();
+  return bytes;
 }
 
 std::string TEigeneAufnahmen::Pfad(const TAufnahmeSchluessel& k) {
@@ -162,6 +197,7 @@ std::string TEigeneAufnahmen::Speichere(const TAufnahmeSchluessel& k, const TPcm
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
     return "Die Aufnahme konnte nicht gespeichert werden: " + f.errorString().toStdString();
 
+  Vergessen();
   auto neu = eintraege_;
   neu[k] = e;
   std::string fehler;
@@ -183,6 +219,8 @@ std::string TEigeneAufnahmen::Importiere(const TAufnahmeSchluessel& k, const std
 bool TEigeneAufnahmen::Loesche(const TAufnahmeSchluessel& k) {
   const auto it = eintraege_.find(k);
   if (it == eintraege_.end()) return false;
+  const std::string datei = it->second.Datei;
+  Vergessen();
   auto neu = eintraege_;
   neu.erase(k);
   std::string fehler;
@@ -190,7 +228,7 @@ bool TEigeneAufnahmen::Loesche(const TAufnahmeSchluessel& k) {
     if (OnWarnung) OnWarnung(fehler);
     return false;
   }
-  QFile::remove(QDir(Q(ordner_)).filePath(Q(it->second.Datei)));
+  QFile::remove(QDir(Q(ordner_)).filePath(Q(datei)));
   eintraege_ = std::move(neu);
   return true;
 }

@@ -42,8 +42,9 @@ class TEigeneAufnahmen {
   // The file's name for a key: digest of pack and term, then voice and variant.
   static std::string DateinameFuer(const TAufnahmeSchluessel& k);
 
+  // Whether the index has the recording and its file is there.
   bool Hat(const TAufnahmeSchluessel& k) const;
-  bool HatIrgendeine() const { return !eintraege_.empty(); }
+  bool HatIrgendeine() const;
   // Whether any recording exists for this term of this pack.
   bool HatBegriff(const std::string& begriff, const std::string& bildeck) const;
 
@@ -72,6 +73,9 @@ class TEigeneAufnahmen {
   };
   bool SchreibeIndex(const std::map<TAufnahmeSchluessel, TEintrag>& eintraege, std::string& fehler) const;
   void Warne(const std::string& schluessel, const std::string& text);
+  bool DateiDa(const TEintrag& e) const;
+  // Drops the entries whose files are gone.
+  void Vergessen();
 
   std::string ordner_;
   std::map<TAufnahmeSchluessel, TEintrag> eintraege_;

@@ -1,13 +1,16 @@
 #include "setup/FortschrittEinbau.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "game/Spiel.h"
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittSeite.h"
 #include "setup/SicherungsLeiste.h"
+#include "store/Sicherung.h"
 
 namespace wimmelo {
 namespace {
@@ -48,8 +51,12 @@ TFortschrittSeite* FortschrittEinbauen(TformStatistik& statistik, TDatenbank& db
   return seite;
 }
 
-TSicherungsLeiste* SicherungEinbauen(TformSpielerverwaltung& verwaltung, TDatenbank& db, const std::string& dbPfad) {
+TSicherungsLeiste* SicherungEinbauen(TformSpielerverwaltung& verwaltung, TDatenbank& db, const std::string& dbPfad,
+                                     TSpiel* spiel) {
   auto* leiste = new TSicherungsLeiste(db, dbPfad);
+  // A restore killed during its dated copy left its temporary file in the data folder.
+  SicherungsResteEntfernen(QFileInfo(QString::fromStdString(dbPfad)).absolutePath().toStdString());
+  if (spiel) leiste->SetVorDemLaden([spiel] { return LaufendesSpielAbbrechen(*spiel); });
   verwaltung.ButtonLeiste()->insertWidget(0, leiste);
   QObject::connect(leiste, &TSicherungsLeiste::geladen, &verwaltung, [&verwaltung] { verwaltung.RefreshList(); });
   return leiste;

@@ -25,7 +25,8 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   out.Speak = db.GetPrefInt(spielerNr, "Speak", d.Speak);
   // A list is taken whole or not at all, so a damaged one leaves its default.
   out.Laute = StrToIntList(db.GetPref(spielerNr, "Laute", ""));
-  out.Begriffe = StrToIntList(db.GetPref(spielerNr, "Begriffe", ""));
+  // After the program folder moved, the packs have new numbers, and so have their terms.
+  out.Begriffe = db.AktuelleBegriffe(StrToIntList(db.GetPref(spielerNr, "Begriffe", "")));
   out.ParentLauteNr = StrToIntList(db.GetPref(spielerNr, "ParentLauteNr", ""));
   out.Kontraste = PrefStrToKontraste(db.GetPref(spielerNr, "Kontraste", ""));
 }

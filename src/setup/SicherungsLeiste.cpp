@@ -23,20 +23,17 @@ const char* kFilter = "Wimmelo-Sicherung (*.wdb);;Alle Dateien (*)";
 
 std::function<void()>& Neustart() {
   static std::function<void()> neustart = [] {
-    // Every window is closed the ordinary way, so that the main window asks about a
-    // running game and removes its temporary recordings; when the program then ends,
-    // a new one starts on the loaded database.
+    // Every window is closed the ordinary way, so that the main window removes its
+    // temporary recordings; then the program ends and a new one starts on the
+    // loaded database. The running game was ended before the load, so nothing
+    // asks to stay; the program ends even if a window still would, because it
+    // said it starts anew and the windows hold numbers of the old database.
     QTimer::singleShot(0, qApp, [] {
-      const QMetaObject::Connection danach = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
       });
       QApplication::closeAllWindows();
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) {
-          // Closing was refused (a game goes on): no start behind the user's back later.
-          QObject::disconnect(danach);
-          return;
-        }
+      QCoreApplication::quit();
     });
   };
   return neustart;
@@ -81,7 +78,7 @@ bool TSicherungsLeiste::Laden() {
   const std::string pfad = CurrentDateiwahl().Oeffnen(window(), "Sicherung laden", AblageOrdner(), kFilter);
   if (pfad.empty()) return false;
   // Checked before the question, so that nobody is asked about a file that would be refused.
-  const std::string grund = PruefeDatenbankDatei(pfad);
+  const std::string grund = PruefeSicherung(dbPfad_, pfad);
   if (!grund.empty()) {
     CurrentPrompt().ShowDialog(grund + "\r\n\r\nEs wurde nichts ver\xC3\xA4ndert.", {"OK"});
     return false;
@@ -93,6 +90,9 @@ bool TSicherungsLeiste::Laden() {
               "Sicherung ersetzt. Die bisherige Datenbank wird vorher als Kopie aufgehoben.",
           {"Nein", "Ja, laden!"}) != 1)
     return false;
+  // A game that went on would store its next moves under its game number in the
+  // loaded database, where that number may be another child's game.
+  if (vorDemLaden_ && !vorDemLaden_()) return false;
   const TSicherungsErgebnis e = SicherungLaden(dbPfad_, pfad, CurrentClock().Now(), &db_.Database());
   if (!e.Ok) {
     CurrentPrompt().ShowDialog(e.Meldung, {"OK"});

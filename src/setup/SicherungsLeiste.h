@@ -32,6 +32,11 @@ class TSicherungsLeiste : public QWidget {
   // Tests put their own handler here.
   static void SetNeustart(std::function<void()> neustart);
 
+  // Asked once the adult has confirmed the load and before anything is copied:
+  // ends what still works on the current database (a running game) and returns
+  // true, or returns false to leave everything as it was. Unset: nothing to end.
+  void SetVorDemLaden(std::function<bool()> vorDemLaden) { vorDemLaden_ = std::move(vorDemLaden); }
+
   QPushButton* btnSicherungSpeichern;
   QPushButton* btnSicherungLaden;
 
@@ -41,6 +46,7 @@ class TSicherungsLeiste : public QWidget {
  private:
   TDatenbank& db_;
   std::string dbPfad_;
+  std::function<bool()> vorDemLaden_;
 };
 
 }  // namespace wimmelo

@@ -13,64 +13,11 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "store/Schema.h"
 #include "store/SqlText.h"
 
 namespace wimmelo {
 namespace {
-
-// The schema of a new file; existing files were made with exactly these.
-const char* const kCreateTables[] = {
-    " CREATE TABLE [SPIELER] ( [SPIELER_NR] INTEGER  PRIMARY KEY NOT NULL, [VORNAME] VARCHAR(64)  NOT NULL, "
-    "[NACHNAME] VARCHAR(64)  NOT NULL, [STRASSE] VARCHAR(64)  NOT NULL, [PLZ] VARCHAR(10)  NOT NULL, [ORT] "
-    "VARCHAR(64)  NOT NULL, [SCHATZKISTE] INTEGER NOT NULL default(0) ) ",
-    " CREATE TABLE [SPIELE] (  [SPIELE_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELER_NR] INTEGER NOT NULL,  "
-    "[EINSTELLUNGEN] VARCHAR(200)  NOT NULL,  [SPIELSTART] FLOAT NOT NULL,  [VERSUCHE] INTEGER NOT NULL "
-    "default(0),  [DURCHGESPIELT] INTEGER NOT NULL default(0) ) ",
-    " CREATE TABLE [SPIELZUG] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELE_NR] INTEGER NOT NULL,  "
-    "[ZEITPUNKT] FLOAT NOT NULL,  [AUSGANG] INTEGER NOT NULL,  [SOLLBEGRIFF] INTEGER NOT NULL,  [ISTBEGRIFF] "
-    "INTEGER NOT NULL,  [BENOETIGTE_ZEIT] INTEGER NOT NULL  ) ",
-    " CREATE TABLE [BILDECKS] (  [BILDECKS_NR] INTEGER  NOT NULL PRIMARY KEY,  [DATEINAME] VARCHAR(256)  NOT "
-    "NULL,  [IS_SYSTEM] INTEGER NOT NULL DEFAULT(0) ) ",
-    " CREATE TABLE [BEGRIFFE] ( [BEGRIFFE_NR] INTEGER  PRIMARY KEY AUTOINCREMENT NOT NULL, [BEGRIFF] "
-    "VARCHAR(64)  NOT NULL, [BILDECKS_NR] INTEGER  NOT NULL, [ORDNER] VARCHAR(64)  NOT NULL )",
-    " CREATE TABLE [LAUTE] (   [LAUTE_NR] INTEGER  NOT NULL PRIMARY KEY AUTOINCREMENT,   [TYP] INTEGER  NOT "
-    "NULL DEFAULT(0),   [LAUT] VARCHAR(60)  NOT NULL,   [POSITION] INTEGER  NOT NULL DEFAULT(0)  ) ",
-    " CREATE TABLE [XBEGRIFFELAUTE] (   [XBEGRIFFELAUTE_NR] INTEGER  NOT NULL PRIMARY KEY AUTOINCREMENT,   "
-    "[BEGRIFFE_NR] INTEGER NOT NULL,   [LAUTE_NR] INTEGER NOT NULL  ) ",
-    " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
-    "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
-};
-
-// Tables of the minimal pairs, beside the eight: the pairs of this start-up, and per
-// move of a contrast game its contrast and the target's partner (the moves
-// themselves stay as they are). Made at every open where they are missing.
-const char* const kCreateZusatzTabellen[] = {
-    " CREATE TABLE [MINIMALPAARE] (  [MINIMALPAARE_NR] INTEGER NOT NULL PRIMARY KEY,  [BEGRIFF_A] INTEGER NOT "
-    "NULL,  [BEGRIFF_B] INTEGER NOT NULL,  [KONTRAST] VARCHAR(60)  NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL ) ",
-    " CREATE TABLE [SPIELZUGKONTRAST] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [KONTRAST] VARCHAR(60)  "
-    "NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL,  [PARTNER] INTEGER NOT NULL ) ",
-};
-const char* const kZusatzNamen[] = {"MINIMALPAARE", "SPIELZUGKONTRAST"};
-static_assert(std::size(kZusatzNamen) == std::size(kCreateZusatzTabellen));
-
-// Lookup indexes for the searches of the index rebuild and of the new-game tree,
-// added to every file when it is opened (older files gain them; older builds read
-// and write such files as before). Each is chosen so that no result changes:
-// rows with an equal key come out of an index in table order, as from a scan, so
-// each index covers a single column (an index over term, pack and folder would
-// hand GetBegriff the term of the lowest pack number instead of the first row);
-// and the links' index runs downwards, because the sound-choice query then takes
-// its groups in the order that leaves its equal counts as they came before.
-const char* const kCreateIndexes[] = {
-    "CREATE INDEX IF NOT EXISTS [IX_BEGRIFFE_BEGRIFF] ON [BEGRIFFE] ([BEGRIFF]);",
-    "CREATE INDEX IF NOT EXISTS [IX_LAUTE_LAUT] ON [LAUTE] ([LAUT]);",
-    "CREATE INDEX IF NOT EXISTS [IX_XBEGRIFFELAUTE_LAUTE_NR] ON [XBEGRIFFELAUTE] ([LAUTE_NR] DESC);",
-};
-
-// The table each statement above makes, in the same order.
-const char* const kTableNames[] = {"SPIELER", "SPIELE", "SPIELZUG", "BILDECKS",
-                                   "BEGRIFFE", "LAUTE", "XBEGRIFFELAUTE", "PREFS"};
-static_assert(std::size(kTableNames) == std::size(kCreateTables));
 
 const char* const kLastInsertId = "SELECT last_insert_rowid() ID;";
 
@@ -111,25 +58,31 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   // One run for all three: on a file that another process keeps locked, the
   // wait for the lock comes once, not once per index.
   std::string indexes;
-  for (const char* sql : kCreateIndexes) indexes += sql;
+  for (const char* sql : ProgrammIndexe()) indexes += sql;
+  database_.ExecQuietly(indexes);
+}
+
+void TDatenbank::SchreibenWiederVersuchen() {
+  if (!database_.SchreibenGesperrt()) return;
+  database_.SchreibenErlauben();
+  CreateMissingTables();
+  std::string indexes;
+  for (const char* sql : ProgrammIndexe()) indexes += sql;
   database_.ExecQuietly(indexes);
 }
 
 void TDatenbank::CreateMissingTables() {
   // Not only a new file needs the tables: a first start that was stopped after
   // the file was made, or whose CREATE failed, left a file without (all of)
-  // them, and every later start would fail on every statement. The missing ones
-  // are made in one transaction, so that this cannot happen again; a file that
-  // holds all eight is left as it is.
+  // them, and every later start would fail on every statement; an older file
+  // lacks the tables added since. The missing ones are made in one transaction,
+  // so that this cannot happen again; a file that holds all of them is left as it is.
   database_.Query("select count(*) ANZ, group_concat(lower(name),'|') NAMEN from sqlite_master where type='table';");
   if (database_.RowCount() < 1) return;  // not readable as a database: the wrapper has said so
   const std::string names = "|" + database_.FieldByName(1, "NAMEN") + "|";
   std::vector<const char*> missing;
-  for (std::size_t i = 0; i < std::size(kCreateTables); ++i)
-    if (names.find("|" + AnsiLowerCase(kTableNames[i]) + "|") == std::string::npos) missing.push_back(kCreateTables[i]);
-  for (std::size_t i = 0; i < std::size(kCreateZusatzTabellen); ++i)
-    if (names.find("|" + AnsiLowerCase(kZusatzNamen[i]) + "|") == std::string::npos)
-      missing.push_back(kCreateZusatzTabellen[i]);
+  for (const TTabellenSchema& t : ProgrammTabellen())
+    if (names.find("|" + AnsiLowerCase(t.Name) + "|") == std::string::npos) missing.push_back(t.Create);
   if (missing.empty()) return;
   if (database_.Exec("BEGIN TRANSACTION;") != 0) return;
   for (const char* sql : missing) {
@@ -162,6 +115,65 @@ int32_t TDatenbank::LastInsertId(int insertStatus) {
 
 // ---------------------------------------------------------------- pack registry
 
+void TDatenbank::BildeckeNeuErfassen() {
+  bildeckeErfasst_ = true;
+  gefunden_.clear();
+}
+
+void TDatenbank::BildeckGefunden(int32_t nr) {
+  if (nr != 0) gefunden_.insert(nr);
+}
+
+bool TDatenbank::BildeckGefundenBeimStart(int32_t nr) const { return !bildeckeErfasst_ || gefunden_.count(nr) != 0; }
+
+aoi TDatenbank::AktuelleBegriffe(const aoi& begriffe) {
+  const auto zahl = [](const std::string& text, int32_t sonst) {
+    try {
+      return StrToInt(text);
+    } catch (const std::exception&) {
+      return sonst;
+    }
+  };
+  // A pack's file name without its folder, which survives the move.
+  const auto dateiname = [](const std::string& pfad) {
+    const auto pos = pfad.find_last_of("/\\");
+    return AnsiLowerCase(pos == std::string::npos ? pfad : pfad.substr(pos + 1));
+  };
+  aoi out;
+  std::unordered_set<int32_t> schon;
+  for (const int32_t nr : begriffe) {
+    int32_t neu = nr;
+    database_.Query(
+        "select B.BEGRIFF,B.BILDECKS_NR,D.DATEINAME from BEGRIFFE B left join BILDECKS D on "
+        "D.BILDECKS_NR=B.BILDECKS_NR where B.BEGRIFFE_NR=?;",
+        {SqlValue::Num(nr)});
+    if (database_.RowCount() >= 1 && !BildeckGefundenBeimStart(zahl(database_.FieldByName(1, "BILDECKS_NR"), 0))) {
+      const std::string text = database_.FieldByName(1, "BEGRIFF");
+      const std::string datei = dateiname(database_.FieldByName(1, "DATEINAME"));
+      database_.Query(
+          "select B.BEGRIFFE_NR,B.BILDECKS_NR,D.DATEINAME from BEGRIFFE B left join BILDECKS D on "
+          "D.BILDECKS_NR=B.BILDECKS_NR where B.BEGRIFF=? order by B.BEGRIFFE_NR;",
+          {SqlValue::Text(text)});
+      // The same term of the same pack file first, else of any pack this start found.
+      int32_t irgendeiner = 0;
+      for (int r = 1; r <= database_.RowCount(); ++r) {
+        if (!BildeckGefundenBeimStart(zahl(database_.FieldByName(r, "BILDECKS_NR"), 0))) continue;
+        const int32_t kandidat = zahl(database_.FieldByName(r, "BEGRIFFE_NR"), 0);
+        if (kandidat == 0) continue;
+        if (dateiname(database_.FieldByName(r, "DATEINAME")) == datei) {
+          irgendeiner = 0;
+          neu = kandidat;
+          break;
+        }
+        if (irgendeiner == 0) irgendeiner = kandidat;
+      }
+      if (irgendeiner != 0) neu = irgendeiner;
+    }
+    if (schon.insert(neu).second) out.push_back(neu);
+  }
+  return out;
+}
+
 int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
   database_.Query("select * from BILDECKS where DATEINAME=?;", {SqlValue::Text(dateiname)});
   if (database_.RowCount() < 1) return 0;
@@ -171,7 +183,9 @@ int32_t TDatenbank::GetBildeckNr(const std::string& dateiname) {
 int32_t TDatenbank::InsertBildeck(const std::string& dateiname, bool isSystem) {
   const int status = database_.Exec("insert into BILDECKS(DATEINAME,IS_SYSTEM) values(?,?);",
                                     {SqlValue::Text(dateiname), SqlValue::Num(isSystem ? 1 : 0)});
-  return LastInsertId(status);
+  const int32_t nr = LastInsertId(status);
+  BildeckGefunden(nr);  // registered now, so found by this run
+  return nr;
 }
 
 TDBBildeck TDatenbank::GetBildeck(int32_t nr) {

@@ -11,6 +11,7 @@
 // throws EConvertError to the caller, except where noted.
 // Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "store/DbRecords.h"
@@ -40,6 +41,10 @@ class TDatenbank {
   // The same at DefaultDatabasePath().
   void OpenDatabase();
 
+  // Before a new game: when writing had failed (TRvSQLite::SchreibenGesperrt), it
+  // is tried again, and the tables a failed first start could not make are made.
+  void SchreibenWiederVersuchen();
+
   // The wrapper; valid for the life of this object.
   TRvSQLite& Database() { return database_; }
 
@@ -56,6 +61,17 @@ class TDatenbank {
   // Shows "Fehler in GetBildecks: ..." instead of throwing; keeps the records read.
   void GetBildecks(TDBBildeckArray& out);
   int32_t GetSystemBildeckNr();  // 0 when there is none
+
+  // The packs the current start-up found (looked up or registered). Rows of packs
+  // that moved or are gone stay in the registry; the pack viewer and a player's
+  // stored choice go by these. Before any start-up, every registered pack counts.
+  void BildeckeNeuErfassen();
+  void BildeckGefunden(int32_t nr);
+  bool BildeckGefundenBeimStart(int32_t nr) const;
+  // A stored choice of term numbers as this start knows them: a number whose pack
+  // this start did not find stands for the first term of the same text in a pack
+  // it found; a number without either is kept. Each number once, in order.
+  aoi AktuelleBegriffe(const aoi& begriffe);
 
   // Term and sound index.
   int ClearBegriffeLaute();
@@ -127,6 +143,8 @@ class TDatenbank {
   int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
 
   TRvSQLite database_;
+  bool bildeckeErfasst_ = false;
+  std::set<int32_t> gefunden_;
 };
 
 }  // namespace wimmelo

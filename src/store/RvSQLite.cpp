@@ -74,6 +74,7 @@ TRvSQLite::~TRvSQLite() { Close(); }
 
 int TRvSQLite::Open(const std::string& path) {
   if (open_) return -1;
+  path_ = path;
   sqlite3* db = nullptr;
   // As sqlite3_open, but without the library's mutex around every call: the
   // connection is used by one thread only, and reading a result calls the library
@@ -99,7 +100,81 @@ void TRvSQLite::Close() {
 
 void TRvSQLite::SetBusyTimeout(int ms) {
   busyTimeoutMs_ = ms < 0 ? 0 : ms;
+  if (open_ && openStatus_ == SQLITE_OK && !belegt_) sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+namespace {
+
+// Why the file cannot be written, for a status that says so; nullptr otherwise.
+const char* Schreibgrund(int status) {
+  switch (status & 0xFF) {
+    case SQLITE_READONLY:
+      return "sie ist schreibgeschützt";
+    case SQLITE_FULL:
+      return "auf dem Datenträger ist kein Platz mehr";
+    case SQLITE_IOERR:
+      return "der Datenträger meldet einen Fehler beim Schreiben";
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      return "sie lässt sich nicht öffnen oder anlegen";
+    default:
+      return nullptr;
+  }
+}
+
+bool Belegt(int status) { return (status & 0xFF) == SQLITE_BUSY; }
+
+}  // namespace
+
+bool TRvSQLite::Stumm(int status) {
+  if (const char* grund = Schreibgrund(status); grund && !gesperrt_) {
+    gesperrt_ = status;
+    CurrentPrompt().ShowMessage(std::string("Die Datenbank kann nicht geschrieben werden: ") + grund + ".\r\n\r\n" +
+                                path_ +
+                                "\r\n\r\nWimmelo läuft weiter, speichert aber keine Spieler, Spiele, Züge und "
+                                "Einstellungen. Beim nächsten neuen Spiel versucht Wimmelo es wieder.");
+    return true;
+  }
+  if (Belegt(status) && !belegt_ && !gesperrt_) {
+    belegt_ = true;
+    // Until the lock is gone, no further statement freezes the window for the wait.
+    if (open_ && openStatus_ == SQLITE_OK) sqlite3_busy_timeout(db_, 0);
+    CurrentPrompt().ShowMessage(
+        "Die Datenbank ist gerade von einem anderen Programm gesperrt.\r\n\r\n" + path_ +
+        "\r\n\r\nWas Wimmelo jetzt speichern wollte, fehlt darin. Sobald das andere Programm sie freigibt, "
+        "speichert Wimmelo wieder.");
+    return true;
+  }
+  return gesperrt_ != 0 || belegt_;
+}
+
+void TRvSQLite::Gelungen() {
+  if (!belegt_) return;
+  belegt_ = false;
   if (open_ && openStatus_ == SQLITE_OK) sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+void TRvSQLite::SchreibenErlauben() {
+  if (open_ && openStatus_ != SQLITE_OK) {
+    const std::string path = path_;
+    Close();
+    Open(path);
+  }
+  gesperrt_ = 0;
+  Gelungen();
+}
+
+bool TRvSQLite::WuerdeSchreiben(const std::string& sql) {
+  const char* rest = sql.c_str();
+  while (rest && *rest) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, rest, -1, &raw, &tail) != SQLITE_OK) return true;
+    Statement stmt(raw);
+    if (stmt && !sqlite3_stmt_readonly(stmt.get())) return true;
+    rest = tail;
+  }
+  return false;
 }
 
 // A connection whose file could not be opened must not be used by the library;
@@ -119,12 +194,19 @@ bool TRvSQLite::Usable(int& status) const {
 int TRvSQLite::Exec(const std::string& sql) {
   int status = 0;
   if (!Usable(status)) {
+    if (Stumm(status)) return status;
     Show(open_ ? sqlite3_errmsg(db_) : sqlite3_errstr(status));
     CurrentPrompt().ShowMessage("Fehler bei .exec: " + std::to_string(status));
     return status;
   }
+  if (gesperrt_ && WuerdeSchreiben(sql)) return gesperrt_;
   char* err = nullptr;
   status = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+  if (status == SQLITE_OK) Gelungen();
+  if (status != SQLITE_OK && Stumm(status)) {
+    sqlite3_free(err);
+    return status;
+  }
   if (err) {
     Show(err);
     sqlite3_free(err);
@@ -148,7 +230,7 @@ void TRvSQLite::Query(const std::string& sql) {
   if (status != SQLITE_OK) {
     // The previous result must not pass for the answer to this statement.
     ClearTable();
-    CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
+    if (!Stumm(status)) CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
     return;
   }
   ClearTable();
@@ -187,7 +269,8 @@ void TRvSQLite::StepInto(sqlite3_stmt* stmt) {
       continue;
     }
     if (status == SQLITE_BUSY || status == SQLITE_LOCKED) {
-      if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+      // While a lock held elsewhere is known, the statement fails at once.
+      if (!deadline) deadline = Clock::now() + std::chrono::milliseconds(belegt_ ? 0 : busyTimeoutMs_);
       if (Clock::now() < *deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
@@ -198,9 +281,11 @@ void TRvSQLite::StepInto(sqlite3_stmt* stmt) {
   }
   // The statement is reset at once, so that it holds no lock on the file.
   const int detail = sqlite3_reset(stmt);
+  if (status == SQLITE_DONE) Gelungen();
   if (status != SQLITE_DONE) {
     // Busy after the wait, an error, or any status a step should never give (it
     // would otherwise be retried for ever): the statement failed.
+    if (Stumm(busyGaveUp ? SQLITE_BUSY : (detail != SQLITE_OK ? detail : status))) return;
     // Statements of the first-generation preparation hand their error text to the
     // connection only on reset.
     std::string text = sqlite3_errmsg(db_);
@@ -275,6 +360,7 @@ int TRvSQLite::ExecValues(const std::string& sql, std::span<const SqlValue> valu
   int status = 0;
   if (!Usable(status) || !AllBindable(values)) return Exec(SpliceValues(sql, values));
   sqlite3_stmt* stmt = Prepared(sql, status);
+  if (stmt && gesperrt_ && !sqlite3_stmt_readonly(stmt)) return gesperrt_;
   if (stmt) {
     int step = SQLITE_DONE;
     if (Bind(stmt, values, status))
@@ -286,7 +372,8 @@ int TRvSQLite::ExecValues(const std::string& sql, std::span<const SqlValue> valu
     if (status == SQLITE_OK && step != SQLITE_DONE) status = reset;
     sqlite3_clear_bindings(stmt);
   }
-  if (status != SQLITE_OK) {
+  if (status == SQLITE_OK) Gelungen();
+  if (status != SQLITE_OK && !Stumm(status)) {
     Show(sqlite3_errmsg(db_));
     CurrentPrompt().ShowMessage("Fehler bei .exec: " + std::to_string(status));
   }
@@ -303,7 +390,7 @@ void TRvSQLite::QueryValues(const std::string& sql, std::span<const SqlValue> va
   }
   if (status != SQLITE_OK) {
     ClearTable();
-    CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
+    if (!Stumm(status)) CurrentPrompt().ShowMessage("Fehler. Rückgabe von SQLite: " + std::to_string(status));
     return;
   }
   ClearTable();

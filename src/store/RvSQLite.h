@@ -79,6 +79,19 @@ class TRvSQLite {
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return busyTimeoutMs_; }
 
+  // Failures that every following statement would share are reported once, in
+  // German, instead of once per statement:
+  // - the file cannot be written (read-only, disk full, write error, cannot be
+  //   opened): from then on statements that would write are not run (they return
+  //   the status of that failure), nothing else is reported, and reading goes on,
+  //   until SchreibenErlauben;
+  // - another process holds the lock past the wait: until a statement succeeds
+  //   again, statements do not wait for it and nothing else is reported.
+  bool SchreibenGesperrt() const { return gesperrt_ != 0; }
+  // Tries writing again (a file that could not be opened is opened anew); a
+  // failure that persists is reported once more.
+  void SchreibenErlauben();
+
  private:
   bool Usable(int& status) const;
   int ExecValues(const std::string& sql, std::span<const SqlValue> values);
@@ -91,11 +104,21 @@ class TRvSQLite {
   // Steps a prepared statement to its end, filling the result table (see Query).
   void StepInto(sqlite3_stmt* stmt);
   void ClearTable();
+  // For a failed statement's status: true when the failure is one of those above
+  // (reported now if it is the first) or comes while one lasts, so that the
+  // caller shows nothing of its own.
+  bool Stumm(int status);
+  void Gelungen();
+  // Whether any statement of `sql` would change the file.
+  bool WuerdeSchreiben(const std::string& sql);
 
   sqlite3* db_ = nullptr;
   bool open_ = false;
   int openStatus_ = 0;
   int busyTimeoutMs_ = 3000;
+  std::string path_;
+  int gesperrt_ = 0;        // status of the write failure, 0 = none
+  bool belegt_ = false;     // a lock held elsewhere was reported and has not ended
   // The result table, kept flat so that its strings are reused by the next query:
   // the column names (only when there is at least one data row), the same names
   // ANSI lower-cased for FieldByName, and rowCount_ rows of cells, row after row

@@ -2,10 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <array>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -14,6 +19,7 @@
 #include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "store/RvSQLite.h"
+#include "store/Schema.h"
 
 namespace wimmelo {
 namespace {
@@ -44,30 +50,10 @@ Connection Oeffnen(const std::string& pfad, int flags, int& status) {
   return c;
 }
 
-// The tables of the program and the columns it reads and writes.
-struct Tabelle {
-  const char* name;
-  std::vector<const char*> spalten;
-};
-const std::array<Tabelle, 8>& Tabellen() {
-  static const std::array<Tabelle, 8> t{{
-      {"SPIELER", {"SPIELER_NR", "VORNAME", "NACHNAME", "STRASSE", "PLZ", "ORT", "SCHATZKISTE"}},
-      {"SPIELE", {"SPIELE_NR", "SPIELER_NR", "EINSTELLUNGEN", "SPIELSTART", "VERSUCHE", "DURCHGESPIELT"}},
-      {"SPIELZUG",
-       {"SPIELZUG_NR", "SPIELE_NR", "ZEITPUNKT", "AUSGANG", "SOLLBEGRIFF", "ISTBEGRIFF", "BENOETIGTE_ZEIT"}},
-      {"BILDECKS", {"BILDECKS_NR", "DATEINAME", "IS_SYSTEM"}},
-      {"BEGRIFFE", {"BEGRIFFE_NR", "BEGRIFF", "BILDECKS_NR", "ORDNER"}},
-      {"LAUTE", {"LAUTE_NR", "TYP", "LAUT", "POSITION"}},
-      {"XBEGRIFFELAUTE", {"XBEGRIFFELAUTE_NR", "BEGRIFFE_NR", "LAUTE_NR"}},
-      {"PREFS", {"PREFS_NR", "SPIELER_NR", "KEY_", "VALUE_"}},
-  }};
-  return t;
-}
-
+// The same file also through a symbolic or a hard link.
 bool GleicheDatei(const std::string& a, const std::string& b) {
-  const QFileInfo fa(QString::fromStdString(a)), fb(QString::fromStdString(b));
-  if (!fa.exists() || !fb.exists()) return false;
-  return fa.canonicalFilePath() == fb.canonicalFilePath();
+  std::error_code ec;
+  return std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), ec) && !ec;
 }
 
 // The rows of the first column of a pragma; status of the library.
@@ -125,6 +111,21 @@ int Pruefen(sqlite3* db) {
   return zeilen.size() == 1 && zeilen[0] == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
 }
 
+// The temporary name of a copy in progress; a copy that was killed leaves it
+// behind, with its journal.
+const char* const kTempPrefix = ".wimmelo-sicherung-";
+
+// Leftovers of such copies in `ordner`. Only files of our own name that nobody
+// has touched for a while go: a copy that another Wimmelo is making right now
+// keeps its file.
+void ResteEntfernen(const std::string& ordner) {
+  const QDir dir(QString::fromStdString(ordner));
+  const QDateTime grenze = QDateTime::currentDateTime().addSecs(-60);
+  const QRegularExpression name(QStringLiteral("^\\.wimmelo-sicherung-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+    if (name.match(f.fileName()).hasMatch() && f.lastModified() < grenze) QFile::remove(f.absoluteFilePath());
+}
+
 // A copy of the database at dbPfad under `ziel`, through a temporary file beside it.
 std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
   int status = 0;
@@ -133,7 +134,8 @@ std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
 
   const QFileInfo zielInfo(QString::fromStdString(ziel));
   if (!zielInfo.absoluteDir().exists()) return "Den Ordner für die Sicherung gibt es nicht.";
-  QTemporaryFile tmp(zielInfo.absoluteDir().filePath(".wimmelo-sicherung-XXXXXX"));
+  ResteEntfernen(zielInfo.absolutePath().toStdString());
+  QTemporaryFile tmp(zielInfo.absoluteDir().filePath(QString(kTempPrefix) + "XXXXXX"));
   if (!tmp.open()) return "Die Sicherung kann dort nicht angelegt werden: " + tmp.errorString().toStdString();
   tmp.close();  // the name stays ours until tmp is destroyed
   const std::string tmpPfad = tmp.fileName().toStdString();
@@ -156,30 +158,153 @@ std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
   return "";
 }
 
+// Why `pfad` is not a file that may be read as a whole, or "" when it is one:
+// a device, a pipe or a folder (also behind a symbolic link) would never end or
+// would block the program.
+std::string KeineNormaleDatei(const std::string& pfad) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(std::filesystem::u8path(pfad), ec);
+  if (st.type() == std::filesystem::file_type::not_found || (ec && !std::filesystem::exists(st)))
+    return "Diese Datei gibt es nicht.";
+  if (st.type() != std::filesystem::file_type::regular)
+    return "Das ist keine gewöhnliche Datei (sondern ein Ordner, ein Gerät oder eine Pipe) und kann nicht "
+           "geladen werden.";
+  return "";
+}
+
+// Names and statements in sqlite_master, compared without letter case and blanks:
+// the library keeps a statement's text as it was written, and a file made by
+// another tool from our statements may space them otherwise.
+std::string Normalform(const std::string& text) {
+  std::string out;
+  for (const char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  return out;
+}
+
+struct Eintrag {
+  std::string typ, name, tabelle, sql;
+};
+
+std::vector<Eintrag> Inhaltsverzeichnis(sqlite3* db, int& status) {
+  std::vector<Eintrag> out;
+  sqlite3_stmt* raw = nullptr;
+  status = sqlite3_prepare_v2(db, "select type,name,tbl_name,sql from sqlite_master order by rowid;", -1, &raw,
+                              nullptr);
+  Statement st(raw);
+  if (status != SQLITE_OK) return out;
+  auto text = [&](int c) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+    return std::string(p ? p : "");
+  };
+  while ((status = sqlite3_step(st.get())) == SQLITE_ROW) out.push_back({text(0), text(1), text(2), text(3)});
+  if (status == SQLITE_DONE) status = SQLITE_OK;
+  return out;
+}
+
+// The columns of a table in their order, upper-case.
+std::vector<std::string> Spalten(sqlite3* db, const std::string& tabelle) {
+  std::vector<std::string> namen;
+  std::string quoted;
+  for (const char c : tabelle) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  Spalte(db, "PRAGMA table_xinfo(\"" + quoted + "\");", namen, 1);
+  for (auto& n : namen) n = AnsiUpperCase(n);
+  return namen;
+}
+
+// What a file made by this program holds: its tables and indexes, made in memory
+// from the program's own list.
+struct Referenz {
+  std::map<std::string, Eintrag> eintraege;  // by upper-case name
+  std::map<std::string, std::vector<std::string>> spalten;
+};
+
+const Referenz& Programmschema() {
+  static const Referenz ref = [] {
+    Referenz r;
+    int status = 0;
+    Connection db = Oeffnen(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, status);
+    if (!db) return r;
+    for (const TTabellenSchema& t : ProgrammTabellen()) sqlite3_exec(db.get(), t.Create, nullptr, nullptr, nullptr);
+    for (const char* i : ProgrammIndexe()) sqlite3_exec(db.get(), i, nullptr, nullptr, nullptr);
+    for (Eintrag& e : Inhaltsverzeichnis(db.get(), status)) {
+      const std::string name = AnsiUpperCase(e.name);
+      if (e.typ == "table") r.spalten[name] = Spalten(db.get(), e.name);
+      r.eintraege[name] = std::move(e);
+    }
+    return r;
+  }();
+  return ref;
+}
+
+// "" when the file holds exactly the program's tables (the later ones may be
+// missing) and indexes, else why not. A trigger, a view, a constraint or a column
+// of its own would change what the program's statements do once the file is the
+// program's database.
+std::string FremdesSchema(sqlite3* db) {
+  const std::string kein = "Diese Datei ist keine Wimmelo-Datenbank: ";
+  std::vector<std::string> enc;
+  Spalte(db, "PRAGMA encoding;", enc);
+  if (enc.size() != 1 || enc[0] != "UTF-8") return kein + "sie speichert ihre Texte anders als Wimmelo.";
+  int status = 0;
+  const std::vector<Eintrag> inhalt = Inhaltsverzeichnis(db, status);
+  if (status != SQLITE_OK) return Fehlertext(status);
+  const Referenz& ref = Programmschema();
+  std::set<std::string> vorhanden;
+  for (const Eintrag& e : inhalt) {
+    const std::string name = AnsiUpperCase(e.name);
+    if (e.typ == "view") return kein + "sie enthält die Sicht (View) \"" + e.name + "\".";
+    if (e.typ == "trigger") return kein + "sie enthält den Trigger \"" + e.name + "\".";
+    const auto it = ref.eintraege.find(name);
+    if (e.typ == "table") {
+      if (it == ref.eintraege.end() || it->second.typ != "table")
+        return kein + "sie enthält die fremde Tabelle \"" + e.name + "\".";
+      const std::vector<std::string> ist = Spalten(db, e.name);
+      const std::vector<std::string>& soll = ref.spalten.at(name);
+      for (const std::string& s : soll)
+        if (std::find(ist.begin(), ist.end(), s) == ist.end())
+          return kein + "in der Tabelle " + it->second.name + " fehlt die Spalte " + s + ".";
+      for (const std::string& s : ist)
+        if (std::find(soll.begin(), soll.end(), s) == soll.end())
+          return kein + "die Tabelle " + it->second.name + " hat die fremde Spalte \"" + s + "\".";
+      if (ist != soll || Normalform(e.sql) != Normalform(it->second.sql))
+        return kein + "die Tabelle " + it->second.name + " ist anders angelegt als bei Wimmelo.";
+      vorhanden.insert(name);
+      continue;
+    }
+    if (e.typ == "index") {
+      if (it == ref.eintraege.end() || it->second.typ != "index" || e.sql.empty() ||
+          AnsiUpperCase(e.tabelle) != AnsiUpperCase(it->second.tabelle) ||
+          Normalform(e.sql) != Normalform(it->second.sql))
+        return kein + "sie enthält den fremden Index \"" + e.name + "\".";
+      continue;
+    }
+    return kein + "sie enthält das fremde Objekt \"" + e.name + "\".";
+  }
+  for (const TTabellenSchema& t : ProgrammTabellen())
+    if (t.Pflicht && !vorhanden.count(t.Name))
+      return std::string("Diese Datei ist keine Wimmelo-Datenbank: die Tabelle ") + t.Name + " fehlt.";
+  return "";
+}
+
 }  // namespace
 
 std::string PruefeDatenbankDatei(const std::string& datei) {
-  const QFileInfo info(QString::fromStdString(datei));
-  if (!info.isFile()) return "Diese Datei gibt es nicht.";
+  const std::string art = KeineNormaleDatei(datei);
+  if (!art.empty()) return art;
   int status = 0;
   Connection db = Oeffnen(datei, SQLITE_OPEN_READONLY, status);
   if (!db) return Fehlertext(status);
   status = Pruefen(db.get());
   if (status != SQLITE_OK) return Fehlertext(status);
-  for (const auto& t : Tabellen()) {
-    std::vector<std::string> spalten;
-    status = Spalte(db.get(), std::string("PRAGMA table_info([") + t.name + "]);", spalten, 1);
-    if (status != SQLITE_OK) return Fehlertext(status);
-    std::set<std::string> vorhanden;
-    for (const auto& s : spalten) vorhanden.insert(AnsiUpperCase(s));
-    if (vorhanden.empty())
-      return std::string("Diese Datei ist keine Wimmelo-Datenbank: die Tabelle ") + t.name + " fehlt.";
-    for (const char* s : t.spalten)
-      if (!vorhanden.count(s))
-        return std::string("Diese Datei ist keine Wimmelo-Datenbank: in der Tabelle ") + t.name + " fehlt die Spalte " +
-               s + ".";
-  }
-  return "";
+  return FremdesSchema(db.get());
+}
+
+void SicherungsResteEntfernen(const std::string& ordner) { ResteEntfernen(ordner); }
+
+std::string PruefeSicherung(const std::string& dbPfad, const std::string& quelle) {
+  if (GleicheDatei(dbPfad, quelle)) return "Das ist die Datenbank, die Wimmelo gerade benutzt.";
+  return PruefeDatenbankDatei(quelle);
 }
 
 std::string DatierteKopieName(const std::string& dbPfad, double jetzt) {
@@ -210,11 +335,7 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
                                    TRvSQLite* offen) {
   TSicherungsErgebnis e;
   const std::string nichts = "\r\n\r\nEs wurde nichts verändert.";
-  if (GleicheDatei(dbPfad, quelle)) {
-    e.Meldung = "Das ist die Datenbank, die Wimmelo gerade benutzt." + nichts;
-    return e;
-  }
-  const std::string grund = PruefeDatenbankDatei(quelle);
+  const std::string grund = PruefeSicherung(dbPfad, quelle);
   if (!grund.empty()) {
     e.Meldung = grund + nichts;
     return e;
@@ -238,6 +359,16 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
   Connection src = Oeffnen(quelle, SQLITE_OPEN_READONLY, status);
   Connection dst = src ? Oeffnen(dbPfad, SQLITE_OPEN_READWRITE, status) : Connection();
   if (src && dst) status = Kopieren(src.get(), dst.get());
+  if (src && dst && status == SQLITE_OK) {
+    // The copy takes over the backup's journal mode with its pages; a backup made
+    // in WAL mode would leave the program's database in it for good.
+    std::vector<std::string> modus;
+    Spalte(dst.get(), "PRAGMA journal_mode;", modus);
+    if (!modus.empty() && modus[0] == "wal") {
+      modus.clear();
+      Spalte(dst.get(), "PRAGMA journal_mode=DELETE;", modus);
+    }
+  }
   if (!src || !dst || status != SQLITE_OK) {
     // The library wrote nothing (its copy is one transaction); the dated copy goes too.
     std::error_code ec;

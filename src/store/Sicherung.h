@@ -4,7 +4,7 @@
 // A backup is a copy made with SQLite's online backup API through a connection of
 // its own, so it is consistent even while the program writes moves: it holds
 // every committed move. A restore first checks the chosen file (integrity check,
-// the eight tables with their columns), keeps the current database as a dated copy
+// exactly the program's tables, columns and indexes, nothing else), keeps the current database as a dated copy
 // beside it, and then copies the file's content into the current database inside
 // one transaction of the library: it happens whole or not at all. Paths are UTF-8;
 // messages are German UTF-8 sentences.
@@ -24,6 +24,10 @@ struct TSicherungsErgebnis {
 // The file is only read.
 std::string PruefeDatenbankDatei(const std::string& datei);
 
+// PruefeDatenbankDatei, and first whether `quelle` is the database at `dbPfad`
+// itself (also through a link): "" when it may be loaded, else why not.
+std::string PruefeSicherung(const std::string& dbPfad, const std::string& quelle);
+
 // Copies the database at `dbPfad` to `ziel` (written under a temporary name beside
 // it, checked, then renamed). `ziel` must not be the database itself.
 TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::string& ziel);
@@ -35,6 +39,11 @@ TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::str
 // without reporting that they changed beneath it.
 TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string& quelle, double jetzt,
                                    TRvSQLite* offen = nullptr);
+
+// Removes what copies killed half-way left in `ordner` (files of the copies' own
+// temporary name and their journals, untouched for a minute). Backup and restore
+// do this in the folders they write; the program at its start in the data folder.
+void SicherungsResteEntfernen(const std::string& ordner);
 
 // The name of the dated copy for `dbPfad` at `jetzt` (not checked for existence).
 std::string DatierteKopieName(const std::string& dbPfad, double jetzt);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "common/DateiLesen.h"
 #include "common/Errors.h"
 #include "common/Helpers.h"
 #include "common/Settings.h"
@@ -81,4 +87,39 @@ TEST(ScriptedPrompt, AnswersInOrderThenRefuses) {
   CurrentPrompt().ShowMessage("m");
   EXPECT_EQ(p.Messages(), std::vector<std::string>{"m"});
   EXPECT_EQ(p.Dialogs(), (std::vector<std::string>{"q", "q2"}));
+}
+
+TEST(DateiLesen, ReadsOnlyRegularFilesUpToTheirBound) {
+  test::TempHome home;
+  {
+    QFile f(QString::fromStdString(home.File("wort.mp3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("12345");
+  }
+  ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(home.File("null"))));
+  ASSERT_TRUE(QFile::link("/dev/urandom", QString::fromStdString(home.File("zufall"))));
+  ASSERT_EQ(::mkfifo(home.File("rohr").c_str(), 0600), 0);
+  ASSERT_EQ(::close(::creat(home.File("riesig").c_str(), 0600)), 0);
+  ASSERT_EQ(::truncate(home.File("riesig").c_str(), off_t{64} << 30), 0);
+  struct Fall {
+    std::string pfad;
+    std::size_t hoechstens;
+    TLeseErgebnis ergebnis;
+    std::string inhalt;
+  };
+  const Fall faelle[] = {
+      {home.File("wort.mp3"), 5, TLeseErgebnis::Ok, "12345"},
+      {home.File("wort.mp3"), 4, TLeseErgebnis::ZuGross, ""},
+      {home.File("fehlt.mp3"), 5, TLeseErgebnis::Fehlt, ""},
+      {home.File("null"), 5, TLeseErgebnis::KeineDatei, ""},
+      {home.File("zufall"), 5, TLeseErgebnis::KeineDatei, ""},
+      {home.File("rohr"), 5, TLeseErgebnis::KeineDatei, ""},  // returns at once, no writer needed
+      {home.Path(), 5, TLeseErgebnis::KeineDatei, ""},
+      {home.File("riesig"), std::size_t{1} << 30, TLeseErgebnis::ZuGross, ""},
+  };
+  for (const Fall& f : faelle) {
+    std::string out = "alt";
+    EXPECT_EQ(LeseDateiBegrenzt(f.pfad, f.hoechstens, out), f.ergebnis) << f.pfad;
+    EXPECT_EQ(out, f.inhalt) << f.pfad;
+  }
 }

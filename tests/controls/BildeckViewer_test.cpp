@@ -18,6 +18,7 @@
 #include "packs/BildeckWriter.h"
 #include "packs/PackHash.h"
 #include "packs/SigningKey.h"
+#include "store/BildeckPfad.h"
 
 namespace wimmelo {
 namespace {
@@ -263,6 +264,44 @@ TEST_F(BildeckViewer, screenshotOfATerm) {
   EXPECT_FALSE(w.Image1()->pixmap().isNull());
   const QString pfad = QString::fromStdString(test::ArtefaktOrdner()) + "/bildeckviewer.png";
   EXPECT_TRUE(w.grab().save(pfad));
+}
+
+// The program folder moved: start-up registers the packs under their new paths
+// beside the old rows. The viewer lists each pack once, and a player's stored
+// choice of single terms finds them under their new numbers.
+TEST_F(BildeckViewer, aMovedProgramFolderListsEachPackOnceAndKeepsTheChoice) {
+  const QString alt = QString::fromStdString(u.home.File("prog")), neu = QString::fromStdString(u.home.File("woanders"));
+  // "Sonne" is in two packs; the choice was the one of "tiere.set".
+  const auto sonneIn = [&](const QString& ordner) {
+    TDBBegriffeArray tiere;
+    u.db.GetBegriffeInSet(u.db.GetBildeckNr(BildeckDateiname(ordner.toStdString() + "/bildecks/tiere.set")), tiere);
+    for (const TDBBegriff& b : tiere)
+      if (b.Begriff == "Sonne") return b.Nr;
+    return 0;
+  };
+  const int32_t vorher = sonneIn(alt);
+  ASSERT_GT(vorher, 0);
+  ASSERT_TRUE(QDir().rename(alt, neu));
+  u.spiel = std::make_unique<TSpiel>(u.db, *u.player, neu.toStdString());
+  u.Starten();
+  TDBBildeckArray alle;
+  u.db.GetBildecks(alle);
+  ASSERT_EQ(alle.size(), 8u);  // the old rows stay in the registry
+
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  QStringList namen = a.PackNamen();
+  namen.sort();
+  EXPECT_EQ(namen, QStringList({"leer.set", "system.set", "tiere.set", "zweites.set"}));
+  a.PackWaehlen(Pack(a, "tiere.set"));
+  EXPECT_TRUE(a.InfoText().startsWith("Dateipfad: " + neu + "/bildecks/")) << a.InfoText().toStdString();
+
+  const int32_t nachher = sonneIn(neu);
+  ASSERT_GT(nachher, 0);
+  EXPECT_NE(nachher, vorher);
+  EXPECT_EQ(u.db.AktuelleBegriffe({vorher, nachher, 987654}), (aoi{nachher, 987654}));  // nothing to go by: kept
+  EXPECT_EQ(u.db.CountMoeglicheBegriffe({}, u.db.AktuelleBegriffe({vorher})), 1);
+  EXPECT_TRUE(u.prompt.Messages().empty()) << u.prompt.Messages().front();
 }
 
 }  // namespace

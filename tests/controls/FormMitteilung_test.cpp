@@ -2,6 +2,7 @@
 // send that cannot start.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,6 +38,7 @@ bool WarteAufPost(TformMitteilung& w) {
 TEST(FormMitteilung, preFilledWhiteSizeableAndLaidOut) {
   test::WidgetApp();
   test::TempHome home;
+  WriteSetting("mitteilungsserver", "https://127.0.0.1:1");
   TformMitteilung w;
   w.Vorbereiten(System());
   w.show();
@@ -70,15 +72,36 @@ TEST(FormMitteilung, preFilledWhiteSizeableAndLaidOut) {
   EXPECT_TRUE(w.grab().save(QString::fromStdString(test::ArtefaktOrdner()) + "/mitteilung.png"));
 }
 
-TEST(FormMitteilung, withoutAServerTheTextStaysAndTheUserIsTold) {
+TEST(FormMitteilung, withoutAServerTheWindowSaysSoAtOnceAndOffersAFile) {
   test::WidgetApp();
   test::TempHome home;
   test::ScriptedPrompt prompt;
   TformMitteilung w;
+  std::vector<QString> vorschlaege;
+  QString ziel = QString::fromStdString(home.Path()) + "/mitteilung.txt";
+  w.SpeicherortWaehlen = [&](const QString& vorschlag) {
+    vorschlaege.push_back(vorschlag);
+    return ziel;
+  };
   w.Vorbereiten(System());
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  // Typed at the start of the memo, then sent with the keyboard.
+  // Before anything is typed: the notice in plain words, no setting's name.
+  EXPECT_FALSE(w.SendenEingerichtet());
+  ASSERT_TRUE(w.Hinweis()->isVisible());
+  EXPECT_TRUE(w.Hinweis()->text().startsWith("Das Senden von Mitteilungen ist auf diesem Computer nicht eingerichtet."));
+  EXPECT_EQ(w.Hinweis()->text().indexOf("mitteilungsserver"), -1);
+  EXPECT_FALSE(w.Button1()->isEnabled());
+  ASSERT_TRUE(w.Button4()->isVisible());
+  EXPECT_EQ(w.Button4()->text(), "In Datei speichern...");
+  // Nothing overlaps: the notice between the memo and the buttons, inside the window.
+  EXPECT_LE(w.Memo1()->geometry().bottom(), w.Hinweis()->geometry().top());
+  EXPECT_LE(w.Hinweis()->geometry().bottom(), w.Button1()->geometry().top());
+  EXPECT_FALSE(w.Button4()->geometry().intersects(w.Button2()->geometry()));
+  EXPECT_FALSE(w.Button2()->geometry().intersects(w.Button3()->geometry()));
+  EXPECT_TRUE(w.grab().save(QString::fromStdString(test::ArtefaktOrdner()) + "/mitteilung_ohne_server.png"));
+
+  // Typed at the start of the memo, then saved with the keyboard.
   w.Memo1()->setFocus();
   w.Memo1()->moveCursor(QTextCursor::Start);
   QTest::keyClicks(w.Memo1(), "Gr");
@@ -88,21 +111,44 @@ TEST(FormMitteilung, withoutAServerTheTextStaysAndTheUserIsTold) {
   const QString text = w.Memo1()->toPlainText();
   ASSERT_TRUE(text.startsWith("Grüße!Hallo"));
   QTest::keyClick(w.Memo1(), Qt::Key_Tab);
-  ASSERT_TRUE(w.Button1()->hasFocus());
-  QTest::keyClick(w.Button1(), Qt::Key_Space);
-  ASSERT_TRUE(WarteAufPost(w));
+  ASSERT_TRUE(w.Button4()->hasFocus());
+  QTest::keyClick(w.Button4(), Qt::Key_Space);
+  ASSERT_EQ(vorschlaege.size(), 1u);
+  EXPECT_TRUE(vorschlaege[0].endsWith("/Mitteilung an Ravelt-Software.txt")) << vorschlaege[0].toStdString();
+  QFile datei(ziel);
+  ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(datei.readAll()),
+            QString(text).replace("\n", "\r\n") + "- aus Wimmelo heraus\r\n");
   ASSERT_EQ(prompt.Calls().size(), 1u);
-  EXPECT_NE(prompt.Calls()[0].text.find("kein Server für Mitteilungen eingestellt"), std::string::npos)
-      << prompt.Calls()[0].text;
-  EXPECT_EQ(prompt.Calls()[0].caption, "Mitteilung senden");
-  EXPECT_EQ(prompt.Calls()[0].icon, MessageIcon::Error);
+  EXPECT_EQ(prompt.Calls()[0].icon, MessageIcon::Information);
+  EXPECT_NE(prompt.Calls()[0].text.find("mitteilung.txt"), std::string::npos) << prompt.Calls()[0].text;
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.Memo1()->toPlainText(), text);
-  EXPECT_TRUE(w.Memo1()->isEnabled());
-  EXPECT_TRUE(w.Button1()->isEnabled());
 
-  // A plain http address is not used.
+  // "Abschicken" called anyway offers the file too; a cancelled choice writes nothing.
+  prompt.Clear();
+  ziel.clear();
+  w.Button1Click();
+  EXPECT_EQ(vorschlaege.size(), 2u);
+  EXPECT_TRUE(prompt.Calls().empty());
+  EXPECT_FALSE(w.Post().Laeuft());
+
+  // A file that cannot be written: said so, the text stays.
+  ziel = QString::fromStdString(home.Path()) + "/kein/ordner/da.txt";
+  w.Button4Click();
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(prompt.Calls()[0].icon, MessageIcon::Error);
+  EXPECT_EQ(w.Memo1()->toPlainText(), text);
+
+  // Once a server is set, the next opening has no notice and sends.
   WriteSetting("mitteilungsserver", "http://127.0.0.1:1");
+  w.Vorbereiten(System());
+  EXPECT_TRUE(w.SendenEingerichtet());
+  EXPECT_FALSE(w.Hinweis()->isVisible());
+  EXPECT_FALSE(w.Button4()->isVisible());
+  EXPECT_TRUE(w.Button1()->isEnabled());
+  EXPECT_EQ(w.Memo1()->geometry().bottom(), w.Button1()->geometry().top() - 13);
+  // A plain http address is not used.
   prompt.Clear();
   w.Button1Click();
   ASSERT_TRUE(WarteAufPost(w));

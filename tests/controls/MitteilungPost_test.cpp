@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "controls/MitteilungPost.h"
 
@@ -82,8 +84,88 @@ TEST(MitteilungPost, preFilledTextHasTenLinesEachEndingWithCrLf) {
 }
 
 TEST(MitteilungPost, memoLinesGetCrLfWhateverTheyHad) {
-  EXPECT_EQ(MitCrLf(QStringLiteral("a\nb\r\nc\rd\n")).toStdString(), "a\r\nb\r\nc\r\nd\r\n");
-  EXPECT_EQ(MitCrLf(QString()).toStdString(), "");
+  const struct {
+    QString in;
+    std::string out;
+  } faelle[] = {
+      {QStringLiteral("a\nb\r\nc\rd\n"), "a\r\nb\r\nc\r\nd\r\n"},
+      {QString(), ""},
+      // The last line is a line too, with its line break before the closing words.
+      {QStringLiteral("Text"), "Text\r\n"},
+      {QStringLiteral("a\nText"), "a\r\nText\r\n"},
+      {QStringLiteral("\n"), "\r\n"},
+      {QStringLiteral("a\n\n"), "a\r\n\r\n"},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(MitCrLf(f.in).toStdString(), f.out) << f.in.toStdString();
+  EXPECT_EQ(MitteilungsBody(MitCrLf(QStringLiteral("abc"))), MitteilungsBody(QStringLiteral("abc\r\n")));
+}
+
+TEST(MitteilungPost, memoTextKeepsNoBreakSpacesAndLineSeparators) {
+  QTextDocument doc;
+  doc.setPlainText(QStringLiteral("Seite\u00A03\nZeile\u00A0zwei"));
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("Seite 3\nZeile zwei"));  // what the widget would give
+  EXPECT_EQ(MemoText(doc), QStringLiteral("Seite\u00A03\nZeile\u00A0zwei"));
+  QTextCursor c(&doc);
+  c.movePosition(QTextCursor::End);
+  c.insertText(QString(QChar::LineSeparator) + QStringLiteral("drei"));
+  EXPECT_EQ(MemoText(doc), QStringLiteral("Seite\u00A03\nZeile\u00A0zwei\ndrei"));
+  QTextDocument leer;
+  EXPECT_EQ(MemoText(leer), QString());
+}
+
+TEST(MitteilungPost, aLongAnswerShowsOnlyItsBeginning) {
+  const QString kopf = QStringLiteral("Beim senden der Mitteilung ist ein Fehler aufgetreten. Rückgabe: ");
+  QByteArray seite;
+  for (int i = 0; seite.size() < 20000; ++i) seite += "<p>Zeile " + QByteArray::number(i) + " der Seite</p>\n";
+  const QString text = RueckgabeFehlerText(seite);
+  EXPECT_TRUE(text.startsWith(kopf + "<p>Zeile 0 der Seite</p>\n<p>Zeile 1")) << text.toStdString();
+  EXPECT_LE(text.size(), kopf.size() + kMitteilungAnzeigeZeichen + 80);
+  EXPECT_LE(text.count(QChar('\n')), kMitteilungAnzeigeZeilen + 2);
+  EXPECT_NE(text.indexOf(QStringLiteral("nur ihr Anfang")), -1);
+  // A line without blanks may break; what it says stays the same.
+  const QString lang = RueckgabeFehlerText(QByteArray(250, 'x'));
+  EXPECT_EQ(QString(lang).remove(QChar(0x200B)), kopf + QString(250, QChar('x')));
+  EXPECT_GE(lang.count(QChar(0x200B)), 5);
+}
+
+TEST(MitteilungPost, networkAndCertificateFailuresInGerman) {
+  const struct {
+    QSslError::SslError fehler;
+    const char* teil;
+  } ssl[] = {
+      {QSslError::CertificateExpired, "ist abgelaufen"},
+      {QSslError::CertificateNotYetValid, "noch nicht gültig"},
+      {QSslError::SelfSignedCertificate, "selbst unterschrieben"},
+      {QSslError::UnableToGetLocalIssuerCertificate, "nicht vertraut"},
+      {QSslError::HostNameMismatch, "anderen Namen"},
+      {QSslError::CertificateRevoked, "zurückgezogen"},
+  };
+  for (const auto& f : ssl) {
+    const QString t = NetzFehlerText(QNetworkReply::SslHandshakeFailedError, QStringLiteral("Qt's words"),
+                                     {QSslError(f.fehler)});
+    EXPECT_NE(t.indexOf(QString::fromUtf8(f.teil)), -1) << t.toStdString();
+    EXPECT_EQ(t.indexOf(QStringLiteral("certificate"), 0, Qt::CaseInsensitive), -1) << t.toStdString();
+    EXPECT_TRUE(t.startsWith(QStringLiteral("Die sichere Verbindung zum Server konnte nicht aufgebaut werden"))) << t.toStdString();
+  }
+  const struct {
+    QNetworkReply::NetworkError fehler;
+    const char* teil;
+  } netz[] = {
+      {QNetworkReply::ConnectionRefusedError, "nimmt keine Verbindung an"},
+      {QNetworkReply::HostNotFoundError, "nicht gefunden"},
+      {QNetworkReply::RemoteHostClosedError, "vorzeitig beendet"},
+      {QNetworkReply::TimeoutError, "antwortet nicht"},
+      {QNetworkReply::TemporaryNetworkFailureError, "Netzwerk ist unterbrochen"},
+      {QNetworkReply::ProxyConnectionRefusedError, "Proxy-Server"},
+      {QNetworkReply::SslHandshakeFailedError, "sichere Verbindung"},
+  };
+  for (const auto& f : netz) {
+    const QString t = NetzFehlerText(f.fehler, QStringLiteral("Connection refused"), {});
+    EXPECT_NE(t.indexOf(QString::fromUtf8(f.teil)), -1) << t.toStdString();
+    EXPECT_EQ(t.indexOf(QStringLiteral("Connection refused")), -1) << t.toStdString();
+  }
+  // A rare failure keeps the system's words for a fault report.
+  EXPECT_NE(NetzFehlerText(QNetworkReply::UnknownContentError, QStringLiteral("odd"), {}).indexOf("(odd)"), -1);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ def test(session):
         moves = s.query("select AUSGANG, cast(B2.BEGRIFF as blob), cast(B1.BEGRIFF as blob), BENOETIGTE_ZEIT "
                         "from SPIELZUG Z "
                         "left join BEGRIFFE B1 on B1.BEGRIFFE_NR=Z.SOLLBEGRIFF "
-                        "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=Z.ISTBEGRIFF order by ZEITPUNKT")
+                        "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=Z.ISTBEGRIFF order by ZEITPUNKT, SPIELZUG_NR")
         moves = [(m[0], m[1].decode("cp1252"), m[2].decode("cp1252"), m[3]) for m in moves]
         if [m[0] for m in moves] != [1, 0, 1]:
             raise e2e.E2EError("outcomes %r, wanted right, wrong, right" % moves)
@@ -189,15 +189,21 @@ def test(session):
         s.wait_for(name="Lena", role="table cell", root=verwaltung.node).click()
         s.wait_for(name="Statistik...", role="push button", root=verwaltung.node).click()
         statistik = s.wait_for(name="Statistik", role="dialog")
-        s.wait_for(name="Ja", role="table cell", root=statistik.node).click()  # the game, played through
-        e2e._wait(lambda: s.find(name="%d ms" % moves[-1][3], role="table cell", root=statistik.node), 20,
-                  "the moves")
-        cells = [c.name for c in s.find_all(role="table cell", root=statistik.node)]
-        # Each move's row: date, asked term, clicked term, outcome, duration.
-        for outcome, asked, clicked, ms in moves:
-            i = cells.index("%d ms" % ms)
-            if cells[i - 3:i] != [asked, clicked, "Ja" if outcome else "Nein"]:
-                raise e2e.E2EError("row of the move %r reads %r" % ((asked, clicked, outcome, ms), cells[i - 4:i + 1]))
+        spiele = s.wait_for(name="Spiele", role="table", root=statistik.node)
+        s.wait_for(name="Ja", role="table cell", root=spiele.node).click()  # the game, played through
+        # The moves list shows the moves in the order they were made, a row of five cells
+        # each: date, asked term, clicked term, outcome, duration. Rows are matched by that
+        # order; two moves may well take the same milliseconds.
+        zuege = s.wait_for(name="Spielzüge", role="table", root=statistik.node)
+
+        def rows():
+            cells = [c.name for c in s.find_all(role="table cell", root=zuege.node)]
+            return [cells[i:i + 5] for i in range(0, len(cells), 5)] if len(cells) == 5 * len(moves) else None
+
+        shown = e2e._wait(rows, 20, "the %d moves listed" % len(moves))
+        for (outcome, asked, clicked, ms), row in zip(moves, shown):
+            if row[1:] != [asked, clicked, "Ja" if outcome else "Nein", "%d ms" % ms]:
+                raise e2e.E2EError("row of the move %r reads %r" % ((asked, clicked, outcome, ms), row))
         s.screenshot("e2e_statistik")
         s.wait_for(name="Schließen", role="push button", root=statistik.node).click()
         s.wait_gone(name="Statistik", role="dialog")

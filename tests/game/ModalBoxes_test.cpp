@@ -146,5 +146,33 @@ TEST(GameModalBoxesTiming, theMissingSoundQuestionIsNotPartOfTheMoveTime) {
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
 }
 
+// A pack that became unreadable during the round: the error box about the clicked
+// word stays open until the adult closes it, and that time is not the child's.
+TEST(GameModalBoxesTiming, theClickedWordsErrorBoxIsNotPartOfTheMoveTime) {
+  SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  u.spiel->Aussprache = TAussprache::Weiblich;
+  for (int i = 0; i < 40 && u.spiel->GetZustand() != Zustand::WarteAufKlick; ++i) Ticks(u);
+  ASSERT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
+  u.clock.AdvanceMs(1000);
+  Zerstoere(u.Bildecks() + "/tiere.set");
+  u.prompt.WhileOpen = [&] { u.clock.AdvanceMs(20000); };
+  const auto [x, y] = u.Mitte(u.ZielIndex());
+  u.spiel->PaintBox1MouseDown(TMausTaste::Links, x, y);
+  for (int i = 0; i < 2; ++i) Ticks(u);
+  u.prompt.WhileOpen = nullptr;
+  ASSERT_EQ(u.prompt.Messages().size(), 1u);
+  aosz zuege;
+  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  ASSERT_EQ(zuege.size(), 1u);
+  EXPECT_NEAR(zuege[0].BenoetigteZeit, 1000 + 30 + 30, 1);
+}
+
 }  // namespace
 }  // namespace wimmelo

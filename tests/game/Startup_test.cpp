@@ -231,6 +231,22 @@ TEST(GameStartup, greetsOnlyOnTheFirstStart) {
   EXPECT_EQ(u.prompt.Dialogs().size(), 1u);
 }
 
+// Settings that cannot be written: the greeting comes again, and the warning
+// button says why, once.
+TEST(GameStartup, settingsThatCannotBeSavedAreNamedOnce) {
+  SpielUmgebung u;
+  WriteSetting("schonmalgestartet", "");
+  const QString datei = QString::fromStdString(SettingsFile());
+  ASSERT_TRUE(QFile::remove(datei) || !QFile::exists(datei));
+  // A folder where the settings file belongs cannot be written over, not even by root.
+  ASSERT_TRUE(QDir().mkpath(datei));
+  u.Starten();
+  EXPECT_EQ(u.prompt.Dialogs().size(), 1u);
+  ASSERT_EQ(u.spiel->Warnungen().size(), 1u);
+  EXPECT_EQ(u.spiel->Warnungen()[0].rfind("Die Einstellungen von Wimmelo k\xC3\xB6nnen nicht gespeichert werden:", 0), 0u);
+  QDir(datei).removeRecursively();
+}
+
 }  // namespace
 }  // namespace wimmelo
 

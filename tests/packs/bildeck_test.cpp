@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -373,6 +375,19 @@ TEST(BildeckFile, LoadsFromDiskAndReportsMissingFiles) {
   }
   TBildeck folder;
   EXPECT_THROW(folder.LoadFromFile(home.Path()), EBildeckException);
+  // A pipe is refused at once instead of waiting for a writer; a huge sparse file
+  // before a byte of it is read.
+  ASSERT_EQ(::mkfifo(home.File("rohr.set").c_str(), 0600), 0);
+  TBildeck pipe;
+  EXPECT_THROW(pipe.LoadFromFile(home.File("rohr.set")), EBildeckException);
+  ASSERT_EQ(::truncate(home.File("a.set").c_str(), off_t{64} << 30), 0);
+  TBildeck huge;
+  try {
+    huge.LoadFromFile(home.File("a.set"));
+    FAIL();
+  } catch (const EBildeckException& e) {
+    EXPECT_NE(std::string(e.what()).find("kann kein Bildeck sein"), std::string::npos) << e.what();
+  }
 }
 
 TEST(BildeckFile, TheCipherKeyIsASetting) {

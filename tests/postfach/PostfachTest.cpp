@@ -14,8 +14,20 @@
 #include <QSslKey>
 #include <QTcpSocket>
 #include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace wimmelo::test {
@@ -44,9 +56,10 @@ void MacheCa(const QString& dir, const QString& name, const QString& cn) {
 }
 
 // A server certificate for the names given, signed by the CA `ca`.
-void MacheServer(const QString& dir, const QString& name, const QString& ca, const QString& san) {
-  Openssl({"req", "-new", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
-           "/CN=" + name, "-keyout", name + ".key", "-out", name + ".csr"},
+void MacheServer(const QString& dir, const QString& name, const QString& ca, const QString& san, bool rsa = false) {
+  const QStringList art = rsa ? QStringList{"rsa:2048"} : QStringList{"ec", "-pkeyopt", "ec_paramgen_curve:prime256v1"};
+  Openssl(QStringList{"req", "-new", "-newkey"} + art +
+              QStringList{"-nodes", "-subj", "/CN=" + name, "-keyout", name + ".key", "-out", name + ".csr"},
           dir);
   SchreibeDatei(dir + "/" + name + ".ext",
                 ("subjectAltName=" + san + "\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n").toUtf8());
@@ -82,6 +95,7 @@ const Zertifikate& TestZertifikate() {
     MacheServer(d, "server", "ca", "IP:127.0.0.1,DNS:localhost");
     MacheServer(d, "anders", "ca", "DNS:anderer.example");
     MacheServer(d, "fremd", "fremdca", "IP:127.0.0.1,DNS:localhost");
+    MacheServer(d, "rsa", "ca", "IP:127.0.0.1,DNS:localhost", true);
     Zertifikate r;
     r.ca = d + "/ca.pem";
     r.server = d + "/server.pem";
@@ -90,18 +104,28 @@ const Zertifikate& TestZertifikate() {
     r.andersKey = d + "/anders.key";
     r.fremd = d + "/fremd.pem";
     r.fremdKey = d + "/fremd.key";
+    r.rsa = d + "/rsa.pem";
+    r.rsaKey = d + "/rsa.key";
     return r;
   }();
   return z;
 }
 
-PostfachProzess::PostfachProzess(const QString& cert, const QString& key) {
+PostfachProzess::PostfachProzess(const QString& cert, const QString& key, const QStringList& extra) {
   const Zertifikate& z = TestZertifikate();
   db_ = dir_.filePath("postfach.db");
   prozess_.setProcessChannelMode(QProcess::SeparateChannels);
+  prozess_.setChildProcessModifier([] {
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0) {
+      rl.rlim_cur = 1024;
+      setrlimit(RLIMIT_NOFILE, &rl);
+    }
+  });
   prozess_.start(QStringLiteral(WIMMELO_POSTFACH_BIN),
-                 {"serve", "--listen", "127.0.0.1:0", "--cert", cert.isEmpty() ? z.server : cert, "--key",
-                  key.isEmpty() ? z.serverKey : key, "--db", db_});
+                 QStringList{"serve", "--listen", "127.0.0.1:0", "--cert", cert.isEmpty() ? z.server : cert, "--key",
+                             key.isEmpty() ? z.serverKey : key, "--db", db_} +
+                     extra);
   QByteArray zeile;
   const QDeadlineTimer frist(60000);
   while (!zeile.contains('\n') && !frist.hasExpired() && prozess_.state() != QProcess::NotRunning) {
@@ -124,10 +148,14 @@ PostfachProzess::~PostfachProzess() {
 
 QString PostfachProzess::Url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
 
+void PostfachProzess::Signal() { prozess_.terminate(); }
+
 int PostfachProzess::Beenden() {
-  prozess_.terminate();
-  if (!prozess_.waitForFinished(60000) || prozess_.exitStatus() != QProcess::NormalExit) return -1;
-  return prozess_.exitCode();
+  if (prozess_.state() != QProcess::NotRunning) {
+    prozess_.terminate();
+    if (!prozess_.waitForFinished(60000)) return -1;
+  }
+  return prozess_.exitStatus() == QProcess::NormalExit ? prozess_.exitCode() : -1;
 }
 
 QByteArray PostfachProzess::Liste() const {
@@ -167,6 +195,215 @@ Lauf RunPostfach(const QStringList& args) {
   l.out = p.readAllStandardOutput();
   l.err = p.readAllStandardError();
   return l;
+}
+
+double CpuSekunden(qint64 pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string zeile;
+  if (!std::getline(f, zeile)) return -1;
+  // The fields after the command name, which is in parentheses: utime is the 14th field, stime the 15th.
+  std::istringstream rest(zeile.substr(zeile.rfind(')') + 2));
+  std::string feld;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> feld; ++i) {
+    if (i == 14) utime = std::stod(feld);
+    if (i == 15) stime = std::stod(feld);
+  }
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long long SpitzeKiB(qint64 pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string zeile;
+  while (std::getline(f, zeile))
+    if (zeile.rfind("VmHWM:", 0) == 0) return std::stoll(zeile.substr(6));
+  return -1;
+}
+
+void MehrDateienErlauben() {
+  rlimit rl{};
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+    rl.rlim_cur = rl.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &rl);
+  }
+}
+
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+
+int RestMs(Uhr::time_point ende) {
+  return static_cast<int>(std::max<long long>(
+      0, std::chrono::duration_cast<std::chrono::milliseconds>(ende - Uhr::now()).count()));
+}
+
+// Waits for the socket to become ready for what the SSL call wants; false at the deadline.
+bool SslWarten(int fd, SSL* ssl, int r, Uhr::time_point ende) {
+  const int e = SSL_get_error(ssl, r);
+  if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) return false;
+  pollfd p{fd, static_cast<short>(e == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+  return ::poll(&p, 1, RestMs(ende)) > 0;
+}
+
+SSL_CTX* ClientCtx() {
+  static SSL_CTX* ctx = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    SSL_CTX* c = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_load_verify_locations(c, TestZertifikate().ca.toUtf8().constData(), nullptr);
+    SSL_CTX_set_verify(c, SSL_VERIFY_PEER, nullptr);
+    return c;
+  }();
+  return ctx;
+}
+
+}  // namespace
+
+RohTls::RohTls(quint16 port, const Optionen& o) {
+  const auto ende = Uhr::now() + std::chrono::seconds(30);
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  if (!o.quelle.isEmpty()) {
+    sockaddr_in q{};
+    q.sin_family = AF_INET;
+    inet_pton(AF_INET, o.quelle.constData(), &q.sin_addr);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&q), sizeof q) != 0) return;
+  }
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (errno != EINPROGRESS) return;
+    pollfd p{fd_, POLLOUT, 0};
+    int fehler = 0;
+    socklen_t len = sizeof fehler;
+    if (::poll(&p, 1, RestMs(ende)) <= 0 || getsockopt(fd_, SOL_SOCKET, SO_ERROR, &fehler, &len) != 0 || fehler)
+      return;
+  }
+  if (!o.tls) {
+    offen_ = true;
+    return;
+  }
+  SSL* ssl = SSL_new(ClientCtx());
+  ssl_ = ssl;
+  SSL_set_fd(ssl, fd_);
+  SSL_set_tlsext_host_name(ssl, "localhost");
+  SSL_set1_host(ssl, "127.0.0.1");
+  if (!o.suiten.isEmpty()) SSL_set_cipher_list(ssl, o.suiten.constData());
+  if (o.minVersion) SSL_set_min_proto_version(ssl, o.minVersion);
+  if (o.maxVersion) SSL_set_max_proto_version(ssl, o.maxVersion);
+  for (;;) {
+    ERR_clear_error();
+    const int r = SSL_connect(ssl);
+    if (r == 1) break;
+    if (!SslWarten(fd_, ssl, r, ende)) {
+      ERR_clear_error();
+      return;
+    }
+  }
+  offen_ = true;
+}
+
+RohTls::~RohTls() {
+  if (ssl_) SSL_free(static_cast<SSL*>(ssl_));
+  if (fd_ >= 0) ::close(fd_);
+}
+
+QByteArray RohTls::Version() const { return ssl_ && offen_ ? SSL_get_version(static_cast<SSL*>(ssl_)) : ""; }
+
+bool RohTls::Senden(const QByteArray& bytes, int ms) {
+  if (!offen_) return false;
+  const auto ende = Uhr::now() + std::chrono::milliseconds(ms);
+  qsizetype pos = 0;
+  while (pos < bytes.size()) {
+    if (!ssl_) {
+      const ssize_t n = ::send(fd_, bytes.constData() + pos, static_cast<size_t>(bytes.size() - pos), MSG_NOSIGNAL);
+      if (n > 0) {
+        pos += n;
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN) return false;
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, RestMs(ende)) <= 0) return false;
+      continue;
+    }
+    auto* ssl = static_cast<SSL*>(ssl_);
+    ERR_clear_error();
+    const int r = SSL_write(ssl, bytes.constData() + pos, static_cast<int>(bytes.size() - pos));
+    if (r > 0) {
+      pos += r;
+      continue;
+    }
+    if (!SslWarten(fd_, ssl, r, ende)) {
+      ERR_clear_error();
+      return false;
+    }
+  }
+  return true;
+}
+
+QByteArray RohTls::LesenBis(const QByteArray& bis, int ms) {
+  const auto ende = Uhr::now() + std::chrono::milliseconds(ms);
+  QByteArray out = rest_;
+  rest_.clear();
+  char puffer[16384];
+  while (offen_ && (bis.isEmpty() || !out.contains(bis))) {
+    if (!ssl_) {
+      const ssize_t n = ::recv(fd_, puffer, sizeof puffer, 0);
+      if (n > 0) {
+        out.append(puffer, n);
+        continue;
+      }
+      if (n == 0 || errno != EAGAIN) break;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, RestMs(ende)) <= 0) break;
+      continue;
+    }
+    auto* ssl = static_cast<SSL*>(ssl_);
+    ERR_clear_error();
+    const int r = SSL_read(ssl, puffer, sizeof puffer);
+    if (r > 0) {
+      out.append(puffer, r);
+      continue;
+    }
+    if (!SslWarten(fd_, ssl, r, ende)) break;
+  }
+  ERR_clear_error();
+  return out;
+}
+
+QByteArray RohTls::Lesen(int ms) { return LesenBis({}, ms); }
+
+bool RohTls::Lesbar() {
+  if (!rest_.isEmpty()) return true;
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !ssl_) return ::poll(&p, 1, 0) > 0;
+  // Records without data (session tickets) do not count.
+  char puffer[16384];
+  ERR_clear_error();
+  const int r = SSL_read(static_cast<SSL*>(ssl_), puffer, sizeof puffer);
+  if (r > 0) rest_.append(puffer, r);
+  const bool nichts = r <= 0 && SSL_get_error(static_cast<SSL*>(ssl_), r) == SSL_ERROR_WANT_READ;
+  ERR_clear_error();
+  return !nichts;
+}
+
+bool RohTls::Geschlossen(int ms) {
+  if (!offen_) return true;
+  const auto ende = Uhr::now() + std::chrono::milliseconds(ms);
+  char puffer[16384];
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, RestMs(ende)) <= 0) return false;
+    // Raw bytes: a TLS record or the end; only the end counts.
+    const ssize_t n = ::recv(fd_, puffer, sizeof puffer, 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return true;
+  }
+}
+
+int StatusVon(const QByteArray& antwort) {
+  if (!antwort.startsWith("HTTP/1.1 ") || antwort.size() < 12) return 0;
+  return antwort.mid(9, 3).toInt();
 }
 
 RohAntwort Roh(const QString& url, const QByteArray& method, const QByteArray& body, const QByteArray& contentType) {

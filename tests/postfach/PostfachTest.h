@@ -30,17 +30,23 @@ struct Zertifikate {
   QString server, serverKey;     // 127.0.0.1 and localhost, from the test CA
   QString anders, andersKey;     // only "anderer.example", from the test CA
   QString fremd, fremdKey;       // 127.0.0.1, from a CA nobody trusts
+  QString rsa, rsaKey;           // 127.0.0.1 with an RSA key, from the test CA
 };
 const Zertifikate& TestZertifikate();
 
-// wimmelo-postfach serve on 127.0.0.1 with a port of its own choice.
+// wimmelo-postfach serve on 127.0.0.1 with a port of its own choice, with the
+// usual limit of 1,024 open files whatever the tests' own limit is.
 class PostfachProzess {
  public:
-  // Starts with the certificate and key given (default: the test CA's for 127.0.0.1)
-  // and a database in a fresh folder; fails the test when it does not come up.
-  explicit PostfachProzess(const QString& cert = {}, const QString& key = {});
+  // Starts with the certificate and key given (default: the test CA's for 127.0.0.1),
+  // a database in a fresh folder and the further serve options `extra`; fails the
+  // test when it does not come up.
+  explicit PostfachProzess(const QString& cert = {}, const QString& key = {}, const QStringList& extra = {});
   ~PostfachProzess();
   quint16 Port() const { return port_; }
+  qint64 Pid() const { return prozess_.processId(); }
+  // SIGTERM without waiting.
+  void Signal();
   QString Url() const;  // https://127.0.0.1:PORT
   QString Db() const { return db_; }
   // SIGTERM, then the exit code (-1 when it did not end normally).
@@ -67,6 +73,52 @@ struct Lauf {
   QByteArray out, err;
 };
 Lauf RunPostfach(const QStringList& args);
+
+// The server process's CPU time (user and system) in seconds, and its peak
+// resident memory (VmHWM) in KiB; -1 when unknown.
+double CpuSekunden(qint64 pid);
+long long SpitzeKiB(qint64 pid);
+
+// Raises this process's soft limit of open files to its hard limit.
+void MehrDateienErlauben();
+
+// A TLS connection made by hand (OpenSSL, the test CA trusted), for what the
+// program's client never sends. Non-blocking underneath; every wait is bounded.
+class RohTls {
+ public:
+  struct Optionen {
+    QByteArray quelle;        // the local address to connect from ("" for the usual)
+    bool tls = true;          // false: TCP only
+    QByteArray suiten;        // TLS 1.2 cipher list ("" for OpenSSL's default)
+    int minVersion = 0, maxVersion = 0;  // e.g. TLS1_2_VERSION; 0 for the default
+  };
+  RohTls(quint16 port, const Optionen& o);
+  explicit RohTls(quint16 port) : RohTls(port, Optionen{}) {}
+  ~RohTls();
+  RohTls(const RohTls&) = delete;
+  RohTls& operator=(const RohTls&) = delete;
+  // Connected (and, with TLS, the handshake done).
+  bool Offen() const { return offen_; }
+  bool Senden(const QByteArray& bytes, int ms = 30000);
+  // Reads until the server closes the connection or `ms` pass.
+  QByteArray Lesen(int ms = 30000);
+  // Reads until the received bytes hold `bis` or the connection ends.
+  QByteArray LesenBis(const QByteArray& bis, int ms = 30000);
+  // Whether something (or the end) can be read now.
+  bool Lesbar();
+  // Whether the server has closed the connection (reads what is there).
+  bool Geschlossen(int ms);
+  QByteArray Version() const;  // "TLSv1.3"
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  void* ssl_ = nullptr;
+  bool offen_ = false;
+  QByteArray rest_;
+};
+// The status of the first answer in `antwort` ("HTTP/1.1 413 ..."), 0 when there is none.
+int StatusVon(const QByteArray& antwort);
 
 // One request with the test CA trusted; the status (0 without an answer), the
 // answer and the network error.

@@ -4,7 +4,9 @@
 // QPrinter's PDF writer instead, and the test says so.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 
 #include "DruckTest.h"
 #include "PrivateCups.h"
+#include "printing/DruckerWahl.h"
 #include "printing/FormDrucken.h"
 #include "printing/Inlay.h"
 #include "printing/Tiere.h"
@@ -159,6 +162,79 @@ TEST_F(Druckwarteschlange, screenshotOfTheCollectionPicture) {
   form->Inlay1()->repaint();
   EXPECT_EQ(form->Inlay1()->PageRect(), QRect(89, 0, 754, 533));
   EXPECT_TRUE(form->grab().save(QString::fromStdString(test::DruckArtefakte() + "/drucken_sammelbild.png")));
+}
+
+// The box around everything darker than light grey.
+QRect Inhalt(const QImage& bild) {
+  QRect r;
+  for (int y = 0; y < bild.height(); ++y)
+    for (int x = 0; x < bild.width(); ++x)
+      if (qGray(bild.pixel(x, y)) < 200) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+TEST_F(Druckwarteschlange, onAPrinterWithMarginsThePageFillsThePrintableArea) {
+  if (!echt) GTEST_SKIP() << "needs a print queue: " << grund;
+  // Margins as a real printer's PPD gives them: 12 pt left and right, 14 pt at the bottom, 18 pt at the top.
+  const QString rand = QStringLiteral("WimmeloPDFRand");
+  ASSERT_TRUE(cups->QueueMitRaendern(rand, 12, 14, 12, 18)) << cups->Grund().toStdString();
+  // The set-up dialog offers both queues and the PDF file, and the queue's papers.
+  {
+    TDruckerWahl wahl(form->Inlay1()->Printer());
+    QStringList eintraege;
+    for (int i = 0; i < wahl.Drucker()->count(); ++i) eintraege << wahl.Drucker()->itemText(i);
+    EXPECT_TRUE(eintraege.contains(rand)) << eintraege.join(", ").toStdString();
+    EXPECT_TRUE(eintraege.contains(test::PrivateCups::QueueName()));
+    EXPECT_EQ(eintraege.last(), TDruckerWahl::PdfEintrag());
+    wahl.Drucker()->setCurrentIndex(eintraege.indexOf(rand));
+    EXPECT_GE(wahl.Papier()->findText(QPageSize(QPageSize::A4).name()), 0);
+  }
+  TDruckerEinstellung e;
+  e.drucker = rand;
+  e.papier = QPageSize(QPageSize::A4);
+  e.lage = QPageLayout::Portrait;
+  DruckerEinstellen(form->Inlay1()->Printer(), e);
+  form->Vorbereiten(kSammelbild);
+  ASSERT_EQ(form->Inlay1()->Printer().printerName(), rand);
+  // The page is the printable area: 571 × 810 pt.
+  EXPECT_NEAR(form->Inlay1()->Page(1).Width, 201.4, 1);
+  EXPECT_NEAR(form->Inlay1()->Page(1).Height, 285.75, 0.5);
+  EXPECT_EQ(form->Inlay1()->Page(1).PhysWidth, 210);
+  umgebung->u.prompt.Clear();
+  form->Button2()->click();
+  for (const std::string& m : umgebung->u.prompt.Messages()) ADD_FAILURE() << m;
+  const QString pdf = cups->WarteAufPdf();
+  ASSERT_FALSE(pdf.isEmpty()) << cups->Grund().toStdString();
+  const QImage seite = test::PdfSeite(pdf, 50).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(seite.isNull());
+  seite.save(QString::fromStdString(test::DruckArtefakte() + "/gedruckt_sammelbild_mit_raendern.png"));
+  ASSERT_LE(std::abs(seite.width() - 413), 1);
+  ASSERT_LE(std::abs(seite.height() - 585), 1);
+
+  // Expected: the page drawn directly into the printable area of the sheet.
+  auto bild = umgebung->pool->Bild(umgebung->pool->SystemBildIndex("belohnung"));
+  ASSERT_TRUE(bild);
+  const TInlayPage& page = form->Inlay1()->Page(1);
+  const double px = 50.0 / 72.0;
+  const QRect flaeche(qRound(12 * px), qRound(18 * px), qRound(571 * px), qRound(810 * px));
+  QImage erwartet(seite.size(), QImage::Format_RGB32);
+  erwartet.fill(Qt::white);
+  {
+    QPainter p(&erwartet);
+    p.drawImage(flaeche.topLeft(),
+                test::ErwartetesSeitenbild(*bild, page.Width * 100, page.Height * 100, flaeche.size()));
+  }
+  const QRect gedruckt = Inhalt(seite), soll = Inhalt(erwartet);
+  std::cout << "printed content " << gedruckt.x() << "," << gedruckt.y() << " " << gedruckt.width() << "x"
+            << gedruckt.height() << ", expected " << soll.x() << "," << soll.y() << " " << soll.width() << "x"
+            << soll.height() << std::endl;
+  EXPECT_LE(std::abs(gedruckt.left() - soll.left()), 2);
+  EXPECT_LE(std::abs(gedruckt.top() - soll.top()), 2);
+  EXPECT_LE(std::abs(gedruckt.right() - soll.right()), 2);
+  EXPECT_LE(std::abs(gedruckt.bottom() - soll.bottom()), 2);
+  // Nothing in the band the printer cannot print.
+  EXPECT_TRUE(flaeche.contains(gedruckt)) << "content outside the printable area";
+  EXPECT_LT(test::MittlereAbweichung(seite, erwartet), 4.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -84,6 +85,31 @@ TEST_F(SpielendeTest, stepsFromSparrowToKangarooAndStays) {
   form->Anzeigen();
   EXPECT_EQ(form->TierNr(), 99986);
   EXPECT_TRUE(gedruckt.empty());
+}
+
+TEST_F(SpielendeTest, shownAgainWithoutANewGameItKeepsTheAnimal) {
+  form->Anzeigen();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  Rechts();
+  Rechts();
+  ASSERT_EQ(form->TierNr(), 99988);
+  const QImage dachs = form->Puffer();
+  // Minimised and restored, or hidden and shown by the window system: the same animal.
+  form->showMinimized();
+  QCoreApplication::processEvents();
+  form->showNormal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->TierNr(), 99988);
+  form->hide();
+  form->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->TierNr(), 99988);
+  EXPECT_EQ(form->Puffer(), dachs);
+  EXPECT_EQ(form->Image2()->Bild(), dachs);
+  // Opened for the next game: the sparrow again.
+  form->close();
+  form->Anzeigen();
+  EXPECT_EQ(form->TierNr(), kErstesTier);
 }
 
 TEST_F(SpielendeTest, okPrintsTheShownAnimalAndClosesAfterwards) {

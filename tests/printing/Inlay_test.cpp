@@ -57,22 +57,25 @@ class InlayTest : public ::testing::Test {
   std::vector<bool> aufrufe;
 };
 
-TEST_F(InlayTest, withoutPrinterTheFixedTallPage) {
+TEST_F(InlayTest, withoutPrinterAnA4LandscapePage) {
   ASSERT_FALSE(TInlay::HasPrinter());
   EXPECT_EQ(inlay.PageCount(), 1);
   EXPECT_EQ(inlay.Page(1).Width, 100);
   EXPECT_EQ(inlay.Page(1).Name, QStringLiteral("Neue Seite"));
   inlay.SetPageFromPrinter(1);
   const TInlayPage& p = inlay.Page(1);
-  EXPECT_EQ(std::tuple(p.Width, p.Height, p.PhysWidth, p.PhysHeight), std::tuple(1000, 2000, 1200, 2200));
+  // The page the window recommends, as a printer would print it.
+  EXPECT_EQ(std::tuple(p.Width, p.Height, p.PhysWidth, p.PhysHeight), std::tuple(297, 210, 297, 210));
   ASSERT_EQ(aufrufe, std::vector<bool>{false});
   ASSERT_EQ(inlay.Preview().size(), QSize(932, 533));
-  EXPECT_EQ(inlay.PageRect(), QRect(333, 0, 266, 533));
+  EXPECT_EQ(inlay.PageRect(), QRect(89, 0, 754, 533));
   const QImage& v = inlay.Preview();
   EXPECT_EQ(QColor(v.pixel(10, 300)), QColor(128, 128, 128));       // grey beside the page
-  EXPECT_EQ(QColor(v.pixel(466, 300)), QColor(Qt::white));          // the tall white page
+  EXPECT_EQ(QColor(v.pixel(466, 300)), QColor(Qt::white));          // the wide white page
   EXPECT_LT(qGray(v.pixel(466, 10)), 60);                           // its top band, upright
+  EXPECT_LT(qGray(v.pixel(95, 10)), 60);
   EXPECT_EQ(QColor(v.pixel(466, 520)), QColor(Qt::white));
+  EXPECT_EQ(QColor(v.pixel(80, 300)), QColor(128, 128, 128));
   // The scroll bars sit below and right of the preview, disabled and out of the tab order.
   const auto bars = inlay.findChildren<QWidget*>();
   ASSERT_EQ(bars.size(), 2);
@@ -99,7 +102,7 @@ TEST_F(InlayTest, resizingOnlyStretchesTheRecordedPage) {
     inlay.resize(s);
     inlay.repaint();
     EXPECT_EQ(inlay.Preview().size(), QSize(std::abs(s.width() - 20), std::abs(s.height() - 20)));
-    EXPECT_EQ(inlay.PageRect(), InlayFit(std::abs(s.width() - 20), std::abs(s.height() - 20), 1000, 2000));
+    EXPECT_EQ(inlay.PageRect(), InlayFit(std::abs(s.width() - 20), std::abs(s.height() - 20), 297, 210));
   }
   EXPECT_EQ(aufrufe.size(), 1u);
 }
@@ -157,29 +160,46 @@ TEST_F(InlayTest, theUserShiftMovesThePrintLeftAndUp) {
   EXPECT_GT(qGray(seite.pixel(234, 25)), 240);
 }
 
-TEST_F(InlayTest, thePageImageStartsAtThePapersCorner) {
+TEST_F(InlayTest, thePageImageLiesInThePrintableAreaMovedByTheUserShift) {
   // A printer whose printable area begins 20 mm from the paper's left and top edges.
   QTemporaryDir dir;
-  const QString pdf = dir.filePath("rand.pdf");
   QPrinter& pr = inlay.Printer();
   pr.setOutputFormat(QPrinter::PdfFormat);
-  pr.setOutputFileName(pdf);
   pr.setPageSize(QPageSize(QPageSize::A4));
   pr.setPageOrientation(QPageLayout::Landscape);
   pr.setPageMargins(QMarginsF(20, 20, 0, 0), QPageLayout::Millimeter);
-  inlay.SetPageFromPrinter(1);
-  EXPECT_EQ(inlay.Page(1).Width, 277);
-  EXPECT_EQ(inlay.Page(1).Height, 190);
-  EXPECT_EQ(inlay.Page(1).PhysWidth, 297);
-  EXPECT_EQ(inlay.Page(1).PhysHeight, 210);
-  ASSERT_TRUE(inlay.Print(1));
-  const QImage seite = test::PdfSeite(pdf, 40);
-  ASSERT_EQ(seite.size(), QSize(468, 331));
-  // The band (19 mm, a tenth of the printable height) lies at the paper's top
-  // edge, not at the printable area's.
-  EXPECT_LT(qGray(seite.pixel(234, 5)), 60);
-  EXPECT_LT(qGray(seite.pixel(5, 5)), 60);
-  EXPECT_GT(qGray(seite.pixel(234, 40)), 240);
+  const struct {
+    uint32_t offsetX, offsetY;  // hundredths of a mm
+    double links, oben;         // where the page image should begin on the paper, mm
+  } faelle[] = {{0, 0, 20, 20}, {1000, 500, 10, 15}};
+  for (const auto& f : faelle) {
+    const QString pdf = dir.filePath(QStringLiteral("rand_%1.pdf").arg(f.offsetX));
+    pr.setOutputFileName(pdf);
+    inlay.SetOffsetX(f.offsetX);
+    inlay.SetOffsetY(f.offsetY);
+    inlay.SetPageFromPrinter(1);
+    EXPECT_EQ(inlay.Page(1).Width, 277);
+    EXPECT_EQ(inlay.Page(1).Height, 190);
+    EXPECT_EQ(inlay.Page(1).PhysWidth, 297);
+    EXPECT_EQ(inlay.Page(1).PhysHeight, 210);
+    ASSERT_TRUE(inlay.Print(1));
+    const QImage seite = test::PdfSeite(pdf, 40);
+    ASSERT_EQ(seite.size(), QSize(468, 331));
+    seite.save(QString::fromStdString(test::DruckArtefakte() + "/inlay_rand_" + std::to_string(f.offsetX) + ".png"));
+    // The band (19 mm, a tenth of the printable height) starts where the page image does.
+    const double px = 40 / 25.4;
+    const int x0 = static_cast<int>(f.links * px), y0 = static_cast<int>(f.oben * px);
+    const int bandUnten = static_cast<int>((f.oben + 19) * px);
+    EXPECT_GT(qGray(seite.pixel(234, y0 - 3)), 240) << f.offsetX;
+    EXPECT_LT(qGray(seite.pixel(234, y0 + 3)), 60) << f.offsetX;
+    EXPECT_LT(qGray(seite.pixel(234, bandUnten - 3)), 60) << f.offsetX;
+    EXPECT_GT(qGray(seite.pixel(234, bandUnten + 3)), 240) << f.offsetX;
+    EXPECT_GT(qGray(seite.pixel(x0 - 3, y0 + 10)), 240) << f.offsetX;
+    EXPECT_LT(qGray(seite.pixel(x0 + 3, y0 + 10)), 60) << f.offsetX;
+    // It reaches the printable area's right edge (the paper's) with the shift left of it.
+    const int rechts = static_cast<int>((297 - (20 - f.links)) * px);
+    EXPECT_LT(qGray(seite.pixel(rechts - 3, y0 + 10)), 60) << f.offsetX;
+  }
 }
 
 }  // namespace

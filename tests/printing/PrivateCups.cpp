@@ -1,5 +1,7 @@
 #include "PrivateCups.h"
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <cerrno>
 #include <QDirIterator>
@@ -140,6 +142,7 @@ bool PrivateCups::Start() {
     return false;
   }
   ppd.replace(marke, optionen + marke);
+  ppd_ = ppd;
   if (!Schreibe(basis_ + "/conf/cupsd.conf", conf) || !Schreibe(basis_ + "/conf/cups-files.conf", files) ||
       !Schreibe(basis_ + "/wimmelo-pdf.ppd", ppd)) {
     grund_ = QStringLiteral("cannot write the configuration");
@@ -175,6 +178,38 @@ bool PrivateCups::Start() {
       !Lauf(QString::fromLatin1(kLpadmin), {QStringLiteral("-h"), sock, QStringLiteral("-d"), QueueName()}))
     return false;
   return true;
+}
+
+bool PrivateCups::QueueMitRaendern(const QString& name, int links, int unten, int rechts, int oben) {
+  if (ppd_.isEmpty()) return false;
+  // *ImageableArea A4/A4: "0 0 595 842" becomes the area inside the margins.
+  static const QRegularExpression flaeche(
+      QStringLiteral("^(\\*ImageableArea [^:]+: \")0 0 ([0-9.]+) ([0-9.]+)\"$"),
+      QRegularExpression::MultilineOption);
+  QString ppd;
+  qsizetype bis = 0;
+  for (auto it = flaeche.globalMatch(ppd_); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    ppd += ppd_.mid(bis, m.capturedStart() - bis);
+    ppd += QStringLiteral("%1%2 %3 %4 %5\"")
+               .arg(m.captured(1))
+               .arg(links)
+               .arg(unten)
+               .arg(m.captured(2).toDouble() - rechts)
+               .arg(m.captured(3).toDouble() - oben);
+    bis = m.capturedEnd();
+  }
+  ppd += ppd_.mid(bis);
+  const QString datei = basis_ + QStringLiteral("/") + name + QStringLiteral(".ppd");
+  if (bis == 0 || !Schreibe(datei, ppd)) {
+    grund_ = QStringLiteral("cannot write the PPD with margins");
+    return false;
+  }
+  const QString sock = basis_ + QStringLiteral("/cups.sock");
+  return Lauf(QString::fromLatin1(kLpadmin),
+              {QStringLiteral("-h"), sock, QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+               QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), datei, QStringLiteral("-o"),
+               QStringLiteral("printer-error-policy=abort-job")});
 }
 
 QString PrivateCups::WarteAufPdf(int sekunden) {

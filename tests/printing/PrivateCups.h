@@ -22,6 +22,9 @@ class PrivateCups {
   // machine cannot run it, or WIMMELO_TEST_NO_CUPS is set (to try the fallback). Points this process's CUPS client at it.
   bool Start();
   const QString& Grund() const { return grund_; }
+  // After Start: a second cups-pdf queue `name` whose PPD gives every paper
+  // unprintable margins (points: left, bottom, right, top), as real printers have.
+  bool QueueMitRaendern(const QString& name, int links, int unten, int rechts, int oben);
   static QString QueueName() { return QStringLiteral("WimmeloPDF"); }
   QString Ausgabe() const { return basis_ + QStringLiteral("/out"); }
   // Waits (at most `sekunden`) for the next job: until no job is pending and a
@@ -36,6 +39,7 @@ class PrivateCups {
   bool Lauf(const QString& programm, const QStringList& argumente, QString* ausgabe = nullptr);
   QString basis_;
   QString grund_;
+  QString ppd_;  // the queue's PPD as written
   std::unique_ptr<QProcess> cupsd_;
   int fertigeAuftraege_ = 0;  // jobs whose PDF was handed out
 };

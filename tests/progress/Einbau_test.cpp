@@ -1,10 +1,12 @@
 // The progress page and the backup buttons inside the real statistics window and
 // player management.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QChartView>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -12,6 +14,8 @@
 #include <QTreeWidget>
 
 #include "Fixture.h"
+#include "game/MediaPlayer.h"
+#include "game/Spiel.h"
 #include "setup/Dateiwahl.h"
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
@@ -130,6 +134,111 @@ TEST_F(Einbau, PlayerManagementGetsTheBackupButtonsAndListsTheLoadedPlayers) {
   ASSERT_EQ(verwaltung.ListView1->rowCount(), 1);
   EXPECT_EQ(verwaltung.ListView1->item(0, 0)->text(), "Mia");
   EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+}
+
+// The child plays on while a backup is loaded in which the game's number belongs
+// to another child's game: "Nein" leaves everything as it was; "Ja" ends the game
+// before anything is copied, and no tick or click of it writes to the loaded file.
+TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
+  int neustarts = 0;
+  TSicherungsLeiste::SetNeustart([&] { ++neustarts; });
+  const int32_t ole = db_.InsertSpieler("Ole", "", "", "", "");
+  const int32_t olesSpiel = db_.InsertSpiel(ole, "Oles Spiel");
+  const std::string sicherung = home_.File("ole.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), sicherung).Ok);
+  ASSERT_EQ(db_.Database().Exec("delete from SPIELE where SPIELE_NR=" + std::to_string(olesSpiel) + ";"), 0);
+
+  ImmediatePlayer player;
+  TSpiel spiel(db_, player, home_.Path());
+  TSpielAuswahl auswahl;
+  auswahl.SpielerNr = spieler_;
+  auswahl.Spielername = "Mia";
+  auswahl.Runden = 10;
+  spiel.SpielStarten(auswahl);
+  ASSERT_EQ(spiel.SpielOptionen.SpieleNr, olesSpiel);  // the number comes again
+  spiel.SetZustand(Zustand::KlickAuswerten);
+  spiel.StateTimerTimer();  // one move of Mia's game
+
+  TformSpielerverwaltung verwaltung(db_, nullptr);
+  TSicherungsLeiste* leiste = SicherungEinbauen(verwaltung, db_, Pfad(), &spiel);
+  struct Wahl : IDateiwahl {
+    std::string pfad;
+    std::string Speichern(QWidget*, const std::string&, const std::string&, const std::string&, std::string*) override {
+      return pfad;
+    }
+    std::string Oeffnen(QWidget*, const std::string&, const std::string&, const std::string&) override { return pfad; }
+  } wahl;
+  wahl.pfad = sicherung;
+  BindDateiwahl(&wahl);
+
+  const QDir ordner(QString::fromStdString(home_.File("Documents/Wimmelo")));
+  const QStringList vorher = ordner.entryList(QDir::Files);
+  prompt_.Answer(1);  // "Ja, laden!"
+  prompt_.Answer(1);  // "Nein": the game goes on
+  EXPECT_FALSE(leiste->Laden());
+  ASSERT_EQ(prompt_.Dialogs().size(), 2u);
+  EXPECT_EQ(prompt_.Dialogs()[1],
+            "Es l\xC3\xA4uft gerade ein Spiel mit Mia.\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?");
+  EXPECT_TRUE(spiel.SpielOptionen.Laeuft);
+  EXPECT_EQ(neustarts, 0);
+  EXPECT_EQ(ordner.entryList(QDir::Files), vorher);  // no dated copy either
+  EXPECT_EQ(db_.GetSpielerNr("Ole"), ole);
+  aos spiele;
+  db_.GetSpiele(ole, spiele);
+  EXPECT_TRUE(spiele.empty());
+
+  prompt_.Answer(1);  // "Ja, laden!"
+  prompt_.Answer(0);  // "Ja": end the game
+  EXPECT_TRUE(leiste->Laden());
+  BindDateiwahl(nullptr);
+  TSicherungsLeiste::SetNeustart(nullptr);
+  EXPECT_EQ(neustarts, 1);
+  EXPECT_FALSE(spiel.SpielOptionen.Laeuft);
+  // Whatever the old game's ticks and clicks do now, Ole's game stays untouched.
+  for (int i = 0; i < 50; ++i) {
+    spiel.StateTimerTimer();
+    spiel.mediaTimerTimer();
+    spiel.ablaufTimerTimer();
+    spiel.PaintBox1MouseDown(TMausTaste::Links, 10, 10);
+  }
+  aosz zuege;
+  db_.GetSpielzuege(olesSpiel, zuege);
+  EXPECT_TRUE(zuege.empty());
+  db_.GetSpiele(ole, spiele);
+  ASSERT_EQ(spiele.size(), 1u);
+  EXPECT_EQ(spiele[0].Durchgespielt, 0);
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+}
+
+// A link to the database in use, a device and a pipe are refused before anybody
+// is asked whether to load them.
+TEST_F(Einbau, AFileThatCannotBeLoadedIsRefusedBeforeTheQuestion) {
+  TformSpielerverwaltung verwaltung(db_, nullptr);
+  TSicherungsLeiste* leiste = SicherungEinbauen(verwaltung, db_, Pfad());
+  struct Wahl : IDateiwahl {
+    std::string pfad;
+    std::string Speichern(QWidget*, const std::string&, const std::string&, const std::string&, std::string*) override {
+      return pfad;
+    }
+    std::string Oeffnen(QWidget*, const std::string&, const std::string&, const std::string&) override { return pfad; }
+  } wahl;
+  BindDateiwahl(&wahl);
+  ASSERT_TRUE(QFile::link(QString::fromStdString(Pfad()), QString::fromStdString(home_.File("verweis.wdb"))));
+  ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(home_.File("null.wdb"))));
+  ASSERT_EQ(::mkfifo(home_.File("rohr.wdb").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> faelle[] = {
+      {"verweis.wdb", "Das ist die Datenbank, die Wimmelo gerade benutzt."},
+      {"null.wdb", "Das ist keine gew\xC3\xB6hnliche Datei"},
+      {"rohr.wdb", "Das ist keine gew\xC3\xB6hnliche Datei"},
+  };
+  for (const auto& [datei, text] : faelle) {
+    prompt_.Clear();
+    wahl.pfad = home_.File(datei);
+    EXPECT_FALSE(leiste->Laden());
+    ASSERT_EQ(prompt_.Dialogs().size(), 1u) << datei;
+    EXPECT_EQ(prompt_.Dialogs()[0].rfind(text, 0), 0u) << prompt_.Dialogs()[0];
+  }
+  BindDateiwahl(nullptr);
 }
 
 }  // namespace

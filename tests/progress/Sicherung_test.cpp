@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <thread>
 
 #include "Fixture.h"
+#include "store/Schema.h"
 
 namespace wimmelo::test {
 namespace {
@@ -138,6 +143,17 @@ QByteArray Lesen(const std::string& pfad) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The valid backup under `p`, changed by `sql` (run through a connection of its own).
+void Umgebaut(const std::string& b, const std::string& p, const char* sql) {
+  Schreiben(p, Lesen(b));
+  sqlite3* db = nullptr;
+  sqlite3_open(p.c_str(), &db);
+  char* fehler = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &fehler) != SQLITE_OK) ADD_FAILURE() << fehler;
+  sqlite3_free(fehler);
+  sqlite3_close(db);
+}
+
 TEST_P(SicherungFalsch, IsRefusedAndNothingChanges) {
   // A backup with enough rows to fill several pages, made first.
   db_.BeginTransaction();
@@ -198,7 +214,66 @@ INSTANTIATE_TEST_SUITE_P(
                  Schreiben(p, bytes);
                },
                "besch\xC3\xA4"
-               "digt"}),
+               "digt"},
+        // Each of these would change what the program's own statements do once the
+        // file were its database.
+        Falsch{"triggerLoeschtZuege",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p,
+                          "create trigger weg after insert on SPIELZUG begin delete from SPIELZUG "
+                          "where SPIELZUG_NR=new.SPIELZUG_NR; end;");
+               },
+               "den Trigger \"weg\""},
+        Falsch{"zuegeAlsSicht",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p,
+                          "drop table SPIELZUG; create view SPIELZUG as select 1 SPIELZUG_NR, 1 SPIELE_NR, "
+                          "1.0 ZEITPUNKT, 1 AUSGANG, 1 SOLLBEGRIFF, 1 ISTBEGRIFF, 1 BENOETIGTE_ZEIT;");
+               },
+               "die Sicht (View) \"SPIELZUG\""},
+        Falsch{"checkVerbietetZuege",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p,
+                          "drop table SPIELZUG; CREATE TABLE [SPIELZUG] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY "
+                          "KEY,  [SPIELE_NR] INTEGER NOT NULL,  [ZEITPUNKT] FLOAT NOT NULL,  [AUSGANG] INTEGER NOT "
+                          "NULL,  [SOLLBEGRIFF] INTEGER NOT NULL,  [ISTBEGRIFF] INTEGER NOT NULL,  "
+                          "[BENOETIGTE_ZEIT] INTEGER NOT NULL CHECK(BENOETIGTE_ZEIT<0)  );");
+               },
+               "die Tabelle SPIELZUG ist anders angelegt"},
+        Falsch{"fremdeSpalte",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p, "alter table SPIELER add column NOTIZ text not null default('');");
+               },
+               "die Tabelle SPIELER hat die fremde Spalte \"NOTIZ\""},
+        Falsch{"spalteFehlt",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p, "alter table SPIELZUG drop column BENOETIGTE_ZEIT;");
+               },
+               "in der Tabelle SPIELZUG fehlt die Spalte BENOETIGTE_ZEIT"},
+        Falsch{"fremdeTabelle",
+               [](const std::string& b, const std::string& p) { Umgebaut(b, p, "create table NOTIZEN(x);"); },
+               "die fremde Tabelle \"NOTIZEN\""},
+        Falsch{"eindeutigerIndexUnterUnseremNamen",
+               [](const std::string& b, const std::string& p) {
+                 Umgebaut(b, p,
+                          "drop index if exists IX_LAUTE_LAUT; create unique index IX_LAUTE_LAUT on LAUTE(LAUT, LAUTE_NR);");
+               },
+               "den fremden Index \"IX_LAUTE_LAUT\""},
+        Falsch{"textInUtf16",
+               [](const std::string&, const std::string& p) {
+                 sqlite3* db = nullptr;
+                 sqlite3_open(p.c_str(), &db);
+                 std::string sql = "pragma encoding='UTF-16le';";
+                 for (const TTabellenSchema& tab : ProgrammTabellen()) sql += std::string(tab.Create) + ";";
+                 sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+                 sqlite3_close(db);
+               },
+               "speichert ihre Texte anders"},
+        Falsch{"geraet", [](const std::string&, const std::string& p) { QFile::link("/dev/zero", QString::fromStdString(p)); },
+               "keine gew\xC3\xB6hnliche Datei"},
+        Falsch{"pipe",
+               [](const std::string&, const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+               "keine gew\xC3\xB6hnliche Datei"}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Sicherung, RestoreRefusesTheDatabaseInUse) {
@@ -208,6 +283,62 @@ TEST_F(Sicherung, RestoreRefusesTheDatabaseInUse) {
   EXPECT_NE(e.Meldung.find("gerade benutzt"), std::string::npos);
   EXPECT_EQ(Hash(Pfad()), vorher);
   EXPECT_EQ(Dateien(Ordner()), QStringList{"db.db"});
+}
+
+TEST_F(Sicherung, RestoreOfAWalBackupKeepsTheDatabaseOutOfWal) {
+  const std::string ziel = home_.File("wal.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel).Ok);
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(ziel.c_str(), &db);
+    sqlite3_exec(db, "pragma journal_mode=WAL;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  ASSERT_EQ(Lesen(ziel).at(18), 2);  // WAL is in the file's header
+  const auto e = SicherungLaden(Pfad(), ziel, 46002.5, &db_.Database());
+  ASSERT_TRUE(e.Ok) << e.Meldung;
+  EXPECT_EQ(Lesen(Pfad()).at(18), 1);
+  EXPECT_EQ(db_.GetSpielerNr("Mia"), spieler_);
+  db_.InsertSpieler("Danach", "", "", "", "");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Pfad() + "-wal")));
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+}
+
+TEST_F(Sicherung, ALinkToTheDatabaseInUseIsRecognised) {
+  const std::string link = home_.File("verweis.wdb");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(Pfad()), QString::fromStdString(link)));
+  const std::string hart = home_.File("hart.wdb");
+  ASSERT_EQ(::link(Pfad().c_str(), hart.c_str()), 0);
+  for (const std::string& p : {link, hart}) {
+    EXPECT_NE(PruefeSicherung(Pfad(), p).find("gerade benutzt"), std::string::npos) << p;
+    EXPECT_FALSE(SicherungLaden(Pfad(), p, 46002.5).Ok);
+  }
+}
+
+// A copy killed half-way leaves its temporary file and journal; the next backup
+// into that folder, and the next restore (whose dated copy is made the same way)
+// in the data folder, remove them, but not a copy that may be in progress.
+TEST_F(Sicherung, LeftoversOfKilledCopiesAreRemovedByTheNextOne) {
+  const auto machen = [](const std::string& pfad, bool alt) {
+    Schreiben(pfad, QByteArray(4096, 'x'));
+    if (!alt) return;
+    QFile f(QString::fromStdString(pfad));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  };
+  const std::string ziel = home_.Path();
+  for (const std::string& ordner : {ziel, Ordner()}) {
+    machen(ordner + "/.wimmelo-sicherung-aB3xYz", true);
+    machen(ordner + "/.wimmelo-sicherung-aB3xYz-journal", true);
+    machen(ordner + "/.wimmelo-sicherung-Q1w2E3", false);  // just begun
+    machen(ordner + "/.wimmelo-sicherung-notes.txt", true);  // not our name
+  }
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel + "/s.wdb").Ok);
+  EXPECT_EQ(Dateien(ziel),
+            (QStringList{".wimmelo-sicherung-Q1w2E3", ".wimmelo-sicherung-notes.txt", "s.wdb"}));
+  ASSERT_TRUE(SicherungLaden(Pfad(), ziel + "/s.wdb", 46002.5, &db_.Database()).Ok);
+  EXPECT_EQ(Dateien(Ordner()), (QStringList{".wimmelo-sicherung-Q1w2E3", ".wimmelo-sicherung-notes.txt", "db.db",
+                                            "db_2025-12-11_120000.db"}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Own recordings: levels, storage, import of real files of every format.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -214,7 +217,11 @@ TEST_F(OwnRecordings, ImportsEveryFormatAndRefusesWhatIsNotAWord) {
       {kaputt, "nicht als Tonaufnahme"},
       {lang, "zu lang"},
       {Dir() + "/gibtsnicht.mp3", "nicht gefunden"},
+      {Dir() + "/null.mp3", "keine gew\xC3\xB6hnliche Datei"},
+      {Dir() + "/rohr.mp3", "keine gew\xC3\xB6hnliche Datei"},
   };
+  ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(Dir() + "/null.mp3")));
+  ASSERT_EQ(::mkfifo((Dir() + "/rohr.mp3").c_str(), 0600), 0);
   for (const Fall& f : faelle) {
     const std::string fehler = s.Importiere(k, f.datei);
     EXPECT_NE(fehler.find(f.enthaelt), std::string::npos) << f.datei << ": " << fehler;
@@ -225,6 +232,74 @@ TEST_F(OwnRecordings, ImportsEveryFormatAndRefusesWhatIsNotAWord) {
   test::Sh("sox -n -r 22050 -c 1 -b 16 '" + still + "' synth 1 sine 440 vol 0");
   EXPECT_NE(s.Importiere(k, still).find("nichts zu hören"), std::string::npos);
   EXPECT_EQ(s.Lese(k), vorher);
+}
+
+// A recording swapped for a device, a pipe or a huge file is never read: the
+// program would otherwise fill its memory (or wait for ever) before comparing.
+TEST_F(OwnRecordings, ARecordingThatIsNoLongerAPlainFileOfItsSizeIsNotRead) {
+  const TAufnahmeSchluessel k{"Hund", "tiere.set", true, 1};
+  {
+    TEigeneAufnahmen s(Store());
+    ASSERT_EQ(s.Speichere(k, Sine(0.5, 0.2f)), "");
+  }
+  const std::string datei =
+      QDir(QString::fromStdString(Store())).filePath(QString::fromStdString(TEigeneAufnahmen::DateinameFuer(k))).toStdString();
+  const std::function<void()> ersatz[] = {
+      [&] { ASSERT_TRUE(QFile::link("/dev/zero", QString::fromStdString(datei))); },
+      [&] { ASSERT_EQ(::mkfifo(datei.c_str(), 0600), 0); },
+      [&] {
+        // 64 GiB that take no room on the disk.
+        QFile f(QString::fromStdString(datei));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(64) << 30));
+      },
+      [&] { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(datei))); },
+  };
+  for (const auto& machen : ersatz) {
+    QFile::remove(QString::fromStdString(datei));
+    QDir().rmdir(QString::fromStdString(datei));
+    machen();
+    std::vector<std::string> warnungen;
+    TEigeneAufnahmen s(Store());
+    s.OnWarnung = [&](const std::string& w) { warnungen.push_back(w); };
+    EXPECT_EQ(s.Lese(k), std::nullopt);
+    EXPECT_EQ(s.Pfad(k), "");
+    EXPECT_EQ(warnungen.size(), 1u);
+  }
+  QDir().rmdir(QString::fromStdString(datei));
+  // The index itself as a device: an empty store with a warning.
+  const QString index = QDir(QString::fromStdString(Store())).filePath("aufnahmen.json");
+  QFile::remove(index);
+  ASSERT_TRUE(QFile::link("/dev/zero", index));
+  std::vector<std::string> warnungen;
+  TEigeneAufnahmen s(Store());
+  s.OnWarnung = [&](const std::string& w) { warnungen.push_back(w); };
+  s.Laden();
+  EXPECT_FALSE(s.HatIrgendeine());
+  EXPECT_EQ(warnungen.size(), 1u);
+}
+
+// The folder deleted while the program runs: the lost recordings are no longer
+// shown as there, and the next recording does not write them back into the index.
+TEST_F(OwnRecordings, AFolderDeletedMeanwhileForgetsItsRecordings) {
+  const TAufnahmeSchluessel hund{"Hund", "tiere.set", true, 1}, katze{"Katze", "tiere.set", true, 1},
+      maus{"Maus", "tiere.set", false, 2};
+  TEigeneAufnahmen s(Store());
+  ASSERT_EQ(s.Speichere(hund, Sine(0.5, 0.2f)), "");
+  ASSERT_EQ(s.Speichere(katze, Sine(0.5, 0.2f)), "");
+  ASSERT_TRUE(QDir(QString::fromStdString(Store())).removeRecursively());
+  EXPECT_FALSE(s.Hat(hund));
+  EXPECT_FALSE(s.HatBegriff("Katze", "tiere.set"));
+  EXPECT_FALSE(s.HatIrgendeine());
+  ASSERT_EQ(s.Speichere(maus, Sine(0.5, 0.2f)), "");
+  EXPECT_TRUE(s.Hat(maus));
+  TEigeneAufnahmen wieder(Store());
+  EXPECT_TRUE(wieder.Hat(maus));
+  EXPECT_FALSE(wieder.Hat(hund));
+  EXPECT_FALSE(wieder.Hat(katze));
+  QFile index(QDir(QString::fromStdString(Store())).filePath("aufnahmen.json"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(index.readAll().contains("Hund"));
 }
 
 }  // namespace

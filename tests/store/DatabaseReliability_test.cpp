@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -78,15 +79,24 @@ const std::vector<Operation>& AllOperations() {
 
 // Starting and ending a transaction reads nothing of the file; on a file that
 // is merely no database they succeed.
-void ExpectEveryOperationReportsAndDefaults(TDatenbank& db, ScriptedPrompt& prompt, bool transactionsFail = true) {
+// `reports`: each operation shows its own message (false: none, the condition was
+// reported once already).
+void ExpectEveryOperationReportsAndDefaults(TDatenbank& db, ScriptedPrompt& prompt, bool transactionsFail = true,
+                                            bool reports = true) {
   for (const Operation& op : AllOperations()) {
     if (!transactionsFail && std::string(op.name).find("Transaction") != std::string::npos) continue;
     prompt.Clear();
     bool dflt = false;
     EXPECT_NO_THROW(dflt = op.givesDefault(db)) << op.name;
     EXPECT_TRUE(dflt) << op.name;
-    EXPECT_FALSE(prompt.Messages().empty()) << op.name << " reported nothing";
+    if (reports) EXPECT_FALSE(prompt.Messages().empty()) << op.name << " reported nothing";
+    else EXPECT_TRUE(prompt.Messages().empty()) << op.name << " reported " << prompt.Messages().front();
   }
+}
+
+// The one report of a database that cannot be written.
+bool SaysItCannotBeWritten(const std::vector<std::string>& m, const std::string& grund) {
+  return m.size() == 1 && m[0].rfind("Die Datenbank kann nicht geschrieben werden: " + grund + ".", 0) == 0;
 }
 
 TEST(DatabaseReliability, FileThatIsNoDatabase) {
@@ -118,10 +128,15 @@ TEST(DatabaseReliability, FolderThatCannotBeCreated) {
   const std::string path = home.File("datei/Wimmelo/db.db");  // a file stands where the folder should be
   TDatenbank db;
   db.OpenDatabase(path);
-  // Looking for the tables is reported once; no CREATE is tried on a file that cannot be read.
-  EXPECT_EQ(prompt.Messages(), (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 14"}));
+  // Reported once, in words; no CREATE is tried on a file that cannot be opened,
+  // and no operation reports it again.
+  EXPECT_TRUE(SaysItCannotBeWritten(prompt.Messages(), "sie lässt sich nicht öffnen oder anlegen"))
+      << prompt.Messages().front();
   prompt.Clear();
-  ExpectEveryOperationReportsAndDefaults(db, prompt);
+  ExpectEveryOperationReportsAndDefaults(db, prompt, true, false);
+  // The next game tries again, and says so once more when it still fails.
+  db.SchreibenWiederVersuchen();
+  EXPECT_EQ(prompt.Messages().size(), 1u);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
 }
 
@@ -144,7 +159,7 @@ std::string ReadOnlyChecks(const std::string& path) {
   check(moves.size() == 1 && moves[0].SollText == "Sonne", "moves not readable");
   check(db.FindLaut("s", 1, 1).Nr == 1, "sound not readable");
   check(prompt.Messages().empty(), "reading reported something");
-  // Writing is refused, reported, and gives the defaults.
+  // Writing is refused, reported once in words, and gives the defaults.
   const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
       {"InsertBildeck", [&] { return db.InsertBildeck("/p/b.set", false) == 0; }},
       {"GetBegriffNr", [&] { return db.GetBegriffNr("Neu", 1, "") == 0; }},
@@ -159,13 +174,17 @@ std::string ReadOnlyChecks(const std::string& path) {
       {"SetPref", [&] { db.SetPref(1, "karten", "4"); return true; }},
       {"DeleteSpieler", [&] { db.DeleteSpieler(1); return true; }},
   };
-  for (const auto& [name, run] : writes) {
+  for (int runde = 0; runde < 2; ++runde) {
     prompt.Clear();
-    check(run(), std::string(name) + " gave no default");
-    const auto m = prompt.Messages();
-    check(!m.empty() && m[0] == "attempt to write a readonly database", std::string(name) + " not reported");
+    for (const auto& [name, run] : writes) check(run(), std::string(name) + " gave no default");
+    check(SaysItCannotBeWritten(prompt.Messages(), "sie ist schreibgeschützt"), "not reported exactly once");
+    // Reading still works, silently.
+    prompt.Clear();
+    check(db.GetSpielerNr("Anna") == 1 && db.GetPref(1, "karten", "") == "9", "data changed");
+    check(prompt.Messages().empty(), "reading reported something afterwards");
+    // A new game tries again: still read-only, so reported once more.
+    db.SchreibenWiederVersuchen();
   }
-  check(db.GetSpielerNr("Anna") == 1 && db.GetPref(1, "karten", "") == "9", "data changed");
   return failures;
 }
 
@@ -216,6 +235,41 @@ TEST(DatabaseReliability, ReadOnlyFile) {
   ::chmod(path.c_str(), 0644);
 }
 
+// A full disk during the start-up's index rebuild and the moves that follow: one
+// report in words instead of one per statement; what is stored stays readable,
+// and the next game writes again once there is room.
+TEST(DatabaseReliability, FullDiskIsReportedOnceAndRetriedAtTheNextGame) {
+  TempHome home;
+  ScriptedPrompt prompt;
+  TDatenbank db;
+  db.OpenDatabase(home.File("db.db"));
+  const int32_t anna = db.InsertSpieler("Anna", "", "", "", "");
+  ASSERT_TRUE(prompt.Messages().empty());
+  db.Database().Query("pragma page_count;");
+  const std::string seiten = db.Database().Cell(1, 0);
+  ASSERT_EQ(db.Database().ExecQuietly("pragma max_page_count=" + seiten + ";"), 0);
+
+  ASSERT_EQ(db.BeginTransaction(), 0);
+  for (int i = 0; i < 3000; ++i) db.LinkBegriffLaut(i, i);
+  db.CommitTransaction();
+  for (int i = 0; i < 200; ++i) db.InsertSpielzug(1, 46000.5, 1, 1, 1, i);
+  EXPECT_TRUE(SaysItCannotBeWritten(prompt.Messages(), "auf dem Datenträger ist kein Platz mehr"))
+      << prompt.Messages().size() << " " << prompt.Messages().front();
+  EXPECT_FALSE(db.Database().InTransaction());
+  prompt.Clear();
+  EXPECT_EQ(db.GetSpielerNr("Anna"), anna);
+  EXPECT_TRUE(prompt.Messages().empty());
+
+  ASSERT_EQ(db.Database().ExecQuietly("pragma max_page_count=1000000;"), 0);
+  db.SchreibenWiederVersuchen();
+  db.InsertSpielzug(1, 46000.5, 1, 1, 1, 77);
+  aosz zuege;
+  db.GetSpielzuege(1, zuege);
+  ASSERT_EQ(zuege.size(), 1u);
+  EXPECT_EQ(zuege[0].BenoetigteZeit, 77);
+  EXPECT_TRUE(prompt.Messages().empty());
+}
+
 class DatabaseBusy : public StoreFixture {
  protected:
   void SetUp() override {
@@ -230,11 +284,17 @@ TEST_F(DatabaseBusy, LockedFileIsReportedAfterABoundedWait) {
   RawDb other(Path());
   ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE;"), SQLITE_OK);
   EXPECT_EQ(db_.GetSpielerNr("Anna"), 0);
-  EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{"SQLITE_ERROR Fehler: database is locked"}));
+  ASSERT_EQ(prompt_.Messages().size(), 1u);
+  EXPECT_EQ(prompt_.Messages()[0].rfind("Die Datenbank ist gerade von einem anderen Programm gesperrt.", 0), 0u);
   prompt_.Clear();
-  // A failed insert must not hand out the number of the previous one.
-  EXPECT_EQ(db_.InsertSpieler("Bert", "", "", "", ""), 0);
-  EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{"database is locked", "Fehler bei .exec: 5"}));
+  // A failed insert must not hand out the number of the previous one. While the
+  // lock lasts, nothing waits for it again and nothing is reported again.
+  db_.Database().SetBusyTimeout(5000);
+  const auto vorher = std::chrono::steady_clock::now();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(db_.InsertSpieler("Bert", "", "", "", ""), 0);
+  EXPECT_EQ(db_.GetSpielerNr("Anna"), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - vorher, std::chrono::seconds(5));
+  EXPECT_TRUE(prompt_.Messages().empty());
   ASSERT_EQ(other.Exec("COMMIT;"), SQLITE_OK);
   prompt_.Clear();
   EXPECT_EQ(db_.GetSpielerNr("Anna"), anna_);
@@ -249,8 +309,8 @@ TEST_F(DatabaseBusy, LockedBeforeTheFirstStatementFailsThePreparation) {
   fresh.Database().SetBusyTimeout(100);
   fresh.OpenDatabase(Path());  // looking for the tables meets the lock first
   EXPECT_EQ(fresh.GetSpielerNr("Anna"), 0);
-  EXPECT_EQ(prompt_.Messages(),
-            (std::vector<std::string>{"Fehler. Rückgabe von SQLite: 5", "Fehler. Rückgabe von SQLite: 5"}));
+  ASSERT_EQ(prompt_.Messages().size(), 1u);
+  EXPECT_EQ(prompt_.Messages()[0].rfind("Die Datenbank ist gerade von einem anderen Programm gesperrt.", 0), 0u);
   other.Exec("COMMIT;");
 }
 

@@ -1,12 +1,6 @@
 #include "Postfach.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDeadlineTimer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
-#include <QTcpServer>
+#include <QList>
 #include <array>
 #include <optional>
 
@@ -59,14 +53,20 @@ Bescheid Nein(int status, const char* grund) { return {status, QByteArray(grund)
 
 }  // namespace
 
-Bescheid Pruefe(const QByteArray& method, const QString& path, const QByteArray& contentType,
-                const QByteArray& body) {
+std::optional<Bescheid> PruefeKopf(const QByteArray& method, const QString& path, const QByteArray& contentType,
+                                   long long laenge) {
   if (path != QLatin1String("/placemail.php")) return Nein(404, "not found");
   if (method != "POST") return Nein(405, "only POST is accepted");
   const QByteArray typ = contentType.split(';').value(0).trimmed().toLower();
   if (typ != "application/x-www-form-urlencoded")
     return Nein(415, "content type must be application/x-www-form-urlencoded");
-  if (body.size() > kMaxBody) return Nein(413, "message too large");
+  if (laenge > kMaxBody) return Nein(413, "message too large");
+  return std::nullopt;
+}
+
+Bescheid Pruefe(const QByteArray& method, const QString& path, const QByteArray& contentType,
+                const QByteArray& body) {
+  if (auto nein = PruefeKopf(method, path, contentType, body.size())) return *nein;
 
   struct Feld {
     const char* name;
@@ -100,56 +100,6 @@ Bescheid Pruefe(const QByteArray& method, const QString& path, const QByteArray&
   const auto dekodiert = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
   if (!dekodiert) return Nein(400, "mailtext is not valid Base64");
   return {200, QByteArrayLiteral("220"), dekodiert.decoded.toStdString()};
-}
-
-Server::Server(Store& store, QObject* parent) : QAbstractHttpServer(parent), store_(store) {}
-
-bool Server::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  QByteArray contentType;
-  for (const auto& [name, value] : request.headers())
-    if (name.compare("content-type", Qt::CaseInsensitive) == 0) contentType = value;
-  const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-  const QByteArray method = QByteArray(methods.valueToKey(static_cast<int>(request.method()))).toUpper();
-  Bescheid b = Pruefe(method, request.url().path(), contentType, request.body());
-  if (b.status == 200) {
-    std::string fehler;
-    const std::string zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-    const std::string absender = request.remoteAddress().toString().toStdString();
-    if (!store_.Speichern(zeit, absender, b.text, fehler)) {
-      qWarning("wimmelo-postfach: message not stored: %s", fehler.c_str());
-      b = Nein(500, "message not stored");
-    }
-  }
-  sockets_.removeAll(nullptr);
-  sockets_.append(socket);
-  QHttpServerResponder r = makeResponder(request, socket);
-  if (b.status == 405) {
-    r.write(b.antwort, {{"Content-Type", "text/plain"}, {"Allow", "POST"}},
-            static_cast<QHttpServerResponder::StatusCode>(b.status));
-  } else {
-    r.write(b.antwort, "text/plain", static_cast<QHttpServerResponder::StatusCode>(b.status));
-  }
-  return true;
-}
-
-void Server::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  makeResponder(request, socket).write(QByteArrayLiteral("not found"), "text/plain",
-                                       QHttpServerResponder::StatusCode::NotFound);
-}
-
-void Server::ZuhoerenBeenden() {
-  for (QTcpServer* s : servers()) s->close();
-}
-
-void Server::AntwortenAbwarten(int ms) {
-  const QDeadlineTimer frist(ms);
-  for (;;) {
-    bool offen = false;
-    for (const QPointer<QTcpSocket>& s : sockets_)
-      if (s && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() > 0) offen = true;
-    if (!offen || frist.hasExpired()) return;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
 }
 
 }  // namespace postfach

@@ -4,42 +4,52 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QHostAddress>
-#include <QSocketNotifier>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <csignal>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "Postfach.h"
+#include "Liste.h"
 #include "PostfachStore.h"
+#include "Server.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: wimmelo-postfach serve --listen ADDRESS:PORT --cert PEM --key PEM --db FILE\n"
-    "       wimmelo-postfach list --db FILE\n"
+    "                              [--max-connections N] [--max-per-address N] [--timeout SECONDS]\n"
+    "       wimmelo-postfach list --db FILE [--raw DIR]\n"
     "serve answers HTTPS form posts at /placemail.php until SIGTERM or SIGINT; port 0 picks a free\n"
-    "port; the address it listens on is printed as one line. list prints every stored message.\n";
+    "port; the address it listens on is printed as one line. It holds at most 1000 connections\n"
+    "(fewer when the open-file limit is lower), 256 per address (0: no limit per address, for a\n"
+    "reverse proxy in front), and gives each TLS handshake, request head and answer 5 seconds and\n"
+    "each body twice that. list prints every stored message, control characters escaped; with\n"
+    "--raw it writes each message as received to a file of its own in DIR.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::map<std::string, std::string> Options(int argc, char** argv, std::initializer_list<const char*> names) {
+// The command's options: each of `names` once with a value; those in `optional` may be left out.
+std::map<std::string, std::string> Options(int argc, char** argv, std::initializer_list<const char*> names,
+                                           std::initializer_list<const char*> optional = {}) {
   std::map<std::string, std::string> out;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     bool known = false;
-    for (const char* n : names)
-      if (a == std::string("--") + n) known = true;
+    for (const auto& list : {names, optional})
+      for (const char* n : list)
+        if (a == std::string("--") + n) known = true;
     if (!known) throw UsageError("unknown argument " + a);
     if (i + 1 >= argc) throw UsageError(a + " needs a value");
     if (out.count(a.substr(2))) throw UsageError(a + " given twice");
@@ -50,38 +60,32 @@ std::map<std::string, std::string> Options(int argc, char** argv, std::initializ
   return out;
 }
 
+unsigned long Number(const std::map<std::string, std::string>& opt, const char* name, unsigned long fallback,
+                     unsigned long min, unsigned long max) {
+  const auto it = opt.find(name);
+  if (it == opt.end()) return fallback;
+  const std::string& t = it->second;
+  if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(t) < min || std::stoul(t) > max)
+    throw UsageError(std::string("--") + name + ": not a number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ": " + t);
+  return std::stoul(t);
+}
+
 // "127.0.0.1:8443", "[::1]:8443".
-std::pair<QHostAddress, quint16> ListenAddress(const std::string& text) {
+std::pair<std::string, std::uint16_t> ListenAddress(const std::string& text) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos) throw UsageError("--listen needs ADDRESS:PORT");
   std::string host = text.substr(0, colon);
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  QHostAddress address;
-  if (!address.setAddress(QString::fromStdString(host))) throw UsageError("--listen: not an address: " + host);
-  bool ok = false;
-  const uint port = QString::fromStdString(text.substr(colon + 1)).toUInt(&ok);
-  if (!ok || port > 65535) throw UsageError("--listen: not a port: " + text.substr(colon + 1));
-  return {address, static_cast<quint16>(port)};
-}
-
-QSslConfiguration TlsConfiguration(const std::string& certPath, const std::string& keyPath) {
-  const QList<QSslCertificate> chain = QSslCertificate::fromPath(QString::fromStdString(certPath), QSsl::Pem);
-  if (chain.isEmpty()) throw std::runtime_error("no certificate in " + certPath);
-  QFile keyFile(QString::fromStdString(keyPath));
-  if (!keyFile.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + keyPath);
-  const QByteArray pem = keyFile.readAll();
-  QSslKey key;
-  for (QSsl::KeyAlgorithm alg : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
-    key = QSslKey(pem, alg, QSsl::Pem, QSsl::PrivateKey);
-    if (!key.isNull()) break;
-  }
-  if (key.isNull()) throw std::runtime_error("no private key in " + keyPath + " (an unencrypted PEM key is needed)");
-  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-  conf.setLocalCertificateChain(chain);
-  conf.setPrivateKey(key);
-  conf.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients bring no certificate
-  conf.setProtocol(QSsl::TlsV1_2OrLater);
-  return conf;
+  in6_addr buf{};
+  if (inet_pton(AF_INET, host.c_str(), &buf) != 1 && inet_pton(AF_INET6, host.c_str(), &buf) != 1)
+    throw UsageError("--listen: not an address: " + host);
+  const std::string port = text.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoul(port) > 65535)
+    throw UsageError("--listen: not a port: " + port);
+  return {host, static_cast<std::uint16_t>(std::stoul(port))};
 }
 
 int g_signalPipe[2] = {-1, -1};
@@ -92,49 +96,55 @@ void OnSignal(int) {
 }
 
 int Serve(int argc, char** argv) {
-  const auto opt = Options(argc, argv, {"listen", "cert", "key", "db"});
+  const auto opt = Options(argc, argv, {"listen", "cert", "key", "db"},
+                           {"max-connections", "max-per-address", "timeout"});
   const auto [address, port] = ListenAddress(opt.at("listen"));
-  QCoreApplication app(argc, argv);
-  const QSslConfiguration tls = TlsConfiguration(opt.at("cert"), opt.at("key"));
+  postfach::ServerOptionen so;
+  so.maxVerbindungen = Number(opt, "max-connections", so.maxVerbindungen, 1, 1000000);
+  so.maxProAdresse = Number(opt, "max-per-address", so.maxProAdresse, 0, 1000000);
+  so.fristSekunden = static_cast<int>(Number(opt, "timeout", static_cast<unsigned long>(so.fristSekunden), 1, 3600));
+  postfach::Server server(opt.at("cert"), opt.at("key"), so);
   postfach::Store store(opt.at("db"));
-  postfach::Server server(store);
-  server.sslSetup(tls);
-  const quint16 bound = server.listen(address, port);
-  if (bound == 0) throw std::runtime_error("cannot listen on " + opt.at("listen"));
+  const std::uint16_t bound = server.Zuhoeren(address, port);
 
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) throw std::runtime_error("socketpair failed");
-  QSocketNotifier notifier(g_signalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-    char c;
-    [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-    app.quit();
-  });
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+    throw std::runtime_error("socketpair failed");
   struct sigaction sa = {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 
-  const QString shown = address.protocol() == QAbstractSocket::IPv6Protocol
-                            ? QStringLiteral("[%1]").arg(address.toString())
-                            : address.toString();
-  std::printf("wimmelo-postfach listening on %s:%u\n", shown.toUtf8().constData(), bound);
+  const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+  std::printf("wimmelo-postfach listening on %s:%u\n", shown.c_str(), static_cast<unsigned>(bound));
   std::fflush(stdout);
-  app.exec();
-  // Every message received is stored by now; let the answers already written leave.
-  server.ZuhoerenBeenden();
-  server.AntwortenAbwarten(5000);
+  // Returns once the stop signal came and the last answers are out.
+  server.Laufen(store, g_signalPipe[0]);
   return 0;
 }
 
 int List(int argc, char** argv) {
-  const auto opt = Options(argc, argv, {"db"});
-  if (!QFile::exists(QString::fromStdString(opt.at("db")))) throw std::runtime_error("no such file " + opt.at("db"));
+  const auto opt = Options(argc, argv, {"db"}, {"raw"});
+  struct stat st{};
+  if (::stat(opt.at("db").c_str(), &st) != 0) throw std::runtime_error("no such file " + opt.at("db"));
   postfach::Store store(opt.at("db"));
-  for (const postfach::Nachricht& n : store.Alle()) {
-    std::printf("--- %s %s\n", n.zeit.c_str(), n.absender.c_str());
-    std::fwrite(n.text.data(), 1, n.text.size(), stdout);
-    std::fputc('\n', stdout);
+  const std::vector<postfach::Nachricht> alle = store.Alle();
+  if (opt.count("raw")) {
+    const std::string dir = opt.at("raw");
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot create " + dir + ": " + std::strerror(errno));
+    for (const postfach::Nachricht& n : alle) {
+      const std::string pfad = dir + "/" + postfach::RohDateiname(n.nr);
+      postfach::RohSchreiben(pfad, n.text);
+      std::printf("--- %s %s %s\n", n.zeit.c_str(), n.absender.c_str(), pfad.c_str());
+    }
+  } else {
+    for (const postfach::Nachricht& n : alle) {
+      std::printf("--- %s %s\n", n.zeit.c_str(), n.absender.c_str());
+      const std::string text = postfach::FuerTerminal(n.text);
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fputc('\n', stdout);
+    }
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,0 +1,615 @@
+#include "Server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "HttpAnfrage.h"
+#include "Postfach.h"
+
+namespace postfach {
+namespace {
+
+using Uhr = std::chrono::steady_clock;
+using Zeit = Uhr::time_point;
+
+// Forward secrecy and authenticated encryption only; TLS 1.3 suites are all of that kind.
+constexpr const char* kTls12Suiten =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+// After the last answer the client's remaining bytes are read and dropped (as
+// they come, undecrypted) for a while, so that closing does not reset the
+// connection before the client has read the answer.
+constexpr std::size_t kAusklangBytes = 64 * 1024 * 1024;
+constexpr auto kAusklang = std::chrono::seconds(2);
+// A declared body refused unread is first taken through TLS if it is no larger
+// than this, for clients that read the answer only once all of the body is sent.
+constexpr std::size_t kAblassenBytes = 8 * 1024 * 1024;
+// The orderly end after the stop signal, and the part of it kept for the last answers.
+constexpr auto kAbschluss = std::chrono::seconds(5);
+constexpr auto kAbschlussReserve = std::chrono::seconds(2);
+// Files the server needs besides its connections: standard streams, epoll, the
+// listening socket, the stop pipe, the database with its journal files.
+constexpr rlim_t kDateiReserve = 32;
+constexpr std::uint64_t kLauscherNr = 0, kStopNr = 1;
+
+enum class Phase { Handshake, Kopf, Koerper, Antwort, Ausklang };
+
+struct Verbindung {
+  std::uint64_t nr = 0;
+  int fd = -1;
+  SSL* ssl = nullptr;
+  std::string adresse;     // as stored with a message
+  std::string schluessel;  // what the per-address cap counts: the IPv4 address or the IPv6 /64
+  Phase phase = Phase::Handshake;
+  Zeit frist;
+  std::uint32_t events = 0;
+  AnfrageLeser leser{static_cast<std::size_t>(kMaxBody)};
+  std::string ausgang;
+  std::size_t gesendet = 0;
+  bool schliessen = false;  // no further request on this connection
+  bool abgemeldet = false;  // close_notify sent
+  std::size_t ablassen = 0;  // bytes of a refused body still to be read and dropped before closing
+  std::size_t verworfen = 0;
+};
+
+const char* Grund(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Error";
+  }
+}
+
+std::string Antworttext(int status, const std::string& text, bool schliessen) {
+  std::string a = "HTTP/1.1 " + std::to_string(status) + " " + Grund(status) +
+                  "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size()) + "\r\n";
+  if (status == 405) a += "Allow: POST\r\n";
+  if (schliessen) a += "Connection: close\r\n";
+  return a + "\r\n" + text;
+}
+
+std::string SslFehler() {
+  const unsigned long e = ERR_get_error();
+  ERR_clear_error();
+  if (e == 0) return "unknown error";
+  char text[256];
+  ERR_error_string_n(e, text, sizeof text);
+  return text;
+}
+
+struct SslCtxFrei {
+  void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
+};
+
+// A passphrase is never asked for: the server runs unattended.
+int KeinPasswort(char*, int, int, void*) { return 0; }
+
+std::string NennAdresse(const sockaddr_storage& sa, std::string& schluessel) {
+  char text[INET6_ADDRSTRLEN] = {};
+  if (sa.ss_family == AF_INET) {
+    const auto& a4 = reinterpret_cast<const sockaddr_in&>(sa);
+    inet_ntop(AF_INET, &a4.sin_addr, text, sizeof text);
+    schluessel = text;
+    return text;
+  }
+  const auto& a6 = reinterpret_cast<const sockaddr_in6&>(sa);
+  inet_ntop(AF_INET6, &a6.sin6_addr, text, sizeof text);
+  if (IN6_IS_ADDR_V4MAPPED(&a6.sin6_addr)) {
+    char v4[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a6.sin6_addr.s6_addr[12], v4, sizeof v4);
+    schluessel = v4;
+  } else {
+    // One IPv6 subscriber usually holds a whole /64.
+    schluessel.assign(reinterpret_cast<const char*>(a6.sin6_addr.s6_addr), 8);
+  }
+  return text;
+}
+
+}  // namespace
+
+struct Server::Impl {
+  explicit Impl(ServerOptionen o) : opt(o) {}
+
+  Store* store = nullptr;
+  ServerOptionen opt;
+  std::size_t maxVerbindungen = 1;
+  std::unique_ptr<SSL_CTX, SslCtxFrei> ctx;
+  int ep = -1;
+  int lauscher = -1;
+  bool lauschtAktiv = false;
+  bool pausiert = false;  // accept failed for want of files: wait a moment
+  Zeit pauseEnde;
+  bool endet = false;
+  Zeit ende;
+  std::uint64_t naechsteNr = 2;
+  std::map<std::uint64_t, std::unique_ptr<Verbindung>> verbindungen;  // in the order accepted
+  std::set<std::pair<Zeit, std::uint64_t>> fristen;
+  std::unordered_map<std::string, std::size_t> proAdresse;
+
+  std::chrono::seconds Frist() const { return std::chrono::seconds(opt.fristSekunden); }
+
+  void Interesse(Verbindung& v, std::uint32_t ev) {
+    if (v.events == ev) return;
+    epoll_event e{};
+    e.events = ev;
+    e.data.u64 = v.nr;
+    epoll_ctl(ep, EPOLL_CTL_MOD, v.fd, &e);
+    v.events = ev;
+  }
+
+  void FristSetzen(Verbindung& v, Zeit t) {
+    if (endet) t = std::min(t, ende);
+    fristen.erase({v.frist, v.nr});
+    v.frist = t;
+    fristen.insert({t, v.nr});
+  }
+
+  void Lauschen(bool an) {
+    if (lauscher < 0 || lauschtAktiv == an) return;
+    epoll_event e{};
+    e.events = an ? static_cast<std::uint32_t>(EPOLLIN) : 0u;
+    e.data.u64 = kLauscherNr;
+    epoll_ctl(ep, EPOLL_CTL_MOD, lauscher, &e);
+    lauschtAktiv = an;
+  }
+
+  // A connection ended or may now make room: accept again if that was held back.
+  void Raum() {
+    if (!endet && !pausiert) Lauschen(true);
+  }
+
+  void Schliessen(Verbindung& v) {
+    const std::uint64_t nr = v.nr;
+    fristen.erase({v.frist, nr});
+    if (auto it = proAdresse.find(v.schluessel); it != proAdresse.end() && --it->second == 0) proAdresse.erase(it);
+    SSL_free(v.ssl);
+    ::close(v.fd);
+    verbindungen.erase(nr);
+    Raum();
+  }
+
+  static bool Raeumbar(const Verbindung& v) {
+    return v.phase == Phase::Handshake || v.phase == Phase::Kopf || v.phase == Phase::Ausklang;
+  }
+
+  // The oldest connection that has no request under way (of one address, or any).
+  Verbindung* AeltesteRaeumbare(const std::string* schluessel) {
+    for (auto& [nr, v] : verbindungen)
+      if (Raeumbar(*v) && (!schluessel || v->schluessel == *schluessel)) return v.get();
+    return nullptr;
+  }
+
+  void Annehmen() {
+    for (int i = 0; i < 64; ++i) {
+      if (verbindungen.size() >= maxVerbindungen && !AeltesteRaeumbare(nullptr)) {
+        // Every place is taken by a request under way: new clients wait in the
+        // listen queue until one ends.
+        Lauschen(false);
+        return;
+      }
+      sockaddr_storage sa{};
+      socklen_t len = sizeof sa;
+      const int fd = ::accept4(lauscher, reinterpret_cast<sockaddr*>(&sa), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          if (Verbindung* alt = AeltesteRaeumbare(nullptr)) {
+            Schliessen(*alt);
+            continue;
+          }
+          Lauschen(false);
+          pausiert = true;
+          pauseEnde = Uhr::now() + std::chrono::milliseconds(200);
+          return;
+        }
+        continue;  // the client gave up before it was accepted, or a signal
+      }
+      std::string schluessel;
+      const std::string adresse = NennAdresse(sa, schluessel);
+      if (opt.maxProAdresse > 0 && proAdresse[schluessel] >= opt.maxProAdresse) {
+        Verbindung* alt = AeltesteRaeumbare(&schluessel);
+        if (!alt) {
+          ::close(fd);
+          continue;
+        }
+        Schliessen(*alt);
+      }
+      if (verbindungen.size() >= maxVerbindungen) {
+        if (Verbindung* alt = AeltesteRaeumbare(nullptr)) Schliessen(*alt);
+      }
+      auto v = std::make_unique<Verbindung>();
+      v->nr = naechsteNr++;
+      v->fd = fd;
+      v->adresse = adresse;
+      v->schluessel = schluessel;
+      v->ssl = SSL_new(ctx.get());
+      if (!v->ssl || SSL_set_fd(v->ssl, fd) != 1) {
+        SSL_free(v->ssl);
+        ::close(fd);
+        ERR_clear_error();
+        continue;
+      }
+      SSL_set_accept_state(v->ssl);
+      const int eins = 1;
+      setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &eins, sizeof eins);
+      epoll_event e{};
+      e.events = EPOLLIN;
+      e.data.u64 = v->nr;
+      if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &e) != 0) {
+        SSL_free(v->ssl);
+        ::close(fd);
+        continue;
+      }
+      v->events = EPOLLIN;
+      ++proAdresse[schluessel];
+      Verbindung& ref = *v;
+      verbindungen.emplace(ref.nr, std::move(v));
+      FristSetzen(ref, Uhr::now() + Frist());
+    }
+  }
+
+  // What an SSL call that returned `r` waits for; false when the connection failed.
+  bool Warten(Verbindung& v, int r, std::uint32_t immer = 0) {
+    const int e = SSL_get_error(v.ssl, r);
+    ERR_clear_error();
+    if (e == SSL_ERROR_WANT_READ) {
+      Interesse(v, EPOLLIN | immer);
+      return true;
+    }
+    if (e == SSL_ERROR_WANT_WRITE) {
+      Interesse(v, EPOLLOUT | immer);
+      return true;
+    }
+    return false;
+  }
+
+  enum class Senden { Fertig, Wartet, Fehler };
+  Senden Schreiben(Verbindung& v) {
+    while (v.gesendet < v.ausgang.size()) {
+      ERR_clear_error();
+      const int r = SSL_write(v.ssl, v.ausgang.data() + v.gesendet, static_cast<int>(v.ausgang.size() - v.gesendet));
+      if (r > 0) {
+        v.gesendet += static_cast<std::size_t>(r);
+        continue;
+      }
+      return Warten(v, r) ? Senden::Wartet : Senden::Fehler;
+    }
+    v.ausgang.clear();
+    v.gesendet = 0;
+    return Senden::Fertig;
+  }
+
+  void Antworten(Verbindung& v, int status, const std::string& text, bool schliessen) {
+    v.schliessen = schliessen || endet || !v.leser.anfrage().offenHalten;
+    v.ausgang += Antworttext(status, text, v.schliessen);
+    v.phase = Phase::Antwort;
+    FristSetzen(v, Uhr::now() + Frist());
+  }
+
+  static QString Pfad(const std::string& ziel) {
+    return QUrl::fromEncoded(QByteArray::fromStdString(ziel)).path();
+  }
+
+  // The whole request is read: check it, store it, answer. False when the
+  // connection was closed instead.
+  bool Abschliessen(Verbindung& v) {
+    const Anfrage& a = v.leser.anfrage();
+    Bescheid b = Pruefe(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
+                        QByteArray::fromStdString(a.Feld("content-type")),
+                        QByteArray::fromRawData(a.body.data(), static_cast<qsizetype>(a.body.size())));
+    if (b.status == 200) {
+      if (endet && Uhr::now() + kAbschlussReserve > ende) {
+        // Too late to be sure the answer still leaves: not stored, not answered.
+        Schliessen(v);
+        return false;
+      }
+      std::string fehler;
+      const std::string zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+      if (!store->Speichern(zeit, v.adresse, b.text, fehler)) {
+        std::fprintf(stderr, "wimmelo-postfach: message not stored: %s\n", fehler.c_str());
+        b = Bescheid{500, QByteArrayLiteral("message not stored"), {}};
+      }
+    }
+    Antworten(v, b.status, b.antwort.toStdString(), false);
+    return true;
+  }
+
+  // Feeds the request reader; false when the connection was closed.
+  bool Verarbeiten(Verbindung& v) {
+    for (;;) {
+      switch (v.leser.Weiter()) {
+        case AnfrageLeser::Stand::MehrNoetig:
+          return true;
+        case AnfrageLeser::Stand::Fehler:
+          Antworten(v, v.leser.FehlerStatus(), v.leser.FehlerGrund(), true);
+          return true;
+        case AnfrageLeser::Stand::Fertig:
+          return Abschliessen(v);
+        case AnfrageLeser::Stand::KopfFertig: {
+          const Anfrage& a = v.leser.anfrage();
+          if (auto nein = PruefeKopf(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
+                                     QByteArray::fromStdString(a.Feld("content-type")), a.laenge)) {
+            Antworten(v, nein->status, nein->antwort.toStdString(), true);
+            if (!a.weiterErwartet && a.laenge > 0 && static_cast<unsigned long long>(a.laenge) <= kAblassenBytes)
+              v.ablassen = static_cast<std::size_t>(a.laenge) - std::min<std::size_t>(v.leser.Gepuffert(),
+                                                                                      static_cast<std::size_t>(a.laenge));
+            return true;
+          }
+          v.phase = Phase::Koerper;
+          FristSetzen(v, Uhr::now() + 2 * Frist());
+          if (a.weiterErwartet) v.ausgang += "HTTP/1.1 100 Continue\r\n\r\n";
+          break;
+        }
+      }
+    }
+  }
+
+  void Fortschritt(Verbindung& v) {
+    for (;;) {
+      switch (v.phase) {
+        case Phase::Handshake: {
+          ERR_clear_error();
+          const int r = SSL_do_handshake(v.ssl);
+          if (r == 1) {
+            v.phase = Phase::Kopf;
+            FristSetzen(v, Uhr::now() + Frist());
+            continue;
+          }
+          if (!Warten(v, r)) Schliessen(v);
+          return;
+        }
+        case Phase::Kopf:
+        case Phase::Koerper: {
+          const Phase vorher = v.phase;
+          if (!Verarbeiten(v)) return;
+          if (v.phase != vorher) continue;
+          std::uint32_t schreiben = 0;
+          if (!v.ausgang.empty()) {  // "100 Continue"
+            const Senden s = Schreiben(v);
+            if (s == Senden::Fehler) return Schliessen(v);
+            if (s == Senden::Wartet) schreiben = EPOLLOUT;
+          }
+          char puffer[16 * 1024];
+          ERR_clear_error();
+          const int r = SSL_read(v.ssl, puffer, sizeof puffer);
+          if (r > 0) {
+            v.leser.Dazu(puffer, static_cast<std::size_t>(r));
+            continue;
+          }
+          if (!Warten(v, r, schreiben)) Schliessen(v);
+          return;
+        }
+        case Phase::Antwort: {
+          const Senden s = Schreiben(v);
+          if (s == Senden::Fehler) return Schliessen(v);
+          if (s == Senden::Wartet) return;
+          if (v.schliessen) {
+            v.phase = Phase::Ausklang;
+            FristSetzen(v, Uhr::now() + kAusklang);
+          } else {
+            v.leser.Naechste();
+            v.phase = Phase::Kopf;
+            FristSetzen(v, Uhr::now() + Frist());
+          }
+          Raum();
+          continue;
+        }
+        case Phase::Ausklang: {
+          while (v.ablassen > 0) {
+            char puffer[16 * 1024];
+            ERR_clear_error();
+            const int r = SSL_read(v.ssl, puffer, static_cast<int>(std::min(sizeof puffer, v.ablassen)));
+            if (r > 0) {
+              v.ablassen -= static_cast<std::size_t>(r);
+              continue;
+            }
+            if (!Warten(v, r)) Schliessen(v);
+            return;
+          }
+          if (!v.abgemeldet) {
+            ERR_clear_error();
+            const int r = SSL_shutdown(v.ssl);
+            if (r < 0 && SSL_get_error(v.ssl, r) == SSL_ERROR_WANT_WRITE) {
+              ERR_clear_error();
+              Interesse(v, EPOLLOUT);
+              return;
+            }
+            ERR_clear_error();
+            v.abgemeldet = true;
+            ::shutdown(v.fd, SHUT_WR);
+          }
+          char puffer[16 * 1024];
+          for (;;) {
+            const ssize_t n = ::recv(v.fd, puffer, sizeof puffer, 0);
+            if (n > 0) {
+              v.verworfen += static_cast<std::size_t>(n);
+              if (v.verworfen > kAusklangBytes) return Schliessen(v);
+              continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+              Interesse(v, EPOLLIN);
+              return;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return Schliessen(v);
+          }
+        }
+      }
+    }
+  }
+
+  void Beenden() {
+    endet = true;
+    ende = Uhr::now() + kAbschluss;
+    if (lauscher >= 0) {
+      ::close(lauscher);
+      lauscher = -1;
+      lauschtAktiv = false;
+    }
+    std::vector<std::uint64_t> nrs;
+    for (auto& [nr, v] : verbindungen) nrs.push_back(nr);
+    for (std::uint64_t nr : nrs) {
+      Verbindung& v = *verbindungen.at(nr);
+      if (v.phase == Phase::Handshake || v.phase == Phase::Kopf) {
+        Schliessen(v);
+      } else {
+        // Requests under way are finished, each within the time that is left.
+        v.schliessen = true;
+        FristSetzen(v, v.frist);
+      }
+    }
+  }
+};
+
+Server::Server(const std::string& cert, const std::string& key, ServerOptionen optionen)
+    : d_(std::make_unique<Impl>(optionen)) {
+  rlimit rl{};
+  d_->maxVerbindungen = optionen.maxVerbindungen;
+  if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    d_->maxVerbindungen = std::min<std::size_t>(optionen.maxVerbindungen,
+                                                rl.rlim_cur > 2 * kDateiReserve ? rl.rlim_cur - kDateiReserve
+                                                                                : rl.rlim_cur / 2);
+  d_->maxVerbindungen = std::max<std::size_t>(d_->maxVerbindungen, 1);
+
+  d_->ctx.reset(SSL_CTX_new(TLS_server_method()));
+  SSL_CTX* c = d_->ctx.get();
+  if (!c) throw std::runtime_error("TLS: " + SslFehler());
+  SSL_CTX_set_min_proto_version(c, TLS1_2_VERSION);
+  SSL_CTX_set_options(c, SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
+  // Idle connections keep no buffers, so a thousand of them cost little memory.
+  SSL_CTX_set_mode(c, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  if (SSL_CTX_set_cipher_list(c, kTls12Suiten) != 1) throw std::runtime_error("TLS: " + SslFehler());
+  SSL_CTX_set_default_passwd_cb(c, KeinPasswort);
+  if (SSL_CTX_use_certificate_chain_file(c, cert.c_str()) != 1)
+    throw std::runtime_error("no certificate in " + cert + ": " + SslFehler());
+  if (SSL_CTX_use_PrivateKey_file(c, key.c_str(), SSL_FILETYPE_PEM) != 1)
+    throw std::runtime_error("no private key in " + key + " (an unencrypted PEM key is needed): " + SslFehler());
+  if (SSL_CTX_check_private_key(c) != 1)
+    throw std::runtime_error("the key in " + key + " does not belong to the certificate in " + cert);
+  d_->ep = epoll_create1(EPOLL_CLOEXEC);
+  if (d_->ep < 0) throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
+}
+
+Server::~Server() {
+  while (!d_->verbindungen.empty()) d_->Schliessen(*d_->verbindungen.begin()->second);
+  if (d_->lauscher >= 0) ::close(d_->lauscher);
+  if (d_->ep >= 0) ::close(d_->ep);
+}
+
+std::size_t Server::MaxVerbindungen() const { return d_->maxVerbindungen; }
+
+std::uint16_t Server::Zuhoeren(const std::string& adresse, std::uint16_t port) {
+  sockaddr_storage sa{};
+  socklen_t len = 0;
+  auto* a4 = reinterpret_cast<sockaddr_in*>(&sa);
+  auto* a6 = reinterpret_cast<sockaddr_in6*>(&sa);
+  if (inet_pton(AF_INET, adresse.c_str(), &a4->sin_addr) == 1) {
+    a4->sin_family = AF_INET;
+    a4->sin_port = htons(port);
+    len = sizeof *a4;
+  } else if (inet_pton(AF_INET6, adresse.c_str(), &a6->sin6_addr) == 1) {
+    a6->sin6_family = AF_INET6;
+    a6->sin6_port = htons(port);
+    len = sizeof *a6;
+  } else {
+    throw std::runtime_error("not an address: " + adresse);
+  }
+  const int fd = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+  const int eins = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &eins, sizeof eins);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), len) != 0 || ::listen(fd, 1024) != 0) {
+    const std::string grund = std::strerror(errno);
+    ::close(fd);
+    throw std::runtime_error("cannot listen on " + adresse + ":" + std::to_string(port) + ": " + grund);
+  }
+  getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = kLauscherNr;
+  epoll_ctl(d_->ep, EPOLL_CTL_ADD, fd, &e);
+  d_->lauscher = fd;
+  d_->lauschtAktiv = true;
+  return ntohs(sa.ss_family == AF_INET ? a4->sin_port : a6->sin6_port);
+}
+
+void Server::Laufen(Store& store, int stopFd) {
+  Impl& d = *d_;
+  d.store = &store;
+  std::signal(SIGPIPE, SIG_IGN);  // a client gone while its answer is written
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.u64 = kStopNr;
+  epoll_ctl(d.ep, EPOLL_CTL_ADD, stopFd, &e);
+  std::vector<epoll_event> ereignisse(256);
+  for (;;) {
+    Zeit naechste = Zeit::max();
+    if (!d.fristen.empty()) naechste = d.fristen.begin()->first;
+    if (d.pausiert) naechste = std::min(naechste, d.pauseEnde);
+    if (d.endet) naechste = std::min(naechste, d.ende);
+    int warten = -1;
+    if (naechste != Zeit::max()) {
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(naechste - Uhr::now()).count();
+      warten = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
+    }
+    const int n = epoll_wait(d.ep, ereignisse.data(), static_cast<int>(ereignisse.size()), warten);
+    if (n < 0 && errno != EINTR) throw std::runtime_error(std::string("epoll: ") + std::strerror(errno));
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t nr = ereignisse[static_cast<std::size_t>(i)].data.u64;
+      if (nr == kLauscherNr) {
+        if (d.lauscher >= 0 && d.lauschtAktiv) d.Annehmen();
+      } else if (nr == kStopNr) {
+        char c;
+        [[maybe_unused]] const auto gelesen = ::read(stopFd, &c, 1);
+        epoll_ctl(d.ep, EPOLL_CTL_DEL, stopFd, nullptr);
+        if (!d.endet) d.Beenden();
+      } else if (auto it = d.verbindungen.find(nr); it != d.verbindungen.end()) {
+        d.Fortschritt(*it->second);
+      }
+    }
+    const Zeit jetzt = Uhr::now();
+    while (!d.fristen.empty() && d.fristen.begin()->first <= jetzt)
+      d.Schliessen(*d.verbindungen.at(d.fristen.begin()->second));
+    if (d.pausiert && jetzt >= d.pauseEnde) {
+      d.pausiert = false;
+      d.Raum();
+    }
+    if (d.endet && (d.verbindungen.empty() || jetzt >= d.ende)) {
+      while (!d.verbindungen.empty()) d.Schliessen(*d.verbindungen.begin()->second);
+      return;
+    }
+  }
+}
+
+}  // namespace postfach
