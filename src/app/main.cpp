@@ -18,6 +18,7 @@
 #include "controls/FormProgress.h"
 #include "controls/FormUeber.h"
 #include "mainwindow/FensterPrompt.h"
+#include "mainwindow/FormErgebnis.h"
 #include "mainwindow/FormMain.h"
 #include "mainwindow/FormMessage.h"
 #include "game/MediaPlayer.h"
@@ -30,6 +31,7 @@
 #include "setup/FormSpielerverwaltung.h"
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittEinbau.h"
+#include "setup/UebungslistenLeiste.h"
 #include "store/Database.h"
 
 int main(int argc, char** argv) {
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
       bilderpool, [&formDrucken](int32_t code) { formDrucken.Execute(code); }, &formMain);
   wimmelo::TformBildeckViewer formBildeckViewer(&formMain);
   wimmelo::TformMitteilung formMitteilung(&formMain);
+  wimmelo::TformErgebnis formErgebnis(&formMain);
 
   wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
       formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
@@ -79,7 +82,12 @@ int main(int argc, char** argv) {
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
+  wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank());
   formSpielerverwaltung.SetStatistik(&formStatistik);
+  formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
+    const auto& o = formMain.Spiel().SpielOptionen;
+    return o.Laeuft ? o.SpielerNr : 0;
+  };
   wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
                              optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
@@ -92,12 +100,17 @@ int main(int argc, char** argv) {
                      [&formSpielerverwaltung] { formSpielerverwaltung.Execute(); });
   // The question screen writes the word when the dialog's "Wörter geschrieben" is ticked.
   formMain.Spiel().WoerterGeschrieben = [&formNeuesSpiel] { return formNeuesSpiel.WoerterGeschrieben(); };
-  formMain.Spiel().OnSpielBeendet = [&formSpielbeendet] { formSpielbeendet.Execute(); };
+  // The adult sees the result first; the reward window is the child's.
+  formMain.Spiel().OnSpielBeendet = [&formErgebnis, &formSpielbeendet, &formMain] {
+    formErgebnis.Execute(formMain.Spiel());
+    formSpielbeendet.Execute();
+  };
   formMain.SetBefehl(wimmelo::TBefehl::BildeckViewer,
                      [&formBildeckViewer, &formMain] { formBildeckViewer.Execute(formMain.Datenbank()); });
   formMain.SetBefehl(wimmelo::TBefehl::Mitteilung, [&formMitteilung] { formMitteilung.Execute(); });
   formMain.Spiel().SetProgress(&formProgress);
 
+  formMain.FensterLaden();
   formMain.show();
   const int rc = app.exec();
   wimmelo::BindPrompt(nullptr);

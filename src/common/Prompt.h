@@ -2,6 +2,7 @@
 // Every question or notice to the user goes through this interface: the program
 // binds it to its dialogs, tests to a scripted answerer, tools to standard error.
 // Texts are UTF-8.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ class IPrompt {
     (void)caption;
     (void)icon;
     ShowMessage(text);
+  }
+  // Asks for a line of text (a name), offering `vorgabe`: the text typed, or
+  // nullopt when the question was cancelled. A prompt without a way to ask cancels.
+  virtual std::optional<std::string> AskText(const std::string& text, const std::string& caption,
+                                             const std::string& vorgabe) {
+    (void)text;
+    (void)caption;
+    (void)vorgabe;
+    return std::nullopt;
   }
 };
 

@@ -65,6 +65,9 @@ struct TSpielAuswahl {
   bool Quittieren = true;
   std::vector<int32_t> Laute;     // LAUTE_NR
   std::vector<int32_t> Begriffe;  // BEGRIFFE_NR
+  // For each of Begriffe the sound entry it was ticked under (0 when none), so that
+  // the game can store what it practises.
+  std::vector<int32_t> ParentLaute;
   // Contrasts of the minimal pairs: with any, every board is made of pairs.
   TKontraste Kontraste;
 };

@@ -1,12 +1,14 @@
 // Game state and round logic.
 #include "game/Spiel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 
@@ -46,6 +48,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Quittieren = auswahl.Quittieren;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden");
+  if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Paarziehung = TPaarZiehung();
@@ -57,6 +60,9 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   }
   Spielfeld.clear();
   klangFehlt_.reset();
+  angehalten_ = false;
+  pauseBisFrage_ = false;
+  pausiertMs_ = 0;
   nichtGezaehlt_ = 0;
   SetZustand(Zustand::NeueRunde);
   DrawGame();
@@ -168,6 +174,7 @@ void TSpiel::StartZeitmessung() {
   if (ZeitmessungOffen) {
     SpielOptionen.FrageZeit = CurrentClock().Now();
     ZeitmessungOffen = false;
+    pausiertMs_ = 0;
   }
 }
 
@@ -190,8 +197,9 @@ bool TSpiel::KlickAuswerten() {
   const bool richtig = o.SollBegriffNr == ziel;
   const double jetzt = CurrentClock().Now() - nichtGezaehlt_;
   nichtGezaehlt_ = 0;
-  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
-                     static_cast<int32_t>(MillisecondsBetween(o.FrageZeit, jetzt)));
+  // Time the game stood held is not the child's either.
+  const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
+  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
   if (PaarRunde) db_.InsertSpielzugKontrast(o.SpieleNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
   SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
   o.Ergebnisse.push_back(richtig ? 1 : 2);

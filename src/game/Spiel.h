@@ -36,6 +36,8 @@ class TSpiel {
   TSpiel(const TSpiel&) = delete;
   TSpiel& operator=(const TSpiel&) = delete;
 
+  TDatenbank& Datenbank() { return db_; }
+
   // --- What the window connects ---------------------------------------------
   // The status text changed (UTF-8).
   std::function<void(const std::string&)> OnStatus;
@@ -130,6 +132,20 @@ class TSpiel {
   // The only place the state changes (the window and tests may set it too).
   void SetZustand(Zustand z) { zustand_ = z; }
 
+  // --- Holding the game ------------------------------------------------------
+  // Holds a running game where it is: no step runs, the sound stops, the round's
+  // reaction time stops, and the game area shows the pause screen. Does nothing
+  // (false) outside a game, while a step runs or when already held.
+  bool Anhalten();
+  // Goes on after Anhalten: a round still waiting for its click (or still being
+  // asked) is asked again, and its time runs on once the question has ended, as if
+  // there had been no pause; a clicked word that was cut off is evaluated, a cut-off
+  // feedback sound leads to the next round, anything else goes on where it stood.
+  void Fortsetzen();
+  bool Angehalten() const { return angehalten_; }
+  // Called with true when the game is held, false when it goes on.
+  std::function<void(bool)> OnAngehalten;
+
   // --- Recordings -----------------------------------------------------------
   // Paths (UTF-8) of new temporary MP3 files, or "" (messages on errors).
   // A term's recording comes from pack `bildeckNr` (a card's pack) when this
@@ -179,6 +195,7 @@ class TSpiel {
   void DrawWelcome();
   void DrawQuestion();
   void DrawBoard();
+  void DrawPause();
   // Paints into a box of the image; returns the placed rectangle in image pixels.
   static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
   // How many threads draw the faces of a board of `karten` cards.
@@ -219,6 +236,15 @@ class TSpiel {
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).
   bool schrittLaeuft_ = false;
+  // The game is held (see Anhalten): what it was doing, since when, and how much
+  // held time lies within the running round's measured time.
+  bool angehalten_ = false;
+  Zustand zustandVorPause_ = Zustand::Programmstart;
+  std::string statusVorPause_;
+  double pauseBeginn_ = 0;
+  int64_t pausiertMs_ = 0;
+  // The held time goes on until the question asked again after it has ended.
+  bool pauseBisFrage_ = false;
   // Time (in days) spent in a failed start of the clicked word, whose error box
   // may have stayed open for any time: not the child's, so not part of the move.
   double nichtGezaehlt_ = 0;

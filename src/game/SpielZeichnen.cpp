@@ -151,6 +151,11 @@ void TSpiel::DrawGame() {
   if (backBuffer_.isNull()) return;
   const int W = backBuffer_.width(), H = backBuffer_.height();
   Fill(backBuffer_, 0, 0, W, H, kHintergrund);
+  if (angehalten_) {
+    DrawPause();
+    if (OnPaint) OnPaint(backBuffer_);
+    return;
+  }
   switch (zustand_) {
     case Zustand::Programmstart:
     case Zustand::SpielVorbei:

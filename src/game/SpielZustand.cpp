@@ -1,5 +1,7 @@
 // The timed state machine that sequences a round: task sound, question, target word,
 // wait, clicked word, evaluation, feedback sound or pause.
+#include <algorithm>
+
 #include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
@@ -21,6 +23,12 @@ void TSpiel::WarteAufKlick() {
   SetStatus(kWoIst);
   SetZustand(Zustand::WarteAufKlick);
   StartZeitmessung();
+  if (pauseBisFrage_) {
+    // The question asked again after a pause belongs to the pause.
+    pauseBisFrage_ = false;
+    pausiertMs_ += std::max<int64_t>(0, MillisecondsBetween(std::max(pauseBeginn_, SpielOptionen.FrageZeit),
+                                                            CurrentClock().Now()));
+  }
 }
 
 // The end of the question (or a question that could not be played).
@@ -36,7 +44,7 @@ void TSpiel::FrageBeendet() {
 
 void TSpiel::StateTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei()) return;
+  if (!schritt.Frei() || angehalten_) return;
   switch (zustand_) {
     case Zustand::NeueRunde: {
       if (!NeueRunde()) return;
@@ -105,7 +113,7 @@ void TSpiel::StateTimerTimer() {
 
 void TSpiel::mediaTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei()) return;
+  if (!schritt.Frei() || angehalten_) return;
   if (!wiedergabeAnstehend_ || !player_.IsStopped()) return;
   // The task sound is started in state 29 but waited for only from state 31 on: an
   // end that comes in between stays pending, or the round would wait for ever.
@@ -138,14 +146,14 @@ void TSpiel::mediaTimerTimer() {
 
 void TSpiel::ablaufTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei()) return;
+  if (!schritt.Frei() || angehalten_) return;
   ++Pausenzaehler;
   if (zustand_ == Zustand::Pause && Pausenzaehler > 5) SetZustand(Zustand::NeueRunde);
 }
 
 void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei()) return;
+  if (!schritt.Frei() || angehalten_) return;
   if (zustand_ == Zustand::Programmstart) return;
   const TRectF& w = wiederholenRechteck_;
   if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&

@@ -1,5 +1,6 @@
 #include "mainwindow/FensterPrompt.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <memory>
@@ -39,6 +40,19 @@ void TFensterPrompt::ShowMessageBox(const std::string& text, const std::string& 
   // Texts from outside (a server's answer, a name, a path) are shown as they are, never as markup.
   box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+std::optional<std::string> TFensterPrompt::AskText(const std::string& text, const std::string& caption,
+                                                   const std::string& vorgabe) {
+  QInputDialog frage(owner_);
+  frage.setObjectName("textFrage");
+  frage.setWindowTitle(QString::fromStdString(caption));
+  frage.setLabelText(QString::fromStdString(text));
+  frage.setTextValue(QString::fromStdString(vorgabe));
+  frage.setOkButtonText("OK");
+  frage.setCancelButtonText("Abbrechen");
+  if (frage.exec() != QDialog::Accepted) return std::nullopt;
+  return frage.textValue().toStdString();
 }
 
 }  // namespace wimmelo

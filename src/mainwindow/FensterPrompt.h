@@ -20,6 +20,8 @@ class TFensterPrompt : public IPrompt {
   int ShowDialog(const std::string& text, const std::vector<std::string>& captions) override;
   void ShowMessage(const std::string& text) override;
   void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  std::optional<std::string> AskText(const std::string& text, const std::string& caption,
+                                     const std::string& vorgabe) override;
 
  private:
   TformMessage& dialog_;

@@ -16,6 +16,7 @@
 #include "controls/Texturpanel.h"
 #include "mainwindow/PaintBox.h"
 #include "common/Helpers.h"
+#include "common/Settings.h"
 
 namespace wimmelo {
 namespace {
@@ -74,14 +75,12 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   spiel_->OnStatus = [this](const std::string& text) { SetStatusText(text); };
   spiel_->OnPaint = [this](const QImage&) { PaintBox1->Neugezeichnet(); };
   spiel_->OnHilfeSeite = [this](const std::string& seite) { HilfeOeffnen(seite); };
+  spiel_->OnAngehalten = [this](bool an) { Pause1->setChecked(an); };
 
   // Client area 1007 × 590 below the menu, at least 320 × 240, centred.
   setMinimumSize(320, 240);
   resize(1007, 590 + menuBar()->sizeHint().height());
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top() + (r.height() - frameGeometry().height()) / 2);
-  }
+  Zentrieren();
 
   StateTimer.setInterval(30);
   mediaTimer.setInterval(30);
@@ -104,6 +103,7 @@ TformMain::~TformMain() {
   spiel_->OnStatus = nullptr;
   spiel_->OnPaint = nullptr;
   spiel_->OnHilfeSeite = nullptr;
+  spiel_->OnAngehalten = nullptr;
 }
 
 void TformMain::BaueToolbar() {
@@ -196,6 +196,21 @@ void TformMain::BaueMenue() {
     a->setCheckable(true);
     stimmen->addAction(a);
   }
+  Ansicht1->addSeparator();
+  Pause1 = neu(Ansicht1, "Pause1", "&Pause");
+  Pause1->setCheckable(true);
+  Pause1->setShortcuts({QKeySequence(Qt::Key_Pause), QKeySequence(Qt::Key_P)});
+  Vollbild1 = neu(Ansicht1, "Vollbild1", "&Vollbild");
+  Vollbild1->setCheckable(true);
+  Vollbild1->setShortcut(QKeySequence(Qt::Key_F11));
+  VollbildVerlassen = new QAction(QStringLiteral("Vollbild verlassen"), this);
+  VollbildVerlassen->setObjectName("VollbildVerlassen");
+  VollbildVerlassen->setShortcut(QKeySequence(Qt::Key_Escape));
+  VollbildVerlassen->setEnabled(false);
+  // The keys work also while the menu is hidden (before the first game, full screen).
+  addAction(Pause1);
+  addAction(Vollbild1);
+  addAction(VollbildVerlassen);
 
   Extras1 = mb->addMenu("E&xtras");
   Extras1->setObjectName("Extras1");
@@ -224,6 +239,9 @@ void TformMain::BaueMenue() {
   connect(Hilfeffnen1, &QAction::triggered, this, [this] { flHilfeClick(); });
   connect(RaveltSoftwareimInternet1, &QAction::triggered, this, [this] { Float4Click(); });
   connect(ueber, &QAction::triggered, this, [this] { ueberClick(); });
+  connect(Pause1, &QAction::triggered, this, [this] { Pause1Click(); });
+  connect(Vollbild1, &QAction::triggered, this, [this] { VollbildSetzen(!vollbild_); });
+  connect(VollbildVerlassen, &QAction::triggered, this, [this] { VollbildSetzen(false); });
 
   // Entries of windows not yet connected stay disabled rather than silently dead.
   for (QAction* a : {NeuesSpiel1, LeeresSammelbildausdrucken1, Spielerverwaltung1, BildeckViewer1, ueber})
@@ -262,6 +280,7 @@ void TformMain::Ausfuehren(TBefehl befehl) {
 void TformMain::SpielStarten(const TSpielAuswahl& auswahl) {
   spiel_->SpielStarten(auswahl);
   AnsichtSetzen();
+  Pause1->setChecked(spiel_->Angehalten());
 }
 
 void TformMain::AnsichtSetzen() {
@@ -314,6 +333,78 @@ void TformMain::WeiblicheStimme1Click() {
 void TformMain::MnnlicheStimme1Click() {
   spiel_->Aussprache = TAussprache::Maennlich;
   MnnlicheStimme1->setChecked(true);
+}
+
+void TformMain::Pause1Click() {
+  if (spiel_->Angehalten()) spiel_->Fortsetzen();
+  else spiel_->Anhalten();
+  Pause1->setChecked(spiel_->Angehalten());
+}
+
+// --- Size and place -----------------------------------------------------------
+
+void TformMain::Zentrieren() {
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect r = s->availableGeometry();
+  move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top() + (r.height() - frameGeometry().height()) / 2);
+}
+
+void TformMain::VollbildSetzen(bool an) {
+  if (an != vollbild_) {
+    vollbild_ = an;
+    Texturpanel1->setVisible(!an);
+    panelStatus->setVisible(!an);
+    menuBar()->setVisible(!an);
+    if (an) {
+      warMaximiert_ = isMaximized();
+      vorVollbild_ = geometry();
+      showFullScreen();
+      // Without a window manager nobody carries out the full-screen state.
+      if (QScreen* s = screen()) setGeometry(s->geometry());
+    } else if (warMaximiert_) {
+      showMaximized();
+    } else {
+      showNormal();
+      setGeometry(vorVollbild_);
+    }
+    PaintBox1->setFocus();
+  }
+  Vollbild1->setChecked(vollbild_);
+  VollbildVerlassen->setEnabled(vollbild_);
+}
+
+void TformMain::FensterLaden() {
+  fensterMerken_ = true;
+  std::vector<int32_t> z;
+  try {
+    StrToIntList(ReadSetting("fenster"), z);
+  } catch (const std::exception&) {
+    z.clear();  // not a place of ours: the default stays
+  }
+  if (z.size() == 4) {
+    const QRect ort(z[0], z[1], std::max(z[2], minimumWidth()), std::max(z[3], minimumHeight()));
+    // A place that no screen shows any more (a screen unplugged) gives the default.
+    bool sichtbar = false;
+    for (QScreen* s : QGuiApplication::screens()) {
+      const QRect teil = s->availableGeometry().intersected(ort);
+      sichtbar = sichtbar || (teil.width() >= 100 && teil.height() >= 50);
+    }
+    if (sichtbar) setGeometry(ort);
+  }
+  if (ReadSetting("maximiert") == "1") setWindowState(windowState() | Qt::WindowMaximized);
+  if (ReadSetting("vollbild") == "1") VollbildSetzen(true);
+}
+
+void TformMain::FensterSpeichern() {
+  if (!fensterMerken_) return;
+  const bool war = vollbild_;
+  // The place to come back to is the window's own, not the full screen.
+  if (war) VollbildSetzen(false);
+  const QRect r = isMaximized() ? normalGeometry() : geometry();
+  WriteSetting("fenster", IntListToStr({r.x(), r.y(), r.width(), r.height()}));
+  WriteSetting("maximiert", isMaximized() ? "1" : "0");
+  WriteSetting("vollbild", war ? "1" : "0");
 }
 
 // --- Warnings ---------------------------------------------------------------
@@ -429,6 +520,7 @@ void TformMain::closeEvent(QCloseEvent* event) {
     return;
   }
   geschlossen_ = true;
+  FensterSpeichern();
   // Nothing may write a new recording once the last ones are gone.
   for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
   event->accept();

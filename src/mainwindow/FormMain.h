@@ -4,6 +4,7 @@
 // handed in with SetBefehl; until then their entries are disabled.
 #include <QImage>
 #include <QMainWindow>
+#include <QRect>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -55,6 +56,15 @@ class TformMain : public QMainWindow {
   void SpielStarten(const TSpielAuswahl& auswahl);
   // Opens a page of the help folder (says so when it is missing).
   void HilfeOeffnen(const std::string& seite);
+  // Takes the size, place and full screen of the last run from the settings (a
+  // place on no screen any more gives the default size, centred), and from then on
+  // keeps them there when the window closes. The program calls it before the first
+  // show; without it the window always opens at its default size.
+  void FensterLaden();
+  // The child's full screen: no toolbar, status or menu, the game area as large as
+  // the screen; F11 switches, Escape leaves it.
+  void VollbildSetzen(bool an);
+  bool Vollbild() const { return vollbild_; }
 
   // --- Handlers (public for the program's tests) ------------------------------
   void NeuesSpiel1Click();
@@ -71,6 +81,7 @@ class TformMain : public QMainWindow {
   void Nein1Click();
   void WeiblicheStimme1Click();
   void MnnlicheStimme1Click();
+  void Pause1Click();  // holds the game or lets it go on
   void warnTimerTimer();
   void StartTimerTimer();
   // The close query: true when the window may close (asks during a game).
@@ -87,6 +98,7 @@ class TformMain : public QMainWindow {
           *Begriffeanzeigen1 = nullptr, *ErfolgMisserfolgakustischquittieren1 = nullptr, *Nein1 = nullptr,
           *WeiblicheStimme1 = nullptr, *MnnlicheStimme1 = nullptr, *Spielerverwaltung1 = nullptr,
           *BildeckViewer1 = nullptr, *Hilfeffnen1 = nullptr, *RaveltSoftwareimInternet1 = nullptr, *ueber = nullptr;
+  QAction *Pause1 = nullptr, *Vollbild1 = nullptr, *VollbildVerlassen = nullptr;
   QTimer StateTimer, mediaTimer, ablaufTimer, StartTimer, warnTimer, Timer1;
   bool WarnBlink() const { return blink_; }
 
@@ -103,6 +115,8 @@ class TformMain : public QMainWindow {
   void Ausfuehren(TBefehl befehl);
   void AnsichtSetzen();
   void SetStatusText(const std::string& text);
+  void Zentrieren();
+  void FensterSpeichern();
 
   Optionen optionen_;
   TDatenbank db_;
@@ -113,6 +127,10 @@ class TformMain : public QMainWindow {
   bool blink_ = false;
   bool gezeigt_ = false;
   bool geschlossen_ = false;
+  bool vollbild_ = false;
+  bool warMaximiert_ = false;
+  QRect vorVollbild_;
+  bool fensterMerken_ = false;
 };
 
 }  // namespace wimmelo

@@ -106,6 +106,12 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void TPaintBox::keyPressEvent(QKeyEvent* event) {
+  // A held game knows one key of its own: the space bar lets it go on.
+  if (spiel_.Angehalten()) {
+    if (event->key() == Qt::Key_Space) spiel_.Fortsetzen();
+    else QWidget::keyPressEvent(event);
+    return;
+  }
   const std::vector<TFokusZiel> ziele = Ziele();
   auto bewegen = [&](TRichtung r) {
     // The first key only shows the frame where it is.

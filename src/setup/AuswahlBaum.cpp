@@ -34,6 +34,19 @@ TAuswahlKnoten* TAuswahlBaum::Neu(TAuswahlKnoten* parent, std::string text, std:
 void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
                             const BegriffeZuLaut& begriffe, const TKontraste& kontraste) {
   Leeren();
+  try {
+    Fuellen(summen, moeglichkeiten, begriffe, kontraste);
+  } catch (...) {
+    // Half a tree would have nodes without their numbers, which the view and the
+    // readers go by: a failure leaves no tree at all.
+    Leeren();
+    throw;
+  }
+  Nummerieren();
+}
+
+void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
+                           const BegriffeZuLaut& begriffe, const TKontraste& kontraste) {
   TAuswahlKnoten* laute = Neu(nullptr, "Laute", std::nullopt);
   TAuswahlKnoten* felder = Neu(nullptr, "Semantische Felder", std::nullopt);
   TAuswahlKnoten* verbindungen = Neu(nullptr, "Konsonantenverbindungen", std::nullopt);
@@ -84,7 +97,6 @@ void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeg
       Neu(prozess, k.Kontrast + "  (" + std::to_string(k.Paare) + ")", d);
     }
   }
-  Nummerieren();
 }
 
 void TAuswahlBaum::Aufbauen(TDatenbank& db) {

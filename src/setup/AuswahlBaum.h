@@ -49,6 +49,7 @@ class TAuswahlBaum {
   // below it, and under those the terms of each entry. Everything starts in state 1.
   // With contrasts, a fourth top-level node "Minimalpaare" holds one node per
   // process and under it one per contrast, in the order given.
+  // When reading throws, the exception goes on to the caller and the tree is empty.
   void Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe,
                 const TKontraste& kontraste = {});
   // The same from the database's index.
@@ -89,6 +90,8 @@ class TAuswahlBaum {
   void Setze(TAuswahlKnoten* node, TKnotenZustand z);
   void SetzeMitNachkommen(TAuswahlKnoten* node, TKnotenZustand z);
   void VorfahrenNachziehen(TAuswahlKnoten* node);
+  void Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe,
+               const TKontraste& kontraste);
   void Nummerieren();
 
   std::vector<std::unique_ptr<TAuswahlKnoten>> wurzeln_;

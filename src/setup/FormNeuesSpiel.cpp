@@ -143,7 +143,7 @@ void TAuswahlTreeView::Aufbauen(const TAuswahlBaum& baum) {
     item->Zeige(Anzeige(n->Zustand));
     if (parent) parent->addChild(item);
     else addTopLevelItem(item);
-    items_[n->Index] = item;
+    if (n->Index >= 0 && n->Index < static_cast<int32_t>(items_.size())) items_[n->Index] = item;
     for (const auto& k : n->Kinder) neu(k.get(), item);
   };
   for (const auto& w : baum.Wurzeln()) neu(w.get(), nullptr);
@@ -330,6 +330,9 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   haupt->addWidget(Label1);
   haupt->addWidget(TreeView1, 1);
   haupt->addWidget(labelAuswahlErgibt);
+  zusatzZeile_ = new QVBoxLayout;
+  zusatzZeile_->setContentsMargins(0, 0, 0, 0);
+  haupt->addLayout(zusatzZeile_);
   haupt->addSpacing(6);
   haupt->addLayout(kartenZeile);
   haupt->addSpacing(6);
@@ -388,7 +391,7 @@ void TformNeuesSpiel::Vorbereiten() {
   try {
     baum_.Aufbauen(db_);
   } catch (const std::exception& e) {
-    // A damaged index line: the tree keeps what was read before it.
+    // A damaged index line: the tree is empty until the index reads again.
     CurrentPrompt().ShowMessage(RoutineErrorText("Execute", e));
   }
   TreeView1->Aufbauen(baum_);

@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace wimmelo {
 
@@ -77,6 +78,8 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   aoi GetSelectedParentLaute() const { return baum_.GetSelectedParentLaute(); }
   TKontraste GetSelectedKontraste() const { return baum_.GetSelectedKontraste(); }
   TAuswahlBaum& Baum() { return baum_; }
+  // A row below the choice tree for additions to the dialog (the practice lists).
+  QVBoxLayout* ZusatzZeile() const { return zusatzZeile_; }
   // The card count of the ticked radio button, 0 when none.
   int32_t Kartenzahl() const;
   // The term in the preview, -1 when none.
@@ -138,6 +141,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
 
   TDatenbank& db_;
   TformSpielerverwaltung* verwaltung_;
+  QVBoxLayout* zusatzZeile_ = nullptr;
   TAuswahlBaum baum_;
   QButtonGroup* kartenGruppe_;
   TDBSpielerArray spieler_;

@@ -64,7 +64,9 @@ TformStatistik::TformStatistik(TDatenbank& db, QWidget* parent) : QDialog(parent
   lStatistik = Ueberschrift(QString(), new QLabel);
   lStatistik->setObjectName(QStringLiteral("lStatistik"));
 
-  lvSpiele = Liste(QStringLiteral("lvSpiele"), {"Datum", "Spieleinstellungen", "Durchgespielt?"}, {150, 150, 150});
+  // After the three columns of the games, what each game practised.
+  lvSpiele = Liste(QStringLiteral("lvSpiele"), {"Datum", "Spieleinstellungen", "Durchgespielt?", QString::fromUtf8("Geübt")},
+                   {150, 150, 150, 150});
   lvSpiele->setFont(Schrift(13));
   lvSpiele->setAccessibleName(QStringLiteral("Spiele"));
   lvSpielZuege = Liste(QStringLiteral("lvSpielZuege"),
@@ -129,14 +131,16 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
   lvSpielZuege->setRowCount(0);
   spiele_.clear();
   zuege_.clear();
+  std::map<int32_t, TGespeicherteAuswahl> auswahl;
   try {
     db_.GetSpiele(spielerNr, spiele_);
+    auswahl = LeseSpielAuswahlen(db_, spielerNr);
   } catch (const std::exception& e) {
     // A damaged row: the games read before it are shown.
     CurrentPrompt().ShowMessage(RoutineErrorText("Execute", e));
   }
   lvSpiele->blockSignals(true);
-  Zeilen(lvSpiele, SpieleZeilen(spiele_));
+  Zeilen(lvSpiele, SpieleZeilen(spiele_, auswahl));
   lvSpiele->setCurrentItem(nullptr);
   lvSpiele->clearSelection();
   lvSpiele->blockSignals(false);

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "common/Clock.h"
+#include "common/Cp1252.h"
 #include "common/Schrift.h"
 #include "setup/FortschrittChart.h"
 #include "setup/FortschrittTabelle.h"
@@ -62,7 +63,28 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
                                                     .arg(f.Spiele().size())
                                                     .arg(f.Zuege().size());
   p.drawText(QRectF(0, y, breite, 24), Qt::AlignLeft | Qt::AlignVCenter, zeitraum);
-  y += 30;
+  y += 28;
+  // What was practised, so that no reader takes a sound that was never asked for
+  // as one the child finds hard.
+  if (!f.Spiele().empty()) {
+    const QString geuebt = FromCp1252(f.GeuebtText());
+    const int32_t ohne = f.SpieleOhneAuswahl();
+    QString zeile = geuebt.isEmpty() ? QString() : QString::fromUtf8("Geübt: %1").arg(geuebt);
+    if (ohne > 0) {
+      if (!zeile.isEmpty()) zeile += QString::fromUtf8("  ·  ");
+      zeile += ohne == 1 ? QString::fromUtf8("1 älteres Spiel ohne gespeicherte Auswahl")
+                         : QString::fromUtf8("%1 ältere Spiele ohne gespeicherte Auswahl").arg(ohne);
+    }
+    zeile += QString::fromUtf8("  ·  gezählt für ") +
+             (f.Zaehlweise() == TZaehlweise::Geuebt ? QString::fromUtf8("das Geübte")
+                                                    : QString::fromUtf8("alle Laute der Wörter"));
+    p.setFont(Schrift(13));
+    const QFontMetricsF masse(p.font());
+    p.drawText(QRectF(0, y, breite, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               masse.elidedText(zeile, Qt::ElideMiddle, breite));
+    y += 26;
+  }
+  y += 2;
   p.setPen(QPen(kKopf, 2));
   p.drawLine(QPointF(0, y), QPointF(breite, y));
   y += 14;

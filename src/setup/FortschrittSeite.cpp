@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -44,6 +47,36 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
 
   lHinweis = new QLabel(QString::fromUtf8("Wähle eine Zeile, um den Verlauf über die Spiele zu sehen."), this);
   lHinweis->setObjectName("lHinweis");
+
+  auto* lZaehlen = new QLabel(QString::fromUtf8("Züge zählen für:"), this);
+  rbGeuebt = new QRadioButton(QString::fromUtf8("das Geübte"), this);
+  rbGeuebt->setObjectName("rbGeuebt");
+  rbGeuebt->setToolTip(QString::fromUtf8("Ein Zug zählt für die Laute, Felder und Begriffe, die in seinem Spiel "
+                                         "ausgewählt waren"));
+  rbAlleLaute = new QRadioButton(QString::fromUtf8("alle Laute des Wortes"), this);
+  rbAlleLaute->setObjectName("rbAlleLaute");
+  rbAlleLaute->setToolTip(QString::fromUtf8("Ein Zug zählt für jeden Laut des gefragten Wortes, auch wenn er nicht "
+                                            "geübt wurde"));
+  rbGeuebt->setChecked(true);
+  for (QRadioButton* rb : {rbGeuebt, rbAlleLaute}) rb->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* gruppe = new QButtonGroup(this);
+  gruppe->addButton(rbGeuebt);
+  gruppe->addButton(rbAlleLaute);
+  lOhneAuswahl = new QLabel(this);
+  lOhneAuswahl->setObjectName("lOhneAuswahl");
+  lOhneAuswahl->setWordWrap(true);
+  lOhneAuswahl->setTextFormat(Qt::PlainText);
+  // The switch keeps its place whether the note shows or not.
+  QSizePolicy platz = lOhneAuswahl->sizePolicy();
+  platz.setRetainSizeWhenHidden(true);
+  lOhneAuswahl->setSizePolicy(platz);
+  lOhneAuswahl->hide();
+  auto* schalter = new QHBoxLayout;
+  schalter->setSpacing(12);
+  schalter->addWidget(lZaehlen);
+  schalter->addWidget(rbGeuebt);
+  schalter->addWidget(rbAlleLaute);
+  schalter->addWidget(lOhneAuswahl, 1);
 
   tvLaute = new QTreeWidget(this);
   tvLaute->setObjectName("tvLaute");
@@ -99,6 +132,7 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   spalte->setContentsMargins(0, 6, 0, 0);
   spalte->setSpacing(6);
   spalte->addWidget(lHinweis);
+  spalte->addLayout(schalter);
   spalte->addWidget(tvLaute, 4);
   spalte->addWidget(lKontraste);
   spalte->addWidget(tvKontraste, 2);
@@ -106,6 +140,17 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
 
   connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
   connect(tvKontraste, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::KontrastGewaehlt);
+  connect(rbGeuebt, &QRadioButton::toggled, this,
+          [this](bool an) { SetZaehlweise(an ? TZaehlweise::Geuebt : TZaehlweise::AlleLaute); });
+}
+
+void TFortschrittSeite::SetZaehlweise(TZaehlweise z) {
+  const QSignalBlocker b1(rbGeuebt), b2(rbAlleLaute);
+  rbGeuebt->setChecked(z == TZaehlweise::Geuebt);
+  rbAlleLaute->setChecked(z == TZaehlweise::AlleLaute);
+  if (z == fortschritt_.Zaehlweise()) return;
+  fortschritt_.SetZaehlweise(z);
+  TabelleZeigen();
 }
 
 bool TFortschrittSeite::Aktualisieren() {
@@ -131,16 +176,40 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
     fortschritt_.Laden(db_, spielerNr);
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage(RoutineErrorText("Fortschritt", e));
+    zeilen_.clear();
+    lOhneAuswahl->hide();
     ChartZeigen({}, QString::fromUtf8("Alle Züge"));
     return false;
   }
 
-  const auto zeilen = FortschrittTabelle(fortschritt_);
+  TabelleZeigen();
+  // The contrasts do not depend on how the sounds are counted: filled once per load.
+  FuelleKontraste();
+  return true;
+}
+
+void TFortschrittSeite::TabelleZeigen() {
+  zeilen_ = FortschrittTabelle(fortschritt_);
+  const int32_t ohne = fortschritt_.SpieleOhneAuswahl();
+  // Only games with a stored choice count differently in the two ways.
+  if (ohne > 0 && !fortschritt_.Spiele().empty() && fortschritt_.Zaehlweise() == TZaehlweise::Geuebt) {
+    lOhneAuswahl->setText(ohne == 1 ? QString::fromUtf8("1 älteres Spiel ohne gespeicherte Auswahl zählt für "
+                                                        "alle Laute seiner Wörter.")
+                                    : QString::fromUtf8("%1 ältere Spiele ohne gespeicherte Auswahl zählen für "
+                                                        "alle Laute ihrer Wörter.")
+                                          .arg(ohne));
+    lOhneAuswahl->show();
+  } else {
+    lOhneAuswahl->hide();
+  }
+
+  const QSignalBlocker still(tvLaute);
+  tvLaute->clear();
   QTreeWidgetItem* abschnitt = nullptr;
   QTreeWidgetItem* gruppe = nullptr;
   QTreeWidgetItem* erste = nullptr;
-  for (std::size_t i = 0; i < zeilen.size(); ++i) {
-    const auto& z = zeilen[i];
+  for (std::size_t i = 0; i < zeilen_.size(); ++i) {
+    const auto& z = zeilen_[i];
     QTreeWidgetItem* eltern = nullptr;
     if (z.art == TTabellenZeile::Art::Eintrag && z.Ebene == 2)
       eltern = gruppe;
@@ -168,12 +237,8 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
     if (!erste) erste = item;
   }
   tvLaute->expandAll();
-  FuelleKontraste();
-  chartLaute_.clear();
-  chartTitel_ = QString::fromUtf8("Alle Züge");
   if (erste) tvLaute->setCurrentItem(erste);
-  ChartZeigen({}, chartTitel_);
-  return true;
+  ChartZeigen({}, QString::fromUtf8("Alle Züge"));
 }
 
 void TFortschrittSeite::FuelleKontraste() {
@@ -228,10 +293,9 @@ void TFortschrittSeite::ZeileGewaehlt() {
     const QSignalBlocker still(tvKontraste);
     tvKontraste->clearSelection();
   }
-  const auto zeilen = FortschrittTabelle(fortschritt_);
   const int i = items.front()->data(0, kRolleZeile).toInt();
-  if (i < 0 || i >= static_cast<int>(zeilen.size())) return;
-  const auto& z = zeilen[static_cast<std::size_t>(i)];
+  if (i < 0 || i >= static_cast<int>(zeilen_.size())) return;
+  const auto& z = zeilen_[static_cast<std::size_t>(i)];
   // Headings and the moves without a sound have no chart of their own.
   if (z.art == TTabellenZeile::Art::Abschnitt || z.art == TTabellenZeile::Art::OhneLaut) return;
   ChartZeigen(z.LautNrn, z.art == TTabellenZeile::Art::Gruppe ? z.Laut + " (alle Stellen)" : z.Laut);
@@ -240,6 +304,10 @@ void TFortschrittSeite::ZeileGewaehlt() {
 void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
   chartLaute_ = laute;
   chartKontrast_ = {};
+  {
+    const QSignalBlocker still(tvKontraste);
+    tvKontraste->clearSelection();
+  }
   ChartPunkteZeigen(fortschritt_.Verlauf(laute), titel);
 }
 
@@ -248,10 +316,11 @@ void TFortschrittSeite::ChartPunkteZeigen(const std::vector<TSpielPunkt>& punkte
   QChart* alt = chartView->chart();
   chartView->setChart(ErstelleFortschrittChart(punkte, titel));
   delete alt;
+  const auto beschriftungen = SpielBeschriftungen(punkte);
   QString beschreibung;
   for (std::size_t k = 0; k < punkte.size(); ++k)
     beschreibung += QString::fromUtf8("Spiel %1: %2 Züge, %3 richtig. ")
-                        .arg(SpielBeschriftungen(punkte)[k])
+                        .arg(beschriftungen[k])
                         .arg(punkte[k].Werte.Zuege)
                         .arg(ProzentText(punkte[k].Werte.Anteil()));
   chartView->setAccessibleDescription(titel + ". " + beschreibung.trimmed());

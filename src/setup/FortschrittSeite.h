@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "setup/FortschrittTabelle.h"
 #include "store/Fortschritt.h"
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QChartView;
@@ -52,7 +54,13 @@ class TFortschrittSeite : public QWidget {
   const TFortschritt& Daten() const { return fortschritt_; }
   QString SpielerName() const { return spielerName_; }
 
+  // What a move counts for: what its game practised, or every sound of its word.
+  void SetZaehlweise(TZaehlweise z);
+
   QLabel* lHinweis;
+  QRadioButton* rbGeuebt;
+  QRadioButton* rbAlleLaute;
+  QLabel* lOhneAuswahl;  // how many games had no stored choice, while they count differently
   QTreeWidget* tvLaute;
   // The section "Minimalpaare", shown once the player has played a contrast game.
   QLabel* lKontraste;
@@ -63,6 +71,7 @@ class TFortschrittSeite : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  void TabelleZeigen();
   void ZeileGewaehlt();
   void KontrastGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
@@ -71,6 +80,7 @@ class TFortschrittSeite : public QWidget {
 
   TDatenbank& db_;
   TFortschritt fortschritt_;
+  std::vector<TTabellenZeile> zeilen_;  // the table as shown, row k of the tree's data
   QString spielerName_;
   std::vector<int32_t> chartLaute_;
   std::pair<std::string, std::string> chartKontrast_;

@@ -88,7 +88,10 @@ std::vector<TTabellenZeile> FortschrittTabelle(const TFortschritt& f) {
   if (ohne.Zuege > 0) {
     TTabellenZeile o;
     o.art = TTabellenZeile::Art::OhneLaut;
-    o.Laut = "Begriffe ohne Laute";
+    // Counted by what was practised, a word of the board outside the choice lands here too.
+    const bool auswahl = f.SpieleOhneAuswahl() < static_cast<int32_t>(f.Spiele().size());
+    o.Laut = f.Zaehlweise() == TZaehlweise::Geuebt && auswahl ? QString::fromUtf8("Züge ohne geübten Laut")
+                                                              : QString("Begriffe ohne Laute");
     out.push_back(MitWerten(o, ohne));
   }
   return out;

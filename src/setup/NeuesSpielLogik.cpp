@@ -206,6 +206,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   a.Quittieren = w.ErfolgMisserfolg;
   a.Laute = w.Laute;
   a.Begriffe = w.Begriffe;
+  a.ParentLaute = w.ParentLaute;
   a.Kontraste = w.Kontraste;
   if (starten) starten(a);
   else spiel.SpielStarten(a);

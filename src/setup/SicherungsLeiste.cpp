@@ -98,6 +98,8 @@ bool TSicherungsLeiste::Laden() {
     CurrentPrompt().ShowDialog(e.Meldung, {"OK"});
     return false;
   }
+  // A backup of an older build lacks the newer tables; the games go on writing into them.
+  db_.TabellenErgaenzen();
   emit geladen();
   CurrentPrompt().ShowDialog(
       e.Meldung + "\r\n\r\nWimmelo startet jetzt neu, damit alles zur geladenen Sicherung passt.", {"OK"});

@@ -55,6 +55,14 @@ TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std
 bool TSpielerverwaltungLogik::Loeschen(int row) {
   if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
   const TDBSpieler s = liste_[row];
+  if (LaufenderSpieler && s.Nr != 0 && LaufenderSpieler() == s.Nr) {
+    CurrentPrompt().ShowDialog("Mit \"" + Cp1252ToUtf8(s.Vorname) +
+                                   "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
+                                   "Spieler löschen.",
+                               {"OK"});
+    modified_ = false;
+    return false;
+  }
   const int antwort = CurrentPrompt().ShowDialog(
       "Willst Du den Spieler \"" + Cp1252ToUtf8(s.Vorname) +
           "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",

@@ -4,6 +4,7 @@
 // typed name, and the name added last that the new-game dialog preselects.
 // Texts handed in and out are UTF-8; the database holds Windows-1252.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/DbRecords.h"
@@ -32,8 +33,11 @@ class TSpielerverwaltungLogik {
   // Windows-1252 text cannot keep. Clears the modified flag in every case.
   Ergebnis Hinzufuegen(const std::string& typed);
   // Asks, then deletes player row `row` of Liste() with all its games, moves and
-  // preferences. Returns whether it was deleted. Clears the modified flag.
+  // preferences. The player of the running game is not deleted: that is said
+  // instead of the question. Returns whether it was deleted. Clears the modified flag.
   bool Loeschen(int row);
+  // The number of the player whose game runs now, 0 when none runs.
+  std::function<int32_t()> LaufenderSpieler;
   // Before closing: when a typed name was not added, asks whether to add it, and does.
   void Schliessen(const std::string& typed);
 

@@ -45,6 +45,16 @@ std::vector<QStringList> SpieleZeilen(const aos& spiele, const QLocale& locale) 
   return rows;
 }
 
+std::vector<QStringList> SpieleZeilen(const aos& spiele, const std::map<int32_t, TGespeicherteAuswahl>& auswahl,
+                                      const QLocale& locale) {
+  std::vector<QStringList> rows = SpieleZeilen(spiele, locale);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto it = auswahl.find(spiele[i].Nr);
+    rows[i] << (it == auswahl.end() ? QStringLiteral("nicht gespeichert") : FromCp1252(it->second.Text));
+  }
+  return rows;
+}
+
 std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale) {
   std::vector<QStringList> rows;
   rows.reserve(zuege.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "store/DbRecords.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 
@@ -22,6 +23,10 @@ QString DauerText(int32_t ms);
 
 // One row per game: start, settings, played through.
 std::vector<QStringList> SpieleZeilen(const aos& spiele, const QLocale& locale = QLocale());
+// The same with what each game practised in a fourth column ("sch Anlaut, s Anlaut");
+// a game stored before the choices were kept says "nicht gespeichert".
+std::vector<QStringList> SpieleZeilen(const aos& spiele, const std::map<int32_t, TGespeicherteAuswahl>& auswahl,
+                                      const QLocale& locale = QLocale());
 // One row per move: time, the term asked for (under "Soll-Begriff"), the term clicked
 // (under "Angeklickter Begriff"), success, duration. The store's record names the
 // two terms the other way round, hence IstText first.

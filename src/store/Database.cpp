@@ -71,6 +71,10 @@ void TDatenbank::SchreibenWiederVersuchen() {
   database_.ExecQuietly(indexes);
 }
 
+void TDatenbank::TabellenErgaenzen() {
+  if (database_.IsOpen()) CreateMissingTables();
+}
+
 void TDatenbank::CreateMissingTables() {
   // Not only a new file needs the tables: a first start that was stopped after
   // the file was made, or whose CREATE failed, left a file without (all of)
@@ -509,6 +513,8 @@ void TDatenbank::GetSpielerListe(TDBSpielerArray& out) {
 
 void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   const SqlValue nr = SqlValue::Num(spielerNr);
+  database_.Exec("delete from SPIELAUSWAHL where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );",
+                 {nr});
   database_.Exec(
       "delete from SPIELZUGKONTRAST where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
@@ -536,12 +542,15 @@ void TDatenbank::UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versu
                  {SqlValue::Num(durchgespielt ? 1 : 0), SqlValue::Num(versuche), SqlValue::Num(spieleNr)});
 }
 
-void TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+bool TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                                 int32_t istBegriff, int32_t benoetigteZeit) {
-  database_.Exec(
-      "insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) values (?,?,?,?,?,?);",
+  // The check and the insert are one statement, so no delete can come between them.
+  const int status = database_.Exec(
+      "insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) select ?,?,?,?,?,? "
+      "where exists (select 1 from SPIELE where SPIELE_NR=?);",
       {SqlValue::Num(spieleNr), SqlValue::Day(zeitpunkt), SqlValue::Num(ausgang), SqlValue::Num(sollBegriff),
-       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit)});
+       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit), SqlValue::Num(spieleNr)});
+  return status == 0 && database_.Changes() > 0;
 }
 
 void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {

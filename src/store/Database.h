@@ -1,5 +1,5 @@
 #pragma once
-// The database module: the one SQLite file of the program with its eight tables,
+// The database module: the one SQLite file of the program with its tables,
 // the registry of packs, the index of terms and sounds, and the players, games,
 // moves and per-player preferences.
 //
@@ -34,10 +34,13 @@ class TDatenbank {
   TDatenbank& operator=(const TDatenbank&) = delete;
 
   // Opens the file at `path` (UTF-8), creating its folder with all missing parents.
-  // Tables of the eight that the file does not hold (a new file, or one left by a
-  // first start that was stopped or failed) are created in one transaction; a
-  // file that holds all of them is not changed.
+  // Tables that the file does not hold (a new file, one left by a first start that
+  // was stopped or failed, or one of an older build without the games' choices)
+  // are created in one transaction; a file that holds all of them is not changed.
   void OpenDatabase(const std::string& path);
+  // The same creation of missing tables on the open file, after its content was
+  // replaced (a restored backup of an older build).
+  void TabellenErgaenzen();
   // The same at DefaultDatabasePath().
   void OpenDatabase();
 
@@ -117,13 +120,16 @@ class TDatenbank {
   int32_t GetSpielerNr(const std::string& vorname);  // exact match; 0 when none
   std::string GetSpielerName(int32_t spielerNr);
   void GetSpielerListe(TDBSpielerArray& out);  // names in descending byte order
-  // Moves, games, preferences, then the player; each statement on its own.
+  // The games' choices, moves, games, preferences, then the player; each statement on its own.
   void DeleteSpieler(int32_t spielerNr);
 
   // Games and moves. Every move is one statement of its own, committed at once.
   int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen);  // now (CurrentClock()); 0 on failure
   void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
-  void InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
+  // A move is stored only while its game's row exists: game numbers are given out
+  // again after a player was deleted, and a move of the deleted game would land in
+  // the next player's statistics. Returns whether the move was stored.
+  bool InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausgang, int32_t sollBegriff,
                       int32_t istBegriff, int32_t benoetigteZeit);
   void GetSpiele(int32_t spielerNr, aos& out);  // oldest first
   void GetSpielzuege(int32_t spieleNr, aosz& out);  // in time order

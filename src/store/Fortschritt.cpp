@@ -1,6 +1,7 @@
 #include "store/Fortschritt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <tuple>
@@ -57,14 +58,24 @@ std::string LautTypName(int32_t typ) {
   }
 }
 
-void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
-  spielerNr_ = spielerNr;
+void TFortschritt::Leeren() {
   spiele_.clear();
+  spielIndex_.clear();
+  auswahl_.clear();
   zuege_.clear();
+  alleLaute_.clear();
+  textSumme_.clear();
   laute_.clear();
   zeilen_.clear();
+}
+
+void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
+  spielerNr_ = spielerNr;
+  Leeren();
   try {
     db.GetSpiele(spielerNr, spiele_);
+    for (std::size_t i = 0; i < spiele_.size(); ++i) spielIndex_.emplace(spiele_[i].Nr, i);
+    auswahl_ = LeseSpielAuswahlen(db, spielerNr);
     TRvSQLite& sql = db.Database();
     const std::string nr = SqlNum(spielerNr);
 
@@ -78,21 +89,31 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         "left join SPIELZUGKONTRAST K on K.SPIELZUG_NR=SZ.SPIELZUG_NR "
         "where S.SPIELER_NR=" +
         nr + " order by S.SPIELSTART,S.SPIELE_NR,SZ.ZEITPUNKT,SZ.SPIELZUG_NR;");
-    for (int r = 1; r <= sql.RowCount(); ++r) {
-      TFortschrittZug z;
-      z.Nr = StrToInt(sql.FieldByName(r, "ZNR"));
-      z.SpieleNr = StrToInt(sql.FieldByName(r, "SNR"));
-      z.Zeitpunkt = CellTextToFloat(sql.FieldByName(r, "ZEIT"));
-      z.Ausgang = StrToInt(sql.FieldByName(r, "AUSGANG"));
-      z.Ms = StrToInt(sql.FieldByName(r, "MS"));
-      z.GefragtNr = StrToInt(sql.FieldByName(r, "GEFRAGT"));
-      z.GefragtText = sql.FieldByName(r, "GEFRAGTTEXT");
-      z.GeklicktNr = StrToInt(sql.FieldByName(r, "GEKLICKT"));
-      z.GeklicktText = sql.FieldByName(r, "GEKLICKTTEXT");
-      z.Kontrast = sql.FieldByName(r, "KONTRAST");
-      z.Prozess = sql.FieldByName(r, "PROZESS");
-      z.Partner = StrToInt(sql.FieldByName(r, "PARTNER"));
-      zuege_.push_back(std::move(z));
+    {
+      // Column positions once: tens of thousands of rows are read here.
+      const int cNr = sql.ColumnIndex("ZNR"), cSpiel = sql.ColumnIndex("SNR"), cZeit = sql.ColumnIndex("ZEIT"),
+                cAusgang = sql.ColumnIndex("AUSGANG"), cMs = sql.ColumnIndex("MS"),
+                cGefragt = sql.ColumnIndex("GEFRAGT"), cGefragtText = sql.ColumnIndex("GEFRAGTTEXT"),
+                cGeklickt = sql.ColumnIndex("GEKLICKT"), cGeklicktText = sql.ColumnIndex("GEKLICKTTEXT"),
+                cKontrast = sql.ColumnIndex("KONTRAST"), cProzess = sql.ColumnIndex("PROZESS"),
+                cPartner = sql.ColumnIndex("PARTNER");
+      zuege_.reserve(static_cast<std::size_t>(sql.RowCount()));
+      for (int r = 1; r <= sql.RowCount(); ++r) {
+        TFortschrittZug z;
+        z.Nr = StrToInt(sql.Cell(r, cNr));
+        z.SpieleNr = StrToInt(sql.Cell(r, cSpiel));
+        z.Zeitpunkt = CellTextToFloat(sql.Cell(r, cZeit));
+        z.Ausgang = StrToInt(sql.Cell(r, cAusgang));
+        z.Ms = StrToInt(sql.Cell(r, cMs));
+        z.GefragtNr = StrToInt(sql.Cell(r, cGefragt));
+        z.GefragtText = sql.Cell(r, cGefragtText);
+        z.GeklicktNr = StrToInt(sql.Cell(r, cGeklickt));
+        z.GeklicktText = sql.Cell(r, cGeklicktText);
+        z.Kontrast = sql.Cell(r, cKontrast);
+        z.Prozess = sql.Cell(r, cProzess);
+        z.Partner = StrToInt(sql.Cell(r, cPartner));
+        zuege_.push_back(std::move(z));
+      }
     }
     if (zuege_.empty()) return;
 
@@ -117,8 +138,6 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
     sql.Query(
         "select L.LAUTE_NR LNR,L.LAUT LAUT,L.POSITION POSI,L.TYP TYP,count(X.LAUTE_NR) ANZ "
         "from LAUTE L left join XBEGRIFFELAUTE X on X.LAUTE_NR=L.LAUTE_NR group by L.LAUTE_NR;");
-    std::map<int32_t, TFortschrittLaut> alle;
-    std::map<std::pair<int32_t, std::string>, int64_t> textSumme;
     for (int r = 1; r <= sql.RowCount(); ++r) {
       TFortschrittLaut l;
       l.Nr = StrToInt(sql.FieldByName(r, "LNR"));
@@ -126,11 +145,10 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
       l.Position = StrToInt(sql.FieldByName(r, "POSI"));
       l.Typ = StrToInt(sql.FieldByName(r, "TYP"));
       l.Links = StrToInt(sql.FieldByName(r, "ANZ"));
-      textSumme[{l.Typ, l.Laut}] += l.Links;
-      alle[l.Nr] = l;
+      textSumme_[{l.Typ, l.Laut}] += l.Links;
+      alleLaute_[l.Nr] = l;
     }
 
-    std::set<int32_t> beruehrt;
     for (auto& z : zuege_) {
       auto it = eigene.find(z.GefragtNr);
       const std::set<int32_t>* laute = nullptr;
@@ -139,27 +157,52 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
       } else if (auto jt = gleicherText.find(z.GefragtNr); jt != gleicherText.end()) {
         laute = &jt->second;
       }
-      if (!laute) continue;
-      for (int32_t l : *laute) {
-        if (!alle.count(l)) continue;  // a link to a sound entry that does not exist
-        z.Laute.push_back(l);
-        beruehrt.insert(l);
+      if (laute)
+        for (int32_t l : *laute)
+          if (alleLaute_.count(l)) z.AlleLaute.push_back(l);  // else a link to a sound entry that does not exist
+
+      const TGespeicherteAuswahl* a = Auswahl(z.SpieleNr);
+      z.OhneAuswahl = a == nullptr;
+      if (!a) {
+        z.GeuebteLaute = z.AlleLaute;
+        continue;
       }
+      for (int32_t l : z.AlleLaute)
+        if (a->Laute.count(l)) z.GeuebteLaute.push_back(l);
+      // A term ticked on its own counts for the entry it was ticked under.
+      for (const auto& [begriff, laut] : a->Begriffe)
+        if (begriff == z.GefragtNr && alleLaute_.count(laut) &&
+            std::find(z.GeuebteLaute.begin(), z.GeuebteLaute.end(), laut) == z.GeuebteLaute.end())
+          z.GeuebteLaute.push_back(laut);
     }
-    for (int32_t l : beruehrt) laute_.push_back(alle[l]);
-    std::sort(laute_.begin(), laute_.end(), [&](const TFortschrittLaut& a, const TFortschrittLaut& b) {
-      const int64_t sa = textSumme[{a.Typ, a.Laut}], sb = textSumme[{b.Typ, b.Laut}];
-      return std::make_tuple(TypRang(a.Typ), -sa, a.Laut, a.Typ, -a.Links, a.Position, a.Nr) <
-             std::make_tuple(TypRang(b.Typ), -sb, b.Laut, b.Typ, -b.Links, b.Position, b.Nr);
-    });
-    Ordnen();
+    Anwenden();
   } catch (...) {
-    spiele_.clear();
-    zuege_.clear();
-    laute_.clear();
-    zeilen_.clear();
+    Leeren();
     throw;
   }
+}
+
+void TFortschritt::SetZaehlweise(TZaehlweise z) {
+  if (z == zaehlweise_) return;
+  zaehlweise_ = z;
+  Anwenden();
+}
+
+void TFortschritt::Anwenden() {
+  laute_.clear();
+  zeilen_.clear();
+  std::set<int32_t> beruehrt;
+  for (auto& z : zuege_) {
+    z.Laute = zaehlweise_ == TZaehlweise::Geuebt ? z.GeuebteLaute : z.AlleLaute;
+    beruehrt.insert(z.Laute.begin(), z.Laute.end());
+  }
+  for (int32_t l : beruehrt) laute_.push_back(alleLaute_[l]);
+  std::sort(laute_.begin(), laute_.end(), [&](const TFortschrittLaut& a, const TFortschrittLaut& b) {
+    const int64_t sa = textSumme_[{a.Typ, a.Laut}], sb = textSumme_[{b.Typ, b.Laut}];
+    return std::make_tuple(TypRang(a.Typ), -sa, a.Laut, a.Typ, -a.Links, a.Position, a.Nr) <
+           std::make_tuple(TypRang(b.Typ), -sb, b.Laut, b.Typ, -b.Links, b.Position, b.Nr);
+  });
+  Ordnen();
 }
 
 void TFortschritt::Ordnen() {
@@ -183,7 +226,6 @@ void TFortschritt::Ordnen() {
       g.Typ = laute_[i].Typ;
       g.Laut = laute_[i].Laut;
       for (std::size_t k = i; k < j; ++k) g.LautNrn.push_back(laute_[k].Nr);
-      g.Werte = Werte(g.LautNrn);
       zeilen_.push_back(g);
     }
     for (std::size_t k = i; k < j; ++k) {
@@ -194,17 +236,63 @@ void TFortschritt::Ordnen() {
       e.Position = laute_[k].Position;
       e.LautNrn = {laute_[k].Nr};
       e.Ebene = mitPosition ? 1 : 0;
-      e.Werte = Werte(e.LautNrn);
       zeilen_.push_back(e);
     }
     i = j;
   }
+
+  // The figures of all lines in one pass over the moves: a move counts once for a
+  // line, however many of the line's entries it touches.
+  std::map<int32_t, std::vector<std::size_t>> zeilenJeLaut;
+  for (std::size_t k = 0; k < zeilen_.size(); ++k)
+    for (int32_t l : zeilen_[k].LautNrn) zeilenJeLaut[l].push_back(k);
+  std::vector<std::vector<int32_t>> ms(zeilen_.size());
+  std::vector<std::size_t> zuletzt(zeilen_.size(), SIZE_MAX);
+  for (std::size_t m = 0; m < zuege_.size(); ++m) {
+    const auto& z = zuege_[m];
+    for (int32_t l : z.Laute) {
+      auto it = zeilenJeLaut.find(l);
+      if (it == zeilenJeLaut.end()) continue;
+      for (std::size_t k : it->second) {
+        if (zuletzt[k] == m) continue;
+        zuletzt[k] = m;
+        ++zeilen_[k].Werte.Zuege;
+        if (z.Richtig()) ++zeilen_[k].Werte.Richtig;
+        ms[k].push_back(z.Ms);
+      }
+    }
+  }
+  for (std::size_t k = 0; k < zeilen_.size(); ++k) zeilen_[k].Werte.MedianMs = Median(std::move(ms[k]));
+}
+
+const TGespeicherteAuswahl* TFortschritt::Auswahl(int32_t spieleNr) const {
+  auto it = auswahl_.find(spieleNr);
+  return it == auswahl_.end() ? nullptr : &it->second;
+}
+
+int32_t TFortschritt::SpieleOhneAuswahl() const {
+  int32_t n = 0;
+  for (const auto& s : spiele_)
+    if (!auswahl_.count(s.Nr)) ++n;
+  return n;
+}
+
+std::string TFortschritt::GeuebtText() const {
+  std::vector<std::string> namen;
+  for (const auto& s : spiele_) {
+    const TGespeicherteAuswahl* a = Auswahl(s.Nr);
+    if (!a) continue;
+    for (const auto& name : a->Namen)
+      if (std::find(namen.begin(), namen.end(), name) == namen.end()) namen.push_back(name);
+  }
+  std::string out;
+  for (const auto& n : namen) out += (out.empty() ? "" : ", ") + n;
+  return out;
 }
 
 const TSpiele* TFortschritt::Spiel(int32_t spieleNr) const {
-  for (const auto& s : spiele_)
-    if (s.Nr == spieleNr) return &s;
-  return nullptr;
+  auto it = spielIndex_.find(spieleNr);
+  return it == spielIndex_.end() ? nullptr : &spiele_[it->second];
 }
 
 const TFortschrittLaut* TFortschritt::Laut(int32_t lautNr) const {

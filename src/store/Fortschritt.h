@@ -1,17 +1,23 @@
 #pragma once
 // A player's progress per speech sound, read from the stored games and moves.
 //
-// A move counts for the sounds of the term that was asked for: the links of that
-// term in the index, or, when the term has none (its pack is gone or was moved),
-// the links of the terms that bear the same text. Moves whose term has no sound
-// at all count only in the totals. Any stored outcome other than 0 is a success,
+// The sounds of a move's word are the links of the term that was asked for in the
+// index, or, when the term has none (its pack is gone or was moved), the links of
+// the terms that bear the same text. Counted by what was practised (the default),
+// a move counts for those of its game's chosen sound entries that its word belongs
+// to, and for the entry a term was ticked under on its own; a game stored before
+// the choices were kept has none and counts for every sound of the word, as the
+// second view does for all games. Moves that count for no sound count only in the
+// totals. Any stored outcome other than 0 is a success,
 // as in the statistics window. Texts are Windows-1252 bytes, as stored.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "store/Database.h"
 #include "store/DbRecords.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 
@@ -47,7 +53,10 @@ struct TFortschrittZug {
   int32_t GeklicktNr = 0;      // SOLLBEGRIFF: the term on the clicked card
   std::string GeklicktText;    // "-NULL-" when the term has no row
   int32_t Ms = 0;              // BENOETIGTE_ZEIT
-  std::vector<int32_t> Laute;  // sound numbers, in the order of Zeilen()
+  std::vector<int32_t> Laute;  // the sounds it counts for now, in the order of Zeilen()
+  std::vector<int32_t> AlleLaute;     // every sound of the asked word
+  std::vector<int32_t> GeuebteLaute;  // the chosen entries the word belongs to (AlleLaute without a choice)
+  bool OhneAuswahl = false;           // its game has no stored choice
   // A move of a contrast game: the target's pair's contrast and the partner word.
   std::string Kontrast, Prozess;  // empty for other moves
   int32_t Partner = 0;
@@ -62,6 +71,9 @@ struct TKontrastZeile {
   TKennzahl Werte;
   int32_t Verwechslungen = 0;
 };
+
+// What a move counts for: the game's practised choice, or every sound of the word.
+enum class TZaehlweise { Geuebt, AlleLaute };
 
 // One line of the per-sound table.
 struct TLautZeile {
@@ -92,6 +104,17 @@ class TFortschritt {
   void Laden(TDatenbank& db, int32_t spielerNr);
 
   int32_t SpielerNr() const { return spielerNr_; }
+
+  // Switches what the moves count for and sorts the lines anew (nothing is read).
+  void SetZaehlweise(TZaehlweise z);
+  TZaehlweise Zaehlweise() const { return zaehlweise_; }
+  // The stored choice of a game; nullptr for a game stored without one.
+  const TGespeicherteAuswahl* Auswahl(int32_t spieleNr) const;
+  // How many of the games have no stored choice.
+  int32_t SpieleOhneAuswahl() const;
+  // Everything the games practised, each name once in the order of the games:
+  // "sch Anlaut, s Anlaut" (Windows-1252); "" when no game has a stored choice.
+  std::string GeuebtText() const;
   const aos& Spiele() const { return spiele_; }                         // oldest first
   const std::vector<TFortschrittZug>& Zuege() const { return zuege_; }  // by game, then time
   const TSpiele* Spiel(int32_t spieleNr) const;                         // nullptr when unknown
@@ -128,12 +151,19 @@ class TFortschritt {
   std::pair<double, double> Zeitraum() const;
 
  private:
+  void Anwenden();
   void Ordnen();
+  void Leeren();
 
   int32_t spielerNr_ = 0;
+  TZaehlweise zaehlweise_ = TZaehlweise::Geuebt;
   aos spiele_;
+  std::map<int32_t, std::size_t> spielIndex_;  // game number → index into spiele_
+  std::map<int32_t, TGespeicherteAuswahl> auswahl_;
   std::vector<TFortschrittZug> zuege_;
-  std::vector<TFortschrittLaut> laute_;  // in table order
+  std::map<int32_t, TFortschrittLaut> alleLaute_;                // every sound entry of the index
+  std::map<std::pair<int32_t, std::string>, int64_t> textSumme_;  // links per type and text
+  std::vector<TFortschrittLaut> laute_;                           // the touched entries, in table order
   std::vector<TLautZeile> zeilen_;
 };
 

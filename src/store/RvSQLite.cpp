@@ -410,6 +410,11 @@ bool TRvSQLite::InTransaction() const {
   return Usable(status) && sqlite3_get_autocommit(db_) == 0;
 }
 
+int TRvSQLite::Changes() const {
+  int status = 0;
+  return Usable(status) ? sqlite3_changes(db_) : 0;
+}
+
 int TRvSQLite::RowCount() const { return rowCount_; }
 
 int TRvSQLite::ColumnCount() const { return rowCount_ == 0 ? -1 : static_cast<int>(names_.size()); }

@@ -73,6 +73,8 @@ class TRvSQLite {
 
   // Whether an explicit transaction is open on the connection.
   bool InTransaction() const;
+  // Rows written by the last insert, update or delete; 0 without a connection.
+  int Changes() const;
 
   // How long a statement waits for a lock held by another connection before the
   // wait is reported as an error (milliseconds). Applies to Exec and Query.

@@ -40,6 +40,22 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        " CREATE TABLE [PREFS] (  [PREFS_NR] INTEGER  NOT NULL PRIMARY KEY, [SPIELER_NR] INTEGER  NOT NULL, [KEY_] "
        "VARCHAR(64)  NOT NULL, [VALUE_] VARCHAR(500)  NOT NULL )",
        true},
+      // What each game practised: one row per chosen sound entry (BEGRIFFE_NR 0), one
+      // per term chosen on its own under the sound entry LAUTE_NR. Files of older
+      // builds gain it at their next opening; their games have no rows in it.
+      {"SPIELAUSWAHL",
+       " CREATE TABLE [SPIELAUSWAHL] (  [SPIELAUSWAHL_NR] INTEGER NOT NULL PRIMARY KEY,  [SPIELE_NR] INTEGER NOT "
+       "NULL,  [LAUTE_NR] INTEGER NOT NULL default(0),  [BEGRIFFE_NR] INTEGER NOT NULL default(0) ) ",
+       false},
+      // The adults' saved choices of the new-game dialog, shared by all players: one
+      // row per ticked entry, with its texts, so that a list survives new numbers.
+      {"UEBUNGSLISTEN",
+       " CREATE TABLE [UEBUNGSLISTEN] ( [UEBUNGSLISTEN_NR] INTEGER NOT NULL PRIMARY KEY, [NAME] VARCHAR(80) NOT "
+       "NULL, [ART] INTEGER NOT NULL, [NR] INTEGER NOT NULL, [TEXT] VARCHAR(64) NOT NULL, [POSITION] INTEGER NOT "
+       "NULL DEFAULT(0), [TYP] INTEGER NOT NULL DEFAULT(0), [LAUT_NR] INTEGER NOT NULL DEFAULT(0), [LAUT_TEXT] "
+       "VARCHAR(60) NOT NULL DEFAULT(''), [LAUT_POSITION] INTEGER NOT NULL DEFAULT(0), [LAUT_TYP] INTEGER NOT NULL "
+       "DEFAULT(0) )",
+       false},
       // The minimal pairs of this start-up (refilled with the term index), and per
       // move of a contrast game its contrast and the target's partner; the moves
       // themselves stay as they are.

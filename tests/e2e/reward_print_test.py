@@ -27,20 +27,24 @@ def test(session):
 
         # Every round the first card; right or wrong, the game goes on to its end.
         while True:
-            dialog = s.find(name="Gut gemacht!", role="dialog")
+            dialog = s.find(name="Ergebnis", role="dialog")
             if dialog:
                 break
             done = s.moves()
-            karte = e2e._wait(lambda: s.find(name="Gut gemacht!", role="dialog") or
+            karte = e2e._wait(lambda: s.find(name="Ergebnis", role="dialog") or
                               (s.find(name=WO_IST, role="canvas") and s.find(name="Karte 1", role="push button")),
-                              90, "the next board or the game-end window")
+                              90, "the next board or the result")
             if karte.role == "dialog":
+                dialog = karte
                 break
             karte.press()
             e2e._wait(lambda: s.moves() > done, 60, "the move to be stored")
         rounds = s.moves()
         if s.query("select DURCHGESPIELT from SPIELE") != [(1,)]:
             raise e2e.E2EError("the game is not stored as played through after %d moves" % rounds)
+        # The adult's result comes first; "Weiter" leads to the child's reward.
+        s.wait_for(name="Weiter", role="push button", root=dialog.node).click()
+        s.wait_for(name="Gut gemacht!", role="dialog", timeout=30)
 
         naechstes = s.wait_for(name="Nächstes Tier", role="push button", timeout=30)
         s.screenshot("e2e_spielende_spatz")

@@ -178,6 +178,17 @@ def test(session):
 
         # The end of the game: the game-end window, left without an animal.
         e2e._wait(lambda: s.query("select DURCHGESPIELT from SPIELE") == [(1,)], 60, "the game played through")
+        # First the result for the adult: two of three right, the missed target shown.
+        ergebnis = s.wait_for(name="Ergebnis", role="dialog", timeout=60)
+        labels = [l.name for l in s.find_all(role="label", root=ergebnis.node)]
+        if "2 von 3 Runden richtig" not in labels:
+            raise e2e.E2EError("the result reads %r" % labels)
+        missed = moves[1][1]
+        if not s.find(name=missed, root=ergebnis.node):
+            raise e2e.E2EError("the missed word %r is not shown: %r" % (missed, labels))
+        s.screenshot("e2e_ergebnis")
+        s.wait_for(name="Weiter", role="push button", root=ergebnis.node).click()
+        s.wait_gone(name="Ergebnis", role="dialog")
         kein = s.wait_for(name="Ich möchte kein Tier", role="push button", timeout=60)
         s.screenshot("e2e_spielende")
         kein.click()

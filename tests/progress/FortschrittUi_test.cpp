@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "setup/FortschrittTabelle.h"
 #include "setup/SicherungsLeiste.h"
 #include "store/Sicherung.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo::test {
 namespace {
@@ -142,6 +145,67 @@ TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
   QApplication::processEvents();
   const QImage bild = form.grab().toImage();
   ASSERT_TRUE(bild.save(QString::fromStdString(Artefakt("fortschritt.png"))));
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+// Games that practised only "sch Anlaut" and "s Anlaut": the page counts their
+// moves for those two, names them, and shows every sound of the words only when
+// asked; the four older games, stored without a choice, count as before and are marked.
+TEST_F(FortschrittUi, ThePageCountsWhatWasPractisedAndSwitchesToEverySound) {
+  const int32_t schAnlaut = db_.FindLaut("sch", 1, 1).Nr, sAnlaut = db_.FindLaut("s", 1, 1).Nr;
+  for (double tag : {46020.40, 46021.40}) {
+    const int32_t g = Spiel(tag);
+    ASSERT_TRUE(SpeichereSpielAuswahl(db_, g, {schAnlaut, sAnlaut}, {}, {}));
+    for (bool r : {true, true, false, true}) Zug(g, "Schaf", r, r ? 1100 : 1800);
+    Zug(g, "Sonne", true, 900);
+    Zug(g, "Hase", false, 1500);  // Tiere and s Inlaut, neither of them practised
+  }
+  TFortschrittSeite form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  EXPECT_TRUE(form.rbGeuebt->isChecked());
+  auto zeile = [&](const QString& name) -> QTreeWidgetItem* {
+    const auto gefunden = form.tvLaute->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return gefunden.isEmpty() ? nullptr : gefunden.front();
+  };
+  ASSERT_NE(zeile("sch Anlaut"), nullptr);
+  EXPECT_EQ(zeile("sch Anlaut")->text(1), "24");  // 16 of the older games, 8 new
+  EXPECT_EQ(zeile("f Auslaut")->text(1), "16");   // the older games' Schaf only
+  EXPECT_EQ(zeile("Tiere")->text(1), "17");       // the older games' Schaf and Hase only
+  EXPECT_EQ(zeile(QString::fromUtf8("Züge ohne geübten Laut"))->text(1), "3");  // Hase twice, Uhr
+  EXPECT_FALSE(form.lOhneAuswahl->isHidden());
+  EXPECT_EQ(form.lOhneAuswahl->text(),
+            QString::fromUtf8("4 ältere Spiele ohne gespeicherte Auswahl zählen für alle Laute ihrer Wörter."));
+  form.resize(775, 500);
+  form.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.grab().toImage().save(QString::fromStdString(Artefakt("fortschritt_geuebt.png"))));
+
+  QTest::mouseClick(form.rbAlleLaute, Qt::LeftButton);
+  EXPECT_EQ(form.Daten().Zaehlweise(), TZaehlweise::AlleLaute);
+  EXPECT_TRUE(form.lOhneAuswahl->isHidden());
+  EXPECT_EQ(zeile("f Auslaut")->text(1), "24");
+  EXPECT_EQ(zeile("Tiere")->text(1), "27");
+  EXPECT_EQ(zeile("Begriffe ohne Laute")->text(1), "1");
+  QApplication::processEvents();
+  ASSERT_TRUE(form.grab().toImage().save(QString::fromStdString(Artefakt("fortschritt_alle.png"))));
+
+  // The report says what was practised and how it counted.
+  QTest::mouseClick(form.rbGeuebt, Qt::LeftButton);
+  EXPECT_EQ(form.Daten().Zaehlweise(), TZaehlweise::Geuebt);
+  EXPECT_TRUE(form.rbGeuebt->isChecked());
+  TBericht b;
+  b.Fortschritt = &form.Daten();
+  b.SpielerName = "Mia";
+  b.ChartTitel = QString::fromUtf8("Alle Züge");
+  b.Erstellt = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
+  const std::string pdf = Artefakt("fortschrittsbericht_geuebt.pdf");
+  ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  const std::string text = Programm("pdftotext", {QString::fromStdString(pdf), "-"});
+  for (const char* s : {"Ge\xC3\xBC" "bt: sch Anlaut, s Anlaut", "4 \xC3\xA4" "ltere Spiele ohne gespeicherte Auswahl",
+                        "gez\xC3\xA4" "hlt f\xC3\xBC" "r das Ge\xC3\xBC" "bte"})
+    EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+  Programm("pdftoppm", {"-png", "-r", "80", "-singlefile", QString::fromStdString(pdf),
+                        QString::fromStdString(Artefakt("fortschrittsbericht_geuebt"))});
   EXPECT_TRUE(prompt_.Messages().empty());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo::test {
 namespace {
@@ -163,6 +164,56 @@ TEST_F(FortschrittDb, OnlyThisPlayersMovesAndSoundNamesOfAMove) {
   EXPECT_TRUE(leer.Zuege().empty());
   EXPECT_TRUE(leer.Zeilen().empty());
   EXPECT_EQ(leer.Zeitraum(), std::make_pair(0.0, 0.0));
+}
+
+// A move counts for what its game practised: the chosen entries its word belongs
+// to, and the entry a term was ticked under on its own. A game stored before the
+// choices were kept counts for every sound of its words, and is marked so; the
+// second view counts every sound for all games.
+TEST_F(FortschrittDb, MovesCountForWhatTheirGamePractised) {
+  const int32_t schAnlaut = db_.FindLaut("sch", 1, 1).Nr, sAuslaut = db_.FindLaut("s", 3, 1).Nr,
+                sAnlaut = db_.FindLaut("s", 1, 1).Nr, tiere = db_.FindLaut("Tiere", 0, 2).Nr;
+  const int32_t alt = Spiel(46001.2);  // no choice stored, as by an older build
+  Zug(alt, "Hase", true, 1000);
+  const int32_t sch = Spiel(46001.4);
+  ASSERT_TRUE(SpeichereSpielAuswahl(db_, sch, {schAnlaut, sAnlaut}, {}, {}));
+  Zug(sch, "Schaf", true, 2000);  // sch Anlaut; also f Auslaut and Tiere, never practised here
+  Zug(sch, "Schaf", false, 3000);
+  Zug(sch, "Sonne", true, 500);  // s Anlaut
+  const int32_t maus = Spiel(46001.6);
+  // Maus alone below "s Auslaut"; Bus, also s Auslaut, was not chosen.
+  ASSERT_TRUE(SpeichereSpielAuswahl(db_, maus, {tiere}, {Begriff("Maus")}, {sAuslaut}));
+  Zug(maus, "Maus", true, 700);
+  Zug(maus, "Hase", false, 900);  // Tiere; its s Inlaut was not practised
+  Zug(maus, "Bus", true, 800);    // a word of the board outside the choice
+
+  TFortschritt fs;
+  fs.Laden(db_, spieler_);
+  ASSERT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
+  EXPECT_EQ(fs.Zaehlweise(), TZaehlweise::Geuebt);
+  auto zeilen = [&] {
+    std::vector<std::string> out;
+    for (const auto& z : fs.Zeilen()) out.push_back(Zeile(z));
+    return out;
+  };
+  EXPECT_EQ(zeilen(), (std::vector<std::string>{"s * 3/3 700", "s 3 1/1 700", "s 1 1/1 500", "s 2 1/1 1000",
+                                                "sch 1 2/1 2500", "Tiere 2/1 950"}));
+  EXPECT_EQ(Kurz(fs.OhneLaut()), "1/1 800");
+  EXPECT_EQ(Kurz(fs.Gesamt()), "7/5 900");
+  EXPECT_EQ(fs.SpieleOhneAuswahl(), 1);
+  EXPECT_EQ(fs.Auswahl(alt), nullptr);
+  ASSERT_NE(fs.Auswahl(maus), nullptr);
+  EXPECT_EQ(fs.Auswahl(maus)->Text, "Tiere, Maus");
+  EXPECT_EQ(fs.GeuebtText(), "sch Anlaut, s Anlaut, Tiere, Maus");
+  EXPECT_TRUE(fs.Zuege().front().OhneAuswahl);
+  EXPECT_FALSE(fs.Zuege().back().OhneAuswahl);
+
+  fs.SetZaehlweise(TZaehlweise::AlleLaute);
+  EXPECT_EQ(zeilen(), (std::vector<std::string>{"s * 5/4 800", "s 3 2/2 750", "s 1 1/1 500", "s 2 2/1 950",
+                                                "f 3 2/1 2500", "sch 1 2/1 2500", "Tiere 4/2 1500"}));
+  EXPECT_EQ(Kurz(fs.OhneLaut()), "0/0 0");
+  fs.SetZaehlweise(TZaehlweise::Geuebt);
+  EXPECT_EQ(zeilen().back(), "Tiere 2/1 950");
 }
 
 }  // namespace

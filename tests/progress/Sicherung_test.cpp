@@ -16,6 +16,7 @@
 
 #include "Fixture.h"
 #include "store/Schema.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo::test {
 namespace {
@@ -120,6 +121,36 @@ TEST_F(Sicherung, RestoreOfAValidBackupKeepsThePreviousDatabaseAsADatedCopy) {
   ASSERT_TRUE(zweite.Ok) << zweite.Meldung;
   EXPECT_EQ(zweite.KopiePfad, Ordner() + "/db_2025-12-11_140533_2.db");
   EXPECT_EQ(Dateien(Ordner()), (QStringList{"db.db", "db_2025-12-11_140533.db", "db_2025-12-11_140533_2.db"}));
+}
+
+// The games' choices travel with a backup; a backup of an older build, which has
+// no table for them, is restored all the same and the table comes back empty.
+TEST_F(Sicherung, TheGamesChoicesTravelAndAnOlderBackupIsRestoredWithoutThem) {
+  const int32_t s = Spiel(46001.5);
+  const int32_t schAnlaut = db_.FindLaut("sch", 1, 1).Nr;
+  ASSERT_TRUE(SpeichereSpielAuswahl(db_, s, {schAnlaut}, {}, {}));
+  const std::string neu = home_.File("neu.wdb"), alt = home_.File("alt.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), neu).Ok);
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), alt).Ok);
+  {
+    sqlite3* roh = nullptr;
+    sqlite3_open_v2(alt.c_str(), &roh, SQLITE_OPEN_READWRITE, nullptr);
+    ASSERT_EQ(sqlite3_exec(roh, "drop table SPIELAUSWAHL;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(roh);
+  }
+  db_.Database().Exec("delete from SPIELAUSWAHL;");
+
+  auto e = SicherungLaden(Pfad(), neu, 46002.5, &db_.Database());
+  ASSERT_TRUE(e.Ok) << e.Meldung;
+  EXPECT_EQ(LeseSpielAuswahlen(db_, spieler_).at(s).Text, "sch Anlaut");
+
+  e = SicherungLaden(Pfad(), alt, 46002.6, &db_.Database());
+  ASSERT_TRUE(e.Ok) << e.Meldung;
+  EXPECT_EQ(Zahl(Pfad(), "select count(*) from sqlite_master where name='SPIELAUSWAHL'"), 0);
+  db_.TabellenErgaenzen();
+  EXPECT_EQ(Zahl(Pfad(), "select count(*) from SPIELAUSWAHL"), 0);
+  EXPECT_TRUE(SpeichereSpielAuswahl(db_, s, {schAnlaut}, {}, {}));
+  EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
 }
 
 struct Falsch {

@@ -210,5 +210,26 @@ TEST_F(AuswahlBaumTest, RestoreReadsNoFurtherThanBothLists) {
   }
 }
 
+// A term lookup that fails part-way (a link to a term that has no row) leaves no
+// tree; the next build is whole again and numbered as its nodes stand.
+TEST_F(AuswahlBaumTest, AFailedBuildLeavesNoTreeAndTheNextOneIsWhole) {
+  const ALautAuswahl summen = {{1, "s", 0, 1, 5}, {5, "Tiere", 0, 2, 3}};
+  const ALautAuswahl moeglichkeiten = {{1, "s", 1, 1, 3}, {5, "Tiere", 0, 2, 3}};
+  bool kaputt = true;
+  auto begriffe = [&](int32_t laut, TDBBegriffeArray& out) {
+    out = {{10, "Sonne", 1, ""}};
+    if (laut == 5 && kaputt) throw std::runtime_error("'-NULL-' is not a valid integer value");
+  };
+  EXPECT_THROW(baum.Aufbauen(summen, moeglichkeiten, begriffe), std::runtime_error);
+  EXPECT_TRUE(baum.Wurzeln().empty());
+  EXPECT_TRUE(baum.Alle().empty());
+  EXPECT_TRUE(baum.GetSelectedLaute().empty());
+
+  kaputt = false;
+  baum.Aufbauen(summen, moeglichkeiten, begriffe);
+  ASSERT_EQ(baum.Alle().size(), 8u);  // 3 branches, s, s Anlaut, Sonne, Tiere, Sonne
+  for (std::size_t i = 0; i < baum.Alle().size(); ++i) EXPECT_EQ(baum.Alle()[i]->Index, static_cast<int32_t>(i));
+}
+
 }  // namespace
 }  // namespace wimmelo

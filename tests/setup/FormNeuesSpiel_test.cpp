@@ -17,6 +17,7 @@
 #include "controls/HyperLink.h"
 #include "setup/FormNeuesSpiel.h"
 #include "setup/FormSpielerverwaltung.h"
+#include "setup/UebungslistenLeiste.h"
 
 namespace wimmelo {
 namespace {
@@ -365,6 +366,91 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
+TEST_F(FormNeuesSpielTest, APracticeListIsSavedForOnePlayerAndUsedForAnother) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  u.db.InsertSpieler("Tom", "", "", "", "");
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  EXPECT_EQ(leiste->cbUebungsliste->accessibleName().toStdString(), "Übungsliste");
+  EXPECT_EQ(leiste->Beschriftung->buddy(), leiste->cbUebungsliste);
+  EXPECT_FALSE(leiste->btnLoeschen->isEnabled());  // "(keine)" shown
+
+  // Nothing ticked: nothing to save, no name asked.
+  leiste->btnSpeichern->click();
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text, "Es ist noch nichts ausgewählt, das gespeichert werden könnte.");
+  u.prompt.Clear();
+
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Mia"));
+  form->cbSpielernameChange();
+  KlickeZustand(Item(kAnlaut));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  u.prompt.AnswerText(std::string("  Zischlaute am Anfang  "));
+  leiste->btnSpeichern->click();
+  EXPECT_EQ(leiste->cbUebungsliste->currentText().toStdString(), "Zischlaute am Anfang");
+  EXPECT_TRUE(leiste->btnLoeschen->isEnabled());
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsliste");
+
+  // Another player: the list box offers the list, and choosing it ticks the tree.
+  form->cbSpielername->setCurrentIndex(form->cbSpielername->findText("Tom"));
+  form->cbSpielernameChange();
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+  leiste->cbUebungsliste->setCurrentIndex(leiste->cbUebungsliste->findText("Zischlaute am Anfang"));
+  emit leiste->cbUebungsliste->activated(leiste->cbUebungsliste->currentIndex());
+  EXPECT_EQ(Item(kAnlaut)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Katze")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 4 mögliche Begriffe");
+
+  // Renamed onto a name that is taken: refused; onto a free one: done.
+  KlickeZustand(Item("Konsonantenverbindungen/bl  (2)"));
+  u.prompt.AnswerText(std::string("Blumen"));
+  leiste->cbUebungsliste->setCurrentIndex(0);
+  leiste->btnSpeichern->click();
+  leiste->cbUebungsliste->setCurrentIndex(leiste->cbUebungsliste->findText("Zischlaute am Anfang"));
+  u.prompt.Clear();
+  u.prompt.AnswerText(std::string("Blumen"));
+  leiste->btnUmbenennen->click();
+  ASSERT_FALSE(u.prompt.Messages().empty());
+  EXPECT_EQ(u.prompt.Messages().back(), "Eine Übungsliste \"Blumen\" gibt es schon.");
+  u.prompt.AnswerText(std::string("s Anlaut"));
+  leiste->btnUmbenennen->click();
+  QStringList namen;
+  for (int i = 0; i < leiste->cbUebungsliste->count(); ++i) namen << leiste->cbUebungsliste->itemText(i);
+  EXPECT_EQ(namen, (QStringList{"(keine)", "Blumen", "s Anlaut"}));
+  EXPECT_EQ(leiste->cbUebungsliste->currentText(), "s Anlaut");
+
+  // Deleting asks first; "Nein" keeps it.
+  u.prompt.Answer(1);
+  leiste->btnLoeschen->click();
+  EXPECT_NE(leiste->cbUebungsliste->findText("s Anlaut"), -1);
+  u.prompt.Answer(0);
+  leiste->btnLoeschen->click();
+  EXPECT_EQ(leiste->cbUebungsliste->findText("s Anlaut"), -1);
+  EXPECT_EQ(leiste->cbUebungsliste->currentIndex(), 0);
+}
+
+TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  KlickeZustand(Item(kSofa));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  u.prompt.AnswerText(std::string("Zwei"));
+  leiste->btnSpeichern->click();
+  // "Sofa" leaves the packs.
+  u.db.Database().Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR in (select BEGRIFFE_NR from BEGRIFFE where "
+                       "BEGRIFF='Sofa');");
+  form->close();
+  Oeffnen();
+  u.prompt.Clear();
+  leiste->Laden("Zwei");
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
+  ASSERT_EQ(u.prompt.Messages().size(), 1u);
+  EXPECT_EQ(u.prompt.Messages()[0],
+            "Aus der Übungsliste \"Zwei\" gibt es nicht mehr: Sofa (s Anlaut).\r\n\r\nDer Rest der Liste ist "
+            "ausgewählt.");
+}
+
 TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
   u.db.SetPrefInt(mia, "Spielgroesse", 6);
@@ -383,6 +469,44 @@ TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
   QTest::mouseClick(form->btnStart, Qt::LeftButton);
   EXPECT_EQ(u.prompt.Calls().size(), 1u);
   EXPECT_TRUE(form->StartFlag());
+}
+
+// A link to a term that has no row makes the term lookup fail while the tree is
+// built; the dialog then shows an empty tree, and the next opening a whole one.
+TEST_F(FormNeuesSpielTest, ATreeThatFailsToBuildIsEmptyAndTheNextOpeningWhole) {
+  Oeffnen();
+  const int ganz = static_cast<int>(form->Baum().Alle().size());
+  ASSERT_GT(ganz, 10);
+  form->hide();
+  const int32_t anlaut = u.LautNr("s");
+  ASSERT_NE(anlaut, 0);
+  u.db.Database().Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values (99999," + std::to_string(anlaut) +
+                       ");");
+  u.prompt.Clear();
+  for (int mal = 0; mal < 2; ++mal) {
+    SCOPED_TRACE(mal);
+    Oeffnen();
+    ASSERT_EQ(u.prompt.Messages().size(), 1u);
+    EXPECT_EQ(u.prompt.Messages()[0].rfind("Fehler in Execute: EConvertError/", 0), 0u) << u.prompt.Messages()[0];
+    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->Baum().Alle().empty());
+    QTest::keyClick(form->TreeView1, Qt::Key_Space);
+    QTest::mouseMove(form->TreeView1->viewport(), QPoint(30, 30));
+    EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+    form->hide();
+    u.prompt.Clear();
+  }
+  u.db.Database().Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR=99999;");
+  Oeffnen();
+  EXPECT_TRUE(u.prompt.Messages().empty());
+  ASSERT_EQ(static_cast<int>(form->Baum().Alle().size()), ganz);
+  for (const TAuswahlKnoten* n : form->Baum().Alle()) {
+    QTreeWidgetItem* item = form->TreeView1->ItemVon(n->Index);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), FromCp1252(n->Text));
+  }
+  KlickeZustand(Item(kAnlaut));
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 3 mögliche Begriffe");
 }
 
 TEST_F(FormNeuesSpielTest, ThePlayerAddedInPlayerManagementIsPreselected) {

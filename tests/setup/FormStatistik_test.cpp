@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "setup/FormStatistik.h"
 #include "store/Database.h"
+#include "store/SpielAuswahl.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 
@@ -29,7 +30,8 @@ class FormStatistikTest : public ::testing::Test {
     db.InsertSpielzug(erstes, 46000.5 + 15.5 / 86400.0, 1, 999, 999, 400);
     db.UpdateSpiel(erstes, true, 0);
     clock.AdvanceMs(600500);
-    db.InsertSpiel(mia, "Spielgr\xF6\xDF" "e: 9 Karten, 5 Runden");
+    const int32_t zweites = db.InsertSpiel(mia, "Spielgr\xF6\xDF" "e: 9 Karten, 5 Runden");
+    SpeichereSpielAuswahl(db, zweites, {db.InsertLaut("sch", 1, 1), db.InsertLaut("s", 1, 1)}, {}, {});
     form = std::make_unique<TformStatistik>(db);
     form->Fuellen(mia);
     form->show();
@@ -52,8 +54,8 @@ TEST_F(FormStatistikTest, ListsGamesOldestFirstAndTheMovesOfTheSelectedOne) {
   EXPECT_EQ(form->size(), QSize(807, 620));
   EXPECT_EQ(form->lStatistik->text().toStdString(), "Hier sehen Sie Statistiken für Mia \"Maus\" Müller");
   EXPECT_EQ(test::Zellen(form->lvSpiele),
-            (Rows{{"09.12.25 12:00:00", "Spielgröße: 4 Karten, 3 Runden", "Ja"},
-                                      {"09.12.25 12:10:00", "Spielgröße: 9 Karten, 5 Runden", "Nein"}}));
+            (Rows{{"09.12.25 12:00:00", "Spielgröße: 4 Karten, 3 Runden", "Ja", "nicht gespeichert"},
+                  {"09.12.25 12:10:00", "Spielgröße: 9 Karten, 5 Runden", "Nein", "sch Anlaut, s Anlaut"}}));
   EXPECT_EQ(form->lvSpielZuege->rowCount(), 0);
 
   test::KlickeZeile(form->lvSpiele, 0);

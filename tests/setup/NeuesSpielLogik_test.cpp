@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "common/Settings.h"
 #include "setup/NeuesSpielLogik.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo {
 namespace {
@@ -266,6 +267,27 @@ TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
   EXPECT_FALSE(e.showit);
   EXPECT_EQ(e.Laute, dialog.wahl.Laute);
   EXPECT_EQ(Spiele(), 1);
+  // The game keeps what it practises beside its row.
+  const auto auswahl = LeseSpielAuswahlen(u.db, mia);
+  ASSERT_EQ(auswahl.size(), 1u);
+  EXPECT_EQ(auswahl.at(o.SpieleNr).Text, "s Anlaut");
+}
+
+TEST_F(NeuesSpielBefehlTest, TheGameKeepsTheTermsTickedOnTheirOwn) {
+  TDBBegriffeArray terme;
+  u.db.GetBegriffeZuLaut(u.LautNr("s"), terme);
+  ASSERT_FALSE(terme.empty());
+  dialog.wahl.Laute = {};
+  dialog.wahl.Begriffe = {terme[0].Nr};
+  dialog.wahl.ParentLaute = {u.LautNr("s")};
+  dialog.wahl.Kartenzahl = 4;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  const auto auswahl = LeseSpielAuswahlen(u.db, mia);
+  ASSERT_EQ(auswahl.size(), 1u);
+  const TGespeicherteAuswahl& a = auswahl.at(u.spiel->SpielOptionen.SpieleNr);
+  EXPECT_TRUE(a.Laute.empty());
+  EXPECT_EQ(a.Begriffe, (std::vector<std::pair<int32_t, int32_t>>{{terme[0].Nr, u.LautNr("s")}}));
+  EXPECT_EQ(a.Text, terme[0].Begriff);
 }
 
 TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {

@@ -143,6 +143,41 @@ TEST_F(Spielerverwaltung, DeletingAsksAndTakesOnlyThatPlayersData) {
   EXPECT_EQ(prompt.Calls().size(), 2u);
 }
 
+TEST_F(Spielerverwaltung, ThePlayerOfTheRunningGameIsNotDeleted) {
+  const int32_t anna = db.InsertSpieler("Anna", "", "", "", "");
+  const int32_t bert = db.InsertSpieler("Bert", "", "", "", "");
+  const int32_t g = db.InsertSpiel(anna, "x");
+  int32_t laeuft = anna;
+  logik.LaufenderSpieler = [&] { return laeuft; };
+  logik.RefreshList();
+  ASSERT_EQ(Namen(), (std::vector<std::string>{"Bert", "Anna"}));
+
+  // Refused with a message of its own, not asked: nothing of Anna goes.
+  logik.SetModified(true);
+  EXPECT_FALSE(logik.Loeschen(1));
+  EXPECT_FALSE(logik.Modified());
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(prompt.Calls()[0].text,
+            "Mit \"Anna\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den Spieler löschen.");
+  EXPECT_EQ(prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(db.GetSpielerName(anna), "Anna");
+  EXPECT_TRUE(db.InsertSpielzug(g, 46000.3, 1, 1, 1, 500));
+
+  // Another player of the same list is asked for and deleted as ever.
+  prompt.Clear();
+  prompt.Answer(1);
+  EXPECT_TRUE(logik.Loeschen(0));
+  EXPECT_EQ(prompt.Calls()[0].captions, (std::vector<std::string>{"Nein!", "Ja, löschen!"}));
+  EXPECT_EQ(db.GetSpielerName(bert), "");
+
+  // Once the game is over, Anna can go too.
+  laeuft = 0;
+  prompt.Clear();
+  prompt.Answer(1);
+  EXPECT_TRUE(logik.Loeschen(0));
+  EXPECT_TRUE(logik.Liste().empty());
+}
+
 TEST_F(Spielerverwaltung, ClosingOffersToAddATypedName) {
   struct Case {
     const char* name;

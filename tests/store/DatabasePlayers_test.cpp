@@ -79,6 +79,26 @@ TEST_F(DatabasePlayers, DeleteRemovesEverythingOfThePlayerOnly) {
   EXPECT_EQ(db_.GetSpielerName(b), "Bert");
 }
 
+TEST_F(DatabasePlayers, NoMoveIsStoredForAGameWhoseRowIsGone) {
+  const int32_t a = db_.InsertSpieler("Anna", "", "", "", "");
+  const int32_t g = db_.InsertSpiel(a, "x");
+  EXPECT_TRUE(db_.InsertSpielzug(g, 46000.3, 1, 1, 1, 500));
+  db_.DeleteSpieler(a);
+  // The game that was running goes on clicking: nothing may be stored for it...
+  EXPECT_FALSE(db_.InsertSpielzug(g, 46000.4, 0, 2, 1, 700));
+  EXPECT_TRUE(prompt_.Messages().empty());
+  RawDb raw(Path());
+  EXPECT_EQ(raw.Count("SPIELZUG"), 0);
+  // ...because the next game, of another player, is given the same number.
+  const int32_t b = db_.InsertSpieler("Bert", "", "", "", "");
+  const int32_t neu = db_.InsertSpiel(b, "x");
+  EXPECT_EQ(neu, g);
+  EXPECT_FALSE(db_.InsertSpielzug(g + 1, 46000.5, 1, 1, 1, 1));
+  aosz zuege;
+  db_.GetSpielzuege(neu, zuege);
+  EXPECT_TRUE(zuege.empty());
+}
+
 TEST_F(DatabasePlayers, GameStoresStartAndSettings) {
   const int32_t p = db_.InsertSpieler("Anna", "", "", "", "");
   clock_.Set(36526.5);

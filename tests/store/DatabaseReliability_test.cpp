@@ -244,6 +244,8 @@ TEST(DatabaseReliability, FullDiskIsReportedOnceAndRetriedAtTheNextGame) {
   TDatenbank db;
   db.OpenDatabase(home.File("db.db"));
   const int32_t anna = db.InsertSpieler("Anna", "", "", "", "");
+  // Moves are stored only for a game that exists.
+  const int32_t spiel = db.InsertSpiel(anna, "Spielgr\xF6\xDF" "e: 4 Karten, 3 Runden");
   ASSERT_TRUE(prompt.Messages().empty());
   db.Database().Query("pragma page_count;");
   const std::string seiten = db.Database().Cell(1, 0);
@@ -252,7 +254,7 @@ TEST(DatabaseReliability, FullDiskIsReportedOnceAndRetriedAtTheNextGame) {
   ASSERT_EQ(db.BeginTransaction(), 0);
   for (int i = 0; i < 3000; ++i) db.LinkBegriffLaut(i, i);
   db.CommitTransaction();
-  for (int i = 0; i < 200; ++i) db.InsertSpielzug(1, 46000.5, 1, 1, 1, i);
+  for (int i = 0; i < 200; ++i) db.InsertSpielzug(spiel, 46000.5, 1, 1, 1, i);
   EXPECT_TRUE(SaysItCannotBeWritten(prompt.Messages(), "auf dem Datenträger ist kein Platz mehr"))
       << prompt.Messages().size() << " " << prompt.Messages().front();
   EXPECT_FALSE(db.Database().InTransaction());
@@ -262,9 +264,9 @@ TEST(DatabaseReliability, FullDiskIsReportedOnceAndRetriedAtTheNextGame) {
 
   ASSERT_EQ(db.Database().ExecQuietly("pragma max_page_count=1000000;"), 0);
   db.SchreibenWiederVersuchen();
-  db.InsertSpielzug(1, 46000.5, 1, 1, 1, 77);
+  db.InsertSpielzug(spiel, 46000.5, 1, 1, 1, 77);
   aosz zuege;
-  db.GetSpielzuege(1, zuege);
+  db.GetSpielzuege(spiel, zuege);
   ASSERT_EQ(zuege.size(), 1u);
   EXPECT_EQ(zuege[0].BenoetigteZeit, 77);
   EXPECT_TRUE(prompt.Messages().empty());
@@ -343,6 +345,8 @@ TEST_F(DatabaseBusy, QueryStillBusyAfterTheLibraryWaitIsTriedAgain) {
 }
 
 TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
+  const int32_t spiel = db_.InsertSpiel(anna_, "x");  // a move is stored only for a game that exists
+  ASSERT_GT(spiel, 0);
   RawDb reader(Path());
   ASSERT_EQ(reader.Exec("BEGIN; select count(*) from SPIELER;"), SQLITE_OK);  // keeps a read lock
   ASSERT_EQ(db_.BeginTransaction(), 0);
@@ -351,7 +355,7 @@ TEST_F(DatabaseBusy, FailedCommitReturnsToCommittingEachMove) {
   EXPECT_FALSE(db_.Database().InTransaction());
   ASSERT_EQ(reader.Exec("COMMIT;"), SQLITE_OK);
   prompt_.Clear();
-  db_.InsertSpielzug(1, 46000.5, 1, 1, 1, 77);
+  EXPECT_TRUE(db_.InsertSpielzug(spiel, 46000.5, 1, 1, 1, 77));
   EXPECT_TRUE(prompt_.Messages().empty());
   RawDb fresh(Path());
   EXPECT_EQ(fresh.Scalar("select BENOETIGTE_ZEIT from SPIELZUG"), "77");  // committed at once

@@ -2,8 +2,10 @@
 // like any other: stored and found unchanged, touching no other row.
 #include <gtest/gtest.h>
 
+#include "store/Schema.h"
 #include "StoreTest.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 namespace wimmelo::test {
 namespace {
@@ -39,7 +41,9 @@ class DatabaseTexts : public StoreFixture, public ::testing::WithParamInterface<
     EXPECT_EQ(raw.Scalar("select VORNAME from SPIELER where SPIELER_NR=1"), "Wache");
     EXPECT_EQ(raw.Scalar("select VALUE_ from PREFS where SPIELER_NR=1 and KEY_='k'"), "bleibt");
     EXPECT_EQ(raw.Scalar("select BEGRIFF from BEGRIFFE where BEGRIFFE_NR=1"), "Wache");
-    EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type='table'"), "11");  // with sqlite_sequence and the minimal pairs' two
+    // Every table of the program, and sqlite_sequence.
+    EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type='table'"),
+              std::to_string(ProgrammTabellen().size() + 1));
     EXPECT_TRUE(prompt_.Messages().empty()) << prompt_.Messages().front();
   }
   int32_t sentinel_ = 0, sentinelTerm_ = 0;

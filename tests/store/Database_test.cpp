@@ -66,15 +66,15 @@ const std::vector<Pack> kPacks = {
 
 using DatabaseIndex = StoreFixture;
 
-TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndEightTables) {
+TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndAllTables) {
   EXPECT_TRUE(QFileInfo(QString::fromStdString(home_.File("db"))).isDir());
   RawDb raw(Path());
   const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r[0]);
-  // The eight, and the minimal pairs' two beside them.
-  EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS", "SPIELE",
-                                             "SPIELER", "SPIELZUG", "SPIELZUGKONTRAST", "XBEGRIFFELAUTE"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS", "SPIELAUSWAHL",
+                                             "SPIELE", "SPIELER", "SPIELZUG", "SPIELZUGKONTRAST", "UEBUNGSLISTEN",
+                                             "XBEGRIFFELAUTE"}));
   EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
   // Only the lookup indexes, one column each.
   const auto indexes = raw.Rows("select name from sqlite_master where type='index' and sql is not null order by name");
@@ -96,7 +96,8 @@ TEST_F(DatabaseIndex, SecondOpenDoesNotCreateAgainAndKeepsData) {
 }
 
 // Files left by a first start that was stopped, or whose CREATE failed, get the
-// tables they lack in one go; a file with all eight is left exactly as it is.
+// tables they lack in one go, and so do the files of builds before the games'
+// choices were kept; a file with all tables is left exactly as it is.
 struct SchemaFall {
   const char* name;
   const char* vorher;  // run on the file before it is opened ("" = a file of 0 bytes)
@@ -105,14 +106,14 @@ struct SchemaFall {
 };
 
 const SchemaFall kSchemaFaelle[] = {
-    {"empty file", "", false, 8},
-    {"file with an unrelated table", "create table X(a);", false, 8},
+    {"empty file", "", false, 9},
+    {"file with an unrelated table", "create table X(a);", false, 9},
     {"stopped after two tables",
      " CREATE TABLE [SPIELER] ( [SPIELER_NR] INTEGER  PRIMARY KEY NOT NULL, [VORNAME] VARCHAR(64)  NOT NULL, "
      "[NACHNAME] VARCHAR(64)  NOT NULL, [STRASSE] VARCHAR(64)  NOT NULL, [PLZ] VARCHAR(10)  NOT NULL, [ORT] "
      "VARCHAR(64)  NOT NULL, [SCHATZKISTE] INTEGER NOT NULL default(0) ); insert into SPIELER(VORNAME,NACHNAME,"
      "STRASSE,PLZ,ORT) values('Anna','','','',''); create table spiele(SPIELE_NR INTEGER PRIMARY KEY);",
-     false, 6},
+     false, 7},
     {"a CREATE fails", "create view LAUTE as select 1 A;", true, 0},
 };
 
@@ -136,7 +137,7 @@ TEST_P(DatabaseSchema, missingTablesAreCreatedInOneTransaction) {
   const auto unsere = [&] {
     return std::stoi(raw.Scalar("select count(*) from sqlite_master where type='table' and upper(name) in "
                                 "('SPIELER','SPIELE','SPIELZUG','BILDECKS','BEGRIFFE','LAUTE','XBEGRIFFELAUTE',"
-                                "'PREFS')"));
+                                "'PREFS','SPIELAUSWAHL')"));
   };
   const int vorher = unsere();
   TDatenbank db;
@@ -144,7 +145,7 @@ TEST_P(DatabaseSchema, missingTablesAreCreatedInOneTransaction) {
   EXPECT_EQ(unsere() - vorher, f.neu);
   EXPECT_EQ(prompt.Messages().empty(), !f.fehlschlag);
   if (f.fehlschlag) return;
-  EXPECT_EQ(unsere(), 8);
+  EXPECT_EQ(unsere(), 9);
   // Rows that were there stay; everything works.
   if (std::string(f.name) == "stopped after two tables") {
     EXPECT_EQ(db.GetSpielerNr("Anna"), 1);

@@ -28,6 +28,16 @@ void ScriptedPrompt::ShowMessageBox(const std::string& text, const std::string& 
   if (WhileOpen) WhileOpen();
 }
 
+std::optional<std::string> ScriptedPrompt::AskText(const std::string& text, const std::string& caption,
+                                                   const std::string& vorgabe) {
+  calls_.push_back({true, text, {vorgabe}, caption, MessageIcon::None});
+  if (WhileOpen) WhileOpen();
+  if (textAnswers_.empty()) return std::nullopt;
+  std::optional<std::string> a = textAnswers_.front();
+  textAnswers_.pop_front();
+  return a;
+}
+
 std::vector<std::string> ScriptedPrompt::Messages() const {
   std::vector<std::string> out;
   for (const auto& c : calls_)

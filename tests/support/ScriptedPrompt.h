@@ -25,11 +25,16 @@ class ScriptedPrompt : public IPrompt {
 
   // Answers for the next ShowDialog calls, in order; -1 once they are used up.
   void Answer(int index) { answers_.push_back(index); }
+  // Answers for the next AskText calls, in order (nullopt cancels); cancelled once used up.
+  void AnswerText(std::optional<std::string> text) { textAnswers_.push_back(std::move(text)); }
 
   int ShowDialog(const std::string& text, const std::vector<std::string>& captions) override;
   void ShowMessage(const std::string& text) override;
   // Recorded as a message (in Messages()) with its caption and icon.
   void ShowMessageBox(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  // Recorded as a dialog whose captions are the offered text.
+  std::optional<std::string> AskText(const std::string& text, const std::string& caption,
+                                     const std::string& vorgabe) override;
 
   const std::vector<Call>& Calls() const { return calls_; }
   std::vector<std::string> Messages() const;  // texts of ShowMessage calls
@@ -42,6 +47,7 @@ class ScriptedPrompt : public IPrompt {
 
  private:
   std::deque<int> answers_;
+  std::deque<std::optional<std::string>> textAnswers_;
   std::vector<Call> calls_;
   IPrompt* previous_;
 };

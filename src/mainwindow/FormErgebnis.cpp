@@ -1,0 +1,138 @@
+#include "mainwindow/FormErgebnis.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "common/Cp1252.h"
+#include "common/Schrift.h"
+#include "game/Spiel.h"
+
+namespace wimmelo {
+
+namespace {
+
+constexpr int kBild = 96;
+constexpr int kSpalten = 5;
+
+// The picture of a term from the game's pool, white where there is none.
+QImage BildVon(TSpiel& spiel, int32_t begriffNr) {
+  QImage bild(kBild, kBild, QImage::Format_RGB32);
+  bild.fill(Qt::white);
+  for (size_t i = 0; i < spiel.Karten.size(); ++i) {
+    if (spiel.Karten[i].BegriffNr != begriffNr) continue;
+    if (!spiel.Karten[i].Bild) spiel.LoadKartenBild(static_cast<int32_t>(i));
+    if (spiel.Karten[i].Bild) {
+      spiel.Karten[i].Bild->PaintSVG_to_bitmap(kBild, kBild, bild);
+      break;
+    }
+  }
+  return bild;
+}
+
+QLabel* Zeile(QWidget* eltern, int pixel, bool fett) {
+  auto* l = new QLabel(eltern);
+  l->setTextFormat(Qt::PlainText);
+  l->setWordWrap(true);
+  l->setFont(Schrift(pixel, fett));
+  return l;
+}
+
+}  // namespace
+
+TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
+  setObjectName("formErgebnis");
+  setWindowTitle("Ergebnis");
+  setAccessibleName("Ergebnis");
+  setMinimumWidth(520);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 20, 24, 16);
+  titel_ = Zeile(this, 18, true);
+  runden_ = Zeile(this, 28, true);
+  zeit_ = Zeile(this, 16, false);
+  verpasstTitel_ = Zeile(this, 16, true);
+  verpasstTitel_->setText("Nicht gefunden:");
+  verpasst_ = new QWidget(this);
+  verpasst_->setAccessibleName("Nicht gefundene Wörter");
+  new QGridLayout(verpasst_);
+  weiter_ = new QPushButton("&Weiter", this);
+  weiter_->setAccessibleName("Weiter");
+  weiter_->setDefault(true);
+  weiter_->setAutoDefault(true);
+  connect(weiter_, &QPushButton::clicked, this, &QDialog::accept);
+  layout->addWidget(titel_);
+  layout->addWidget(runden_);
+  layout->addWidget(zeit_);
+  layout->addSpacing(8);
+  layout->addWidget(verpasstTitel_);
+  layout->addWidget(verpasst_);
+  layout->addStretch(1);
+  auto* knoepfe = new QHBoxLayout();
+  knoepfe->addStretch(1);
+  knoepfe->addWidget(weiter_);
+  layout->addLayout(knoepfe);
+}
+
+void TformErgebnis::Fuellen(TSpiel& spiel) {
+  aosz zuege;
+  spiel.Datenbank().GetSpielzuege(spiel.SpielOptionen.SpieleNr, zuege);
+  ergebnis_ = ErgebnisAusZuegen(zuege);
+  titel_->setText(QString::fromStdString("Das Spiel von " + Cp1252ToUtf8(spiel.SpielOptionen.Spielername) +
+                                         " ist zu Ende."));
+  runden_->setText(QString::fromStdString(RundenText(ergebnis_)));
+  zeit_->setText(QString::fromStdString(ZeitText(ergebnis_)));
+  zeit_->setVisible(ergebnis_.Runden > 0);
+
+  for (QLabel* k : kacheln_) delete k;
+  kacheln_.clear();
+  auto* raster = static_cast<QGridLayout*>(verpasst_->layout());
+  for (const TVerpassterBegriff& v : ergebnis_.Verpasst) {
+    const QString wort = QString::fromStdString(Cp1252ToUtf8(v.Text));
+    auto* k = new QLabel(verpasst_);
+    k->setTextFormat(Qt::PlainText);
+    k->setAlignment(Qt::AlignCenter);
+    k->setFont(Schrift(13, true));
+    // Picture above, word below: one tile, named after the word for screen readers.
+    QImage kachel(kBild + 24, kBild + 28, QImage::Format_RGB32);
+    kachel.fill(palette().color(QPalette::Window));
+    {
+      QPainter p(&kachel);
+      p.drawImage(12, 0, BildVon(spiel, v.BegriffNr));
+      p.setFont(k->font());
+      const QString unten = v.Mal > 1 ? wort + " (" + QString::number(v.Mal) + "\xC3\x97)" : wort;
+      p.drawText(QRect(0, kBild + 2, kachel.width(), 24), Qt::AlignCenter,
+                 p.fontMetrics().elidedText(unten, Qt::ElideMiddle, kachel.width()));
+    }
+    k->setPixmap(QPixmap::fromImage(kachel));
+    k->setAccessibleName(wort);
+    const int n = static_cast<int>(kacheln_.size());
+    raster->addWidget(k, n / kSpalten, n % kSpalten);
+    kacheln_.push_back(k);
+  }
+  verpasstTitel_->setVisible(!ergebnis_.Verpasst.empty());
+  verpasst_->setVisible(!ergebnis_.Verpasst.empty());
+  adjustSize();
+  if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+    const QRect r = s->availableGeometry();
+    move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
+  }
+  weiter_->setFocus();
+}
+
+void TformErgebnis::Anzeigen(TSpiel& spiel) {
+  Fuellen(spiel);
+  show();
+}
+
+void TformErgebnis::Execute(TSpiel& spiel) {
+  Fuellen(spiel);
+  exec();
+}
+
+}  // namespace wimmelo

@@ -1,0 +1,197 @@
+#include "setup/UebungslistenLeiste.h"
+
+#include <QCollator>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+#include "common/Cp1252.h"
+#include "common/Prompt.h"
+#include "setup/FormNeuesSpiel.h"
+#include "setup/UebungslisteLogik.h"
+#include "store/Uebungslisten.h"
+
+namespace wimmelo {
+
+namespace {
+
+constexpr int kNameLaenge = 80;
+
+const char* const kKeine = "(keine)";
+
+// Every opening of the dialog may follow a change made for another player.
+class BeimZeigen : public QObject {
+ public:
+  BeimZeigen(TUebungslistenLeiste* leiste, QObject* parent) : QObject(parent), leiste_(leiste) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show) leiste_->Auffrischen();
+    return QObject::eventFilter(o, e);
+  }
+
+ private:
+  TUebungslistenLeiste* leiste_;
+};
+
+std::string Zitat(const QString& name) { return "\"" + name.toStdString() + "\""; }
+
+}  // namespace
+
+TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& db, QWidget* parent)
+    : QWidget(parent), dialog_(dialog), db_(db) {
+  setObjectName("UebungslistenLeiste");
+  Beschriftung = new QLabel(QString::fromUtf8("Ü&bungsliste:"), this);
+  cbUebungsliste = new QComboBox(this);
+  cbUebungsliste->setObjectName("cbUebungsliste");
+  cbUebungsliste->setAccessibleName(QString::fromUtf8("Übungsliste"));
+  cbUebungsliste->setMinimumWidth(100);
+  Beschriftung->setBuddy(cbUebungsliste);
+  btnSpeichern = new QPushButton(QString::fromUtf8("Übungsliste &speichern..."), this);
+  btnSpeichern->setAccessibleName(QString::fromUtf8("Übungsliste speichern..."));
+  btnUmbenennen = new QPushButton(QString::fromUtf8("Umbe&nennen..."), this);
+  btnUmbenennen->setAccessibleName(QString::fromUtf8("Übungsliste umbenennen..."));
+  btnLoeschen = new QPushButton(QString::fromUtf8("&Löschen"), this);
+  btnLoeschen->setAccessibleName(QString::fromUtf8("Übungsliste löschen"));
+  for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen}) {
+    b->setAutoDefault(false);
+    // Narrower than the dialog's big buttons, so that the row fits the smallest dialog.
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  auto* zeile = new QHBoxLayout(this);
+  zeile->setContentsMargins(0, 2, 0, 2);
+  zeile->setSpacing(4);
+  zeile->addWidget(Beschriftung);
+  zeile->addWidget(cbUebungsliste, 1);
+  zeile->addWidget(btnSpeichern);
+  zeile->addWidget(btnUmbenennen);
+  zeile->addWidget(btnLoeschen);
+
+  connect(cbUebungsliste, &QComboBox::activated, this, [this] {
+    if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());
+    KnoepfeSetzen();
+  });
+  connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
+  connect(btnUmbenennen, &QPushButton::clicked, this, &TUebungslistenLeiste::UmbenennenClick);
+  connect(btnLoeschen, &QPushButton::clicked, this, &TUebungslistenLeiste::LoeschenClick);
+  // The names are read when the dialog opens: the database is not open yet here.
+  cbUebungsliste->addItem(QString::fromUtf8(kKeine));
+  KnoepfeSetzen();
+}
+
+QString TUebungslistenLeiste::Gewaehlt() const {
+  return cbUebungsliste->currentIndex() > 0 ? cbUebungsliste->currentText() : QString();
+}
+
+void TUebungslistenLeiste::KnoepfeSetzen() {
+  const bool eine = !Gewaehlt().isEmpty();
+  btnUmbenennen->setEnabled(eine);
+  btnLoeschen->setEnabled(eine);
+}
+
+void TUebungslistenLeiste::Auffrischen() {
+  const QString vorher = Gewaehlt();
+  QStringList namen;
+  TUebungslisten listen(db_);
+  for (const std::string& n : listen.Namen()) namen << FromCp1252(n);
+  QCollator deutsch(QLocale(QLocale::German, QLocale::Germany));
+  std::sort(namen.begin(), namen.end(), [&](const QString& a, const QString& b) { return deutsch.compare(a, b) < 0; });
+  cbUebungsliste->clear();
+  cbUebungsliste->addItem(QString::fromUtf8(kKeine));
+  cbUebungsliste->addItems(namen);
+  const int i = cbUebungsliste->findText(vorher);
+  cbUebungsliste->setCurrentIndex(i > 0 ? i : 0);
+  KnoepfeSetzen();
+}
+
+void TUebungslistenLeiste::Laden(const QString& name) {
+  TUebungslisten listen(db_);
+  const std::vector<TListenEintrag> liste = listen.Lesen(ToCp1252(name));
+  const TListenWahl wahl = ListeImBaum(dialog_.Baum(), liste, db_);
+  ListeAnwenden(dialog_.Baum(), wahl);
+  dialog_.AktualisiereAnzahl();
+  if (wahl.Fehlend.empty()) return;
+  std::string fehlend;
+  for (const std::string& f : wahl.Fehlend) fehlend += (fehlend.empty() ? "" : ", ") + f;
+  CurrentPrompt().ShowMessageBox("Aus der Übungsliste " + Zitat(name) + " gibt es nicht mehr: " + fehlend +
+                                     ".\r\n\r\n" +
+                                     (wahl.Knoten.empty() ? std::string("Es konnte nichts ausgewählt werden.")
+                                                          : std::string("Der Rest der Liste ist ausgewählt.")),
+                                 "Übungsliste", MessageIcon::Information);
+}
+
+QString TUebungslistenLeiste::FrageName(const std::string& frage, const std::string& titel, const QString& vorgabe) {
+  const std::optional<std::string> antwort = CurrentPrompt().AskText(frage, titel, vorgabe.toStdString());
+  if (!antwort) return {};
+  const QString name = QString::fromStdString(*antwort).simplified();
+  if (name.isEmpty()) return {};
+  // Names are stored as the database's other texts are, in Windows-1252.
+  if (FromCp1252(ToCp1252(name)) != name || name.size() > kNameLaenge || name == QString::fromUtf8(kKeine)) {
+    CurrentPrompt().ShowMessageBox("Der Name " + Zitat(name) +
+                                       " kann nicht verwendet werden. Bitte einen Namen aus Buchstaben, Ziffern "
+                                       "und Satzzeichen mit höchstens 80 Zeichen wählen.",
+                                   "Übungsliste", MessageIcon::Information);
+    return {};
+  }
+  return name;
+}
+
+void TUebungslistenLeiste::SpeichernClick() {
+  TUebungslisten listen(db_);
+  const std::vector<TListenEintrag> liste = ListeAusBaum(dialog_.Baum(), listen);
+  if (liste.empty()) {
+    CurrentPrompt().ShowMessageBox("Es ist noch nichts ausgewählt, das gespeichert werden könnte.", "Übungsliste",
+                                   MessageIcon::Information);
+    return;
+  }
+  const QString name = FrageName("Unter welchem Namen soll die Auswahl gespeichert werden?",
+                                 "Übungsliste speichern", Gewaehlt());
+  if (name.isEmpty()) return;
+  if (listen.Existiert(ToCp1252(name)) &&
+      CurrentPrompt().ShowDialog("Die Übungsliste " + Zitat(name) + " gibt es schon.\r\n\r\nSoll sie ersetzt werden?",
+                                 {"Ersetzen", "Abbrechen"}) != 0)
+    return;
+  if (!listen.Speichern(ToCp1252(name), liste)) return;  // the store has said why
+  Auffrischen();
+  cbUebungsliste->setCurrentIndex(std::max(0, cbUebungsliste->findText(name)));
+  KnoepfeSetzen();
+}
+
+void TUebungslistenLeiste::UmbenennenClick() {
+  const QString alt = Gewaehlt();
+  if (alt.isEmpty()) return;
+  const QString neu = FrageName("Wie soll die Übungsliste " + Zitat(alt) + " heißen?", "Übungsliste umbenennen", alt);
+  if (neu.isEmpty() || neu == alt) return;
+  TUebungslisten listen(db_);
+  if (!listen.Umbenennen(ToCp1252(alt), ToCp1252(neu))) {
+    if (listen.Existiert(ToCp1252(neu)))
+      CurrentPrompt().ShowMessageBox("Eine Übungsliste " + Zitat(neu) + " gibt es schon.", "Übungsliste",
+                                     MessageIcon::Information);
+    return;
+  }
+  Auffrischen();
+  cbUebungsliste->setCurrentIndex(std::max(0, cbUebungsliste->findText(neu)));
+  KnoepfeSetzen();
+}
+
+void TUebungslistenLeiste::LoeschenClick() {
+  const QString name = Gewaehlt();
+  if (name.isEmpty()) return;
+  if (CurrentPrompt().ShowDialog("Soll die Übungsliste " + Zitat(name) + " gelöscht werden?", {"Ja, löschen!", "Nein"}) !=
+      0)
+    return;
+  TUebungslisten(db_).Loeschen(ToCp1252(name));
+  cbUebungsliste->setCurrentIndex(0);
+  Auffrischen();
+}
+
+TUebungslistenLeiste* UebungslistenEinbauen(TformNeuesSpiel& dialog, TDatenbank& db) {
+  auto* leiste = new TUebungslistenLeiste(dialog, db, &dialog);
+  dialog.ZusatzZeile()->addWidget(leiste);
+  dialog.installEventFilter(new BeimZeigen(leiste, leiste));
+  return leiste;
+}
+
+}  // namespace wimmelo
