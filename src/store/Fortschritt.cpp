@@ -62,6 +62,7 @@ void TFortschritt::Leeren() {
   spiele_.clear();
   spielIndex_.clear();
   auswahl_.clear();
+  kontrastSpiele_.clear();
   zuege_.clear();
   alleLaute_.clear();
   textSumme_.clear();
@@ -162,7 +163,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
           if (alleLaute_.count(l)) z.AlleLaute.push_back(l);  // else a link to a sound entry that does not exist
 
       const TGespeicherteAuswahl* a = Auswahl(z.SpieleNr);
-      z.OhneAuswahl = a == nullptr;
+      if (!z.Kontrast.empty()) kontrastSpiele_.insert(z.SpieleNr);
+      z.OhneAuswahl = a == nullptr && z.Kontrast.empty();
       if (!a) {
         z.GeuebteLaute = z.AlleLaute;
         continue;
@@ -273,7 +275,7 @@ const TGespeicherteAuswahl* TFortschritt::Auswahl(int32_t spieleNr) const {
 int32_t TFortschritt::SpieleOhneAuswahl() const {
   int32_t n = 0;
   for (const auto& s : spiele_)
-    if (!auswahl_.count(s.Nr)) ++n;
+    if (!auswahl_.count(s.Nr) && !kontrastSpiele_.count(s.Nr)) ++n;
   return n;
 }
 

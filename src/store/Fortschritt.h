@@ -12,6 +12,7 @@
 // as in the statistics window. Texts are Windows-1252 bytes, as stored.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,8 @@ class TFortschritt {
   TZaehlweise Zaehlweise() const { return zaehlweise_; }
   // The stored choice of a game; nullptr for a game stored without one.
   const TGespeicherteAuswahl* Auswahl(int32_t spieleNr) const;
-  // How many of the games have no stored choice.
+  // How many of the games have no stored choice. A game of minimal pairs practised
+  // its contrasts (Kontraste()) and is not one of them.
   int32_t SpieleOhneAuswahl() const;
   // Everything the games practised, each name once in the order of the games:
   // "sch Anlaut, s Anlaut" (Windows-1252); "" when no game has a stored choice.
@@ -160,6 +162,7 @@ class TFortschritt {
   aos spiele_;
   std::map<int32_t, std::size_t> spielIndex_;  // game number → index into spiele_
   std::map<int32_t, TGespeicherteAuswahl> auswahl_;
+  std::set<int32_t> kontrastSpiele_;  // games with moves of a contrast
   std::vector<TFortschrittZug> zuege_;
   std::map<int32_t, TFortschrittLaut> alleLaute_;                // every sound entry of the index
   std::map<std::pair<int32_t, std::string>, int64_t> textSumme_;  // links per type and text

@@ -86,7 +86,11 @@ def test(session):
             next(c for c in board if c.name == "Karte %d" % (round_no + 1)).click()
             e2e._wait(lambda: s.moves() > round_no, 60, "move %d stored" % (round_no + 1))
 
-        kein = s.wait_for(name="Ich möchte kein Tier", role="push button", timeout=90)
+        # The adult's result first, then the child's reward, left without an animal.
+        ergebnis = s.wait_for(name="Ergebnis", role="dialog", timeout=90)
+        s.wait_for(name="Weiter", role="push button", root=ergebnis.node).click()
+        s.wait_gone(name="Ergebnis", role="dialog")
+        kein = s.wait_for(name="Ich möchte kein Tier", role="push button", timeout=60)
         kein.click()
         s.wait_gone(name="Gut gemacht!", role="dialog", timeout=30)
 

@@ -53,6 +53,8 @@ TEST_F(Kontraste, confusionsCountOnlyThePartner) {
   EXPECT_EQ(verlauf[0].Werte.Zuege, 3);
   EXPECT_EQ(verlauf[1].Werte.Zuege, 1);
   EXPECT_EQ(f.Gesamt().Zuege, 7);  // the other figures still count every move
+  // A game of contrasts practised them: it is no game "without a stored choice".
+  EXPECT_EQ(f.SpieleOhneAuswahl(), 0);
 
   // The CSV names the contrast of its moves, and nothing for the others.
   const std::string csv = ZuegeCsv(f, "Mia");
