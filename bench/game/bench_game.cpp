@@ -1,6 +1,7 @@
 // DrawGame of a full board against drawing its pictures with librsvg, and start-up
 // against merely reading the pack files. Ratios are printed at the end of the run.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -146,6 +147,18 @@ struct Brett {
       w.AddHeaderField("position", "1", l);
       w.AddHeaderField("typ", "1", l);
     }
+    // A term whose recordings bring the pack to the size of a content pack (about
+    // 1.2 MB): a pack is read and deciphered as a whole to take one picture out.
+    std::mt19937 rng(7);
+    std::string aufnahme(1200 * 1024, '\0');
+    for (char& ch : aufnahme) ch = static_cast<char>(rng());
+    const int32_t f = w.AddDirectory("Fuellung");
+    w.AddHeaderField("begriff", "Fuellung", f);
+    w.AddFile("fuellung w1.mp3", f, aufnahme, TPacking::Stored);
+    const int32_t fl = w.AddDirectory("laut", f);
+    w.AddHeaderField("laut", "x", fl);
+    w.AddHeaderField("position", "1", fl);
+    w.AddHeaderField("typ", "1", fl);
     test::SigniereUndSpeichere(w, "Bench", u.Bildecks() + "/bench.set");
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten(1920, 1080);
@@ -231,6 +244,28 @@ void BM_DrawGame15TwemojiCardsInTurn(benchmark::State& state) {
 }
 void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji()); }
 
+// The board of a new round: its pictures not loaded yet, so DrawGame takes them out of
+// the pack first. Against DrawGame with the pictures already loaded.
+void DrawGameNewPictures(benchmark::State& state, Brett& b) {
+  if (!b.Bereit()) {
+    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
+    return;
+  }
+  for (auto _ : state) {
+    for (const TKarte& k : b.u.spiel->Spielfeld) {
+      TKarte& p = b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)];
+      p.Bild.reset();
+      p.BildVersucht = false;
+    }
+    b.u.spiel->DrawGame();
+    benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
+  }
+  for (const TKarte& k : b.u.spiel->Spielfeld)
+    if (!b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)].Bild) state.SkipWithError("a picture is missing");
+}
+void BM_DrawGame15NewPictures(benchmark::State& state) { DrawGameNewPictures(state, Synthetisch()); }
+void BM_DrawGame15TwemojiNewPictures(benchmark::State& state) { DrawGameNewPictures(state, Twemoji()); }
+
 // --- Start-up: 20 and 50 packs of 100 terms --------------------------------------
 
 struct Packs {
@@ -305,6 +340,41 @@ void BM_ReadAndCheckPacks(benchmark::State& state) {
   }
 }
 
+// The process on the first two of its CPUs while this lives, as on a school's two-core
+// machine; threads started meanwhile inherit it. The earlier mask comes back after.
+class ZweiKerne {
+ public:
+  ZweiKerne() {
+    CPU_ZERO(&alt_);
+    sched_getaffinity(0, sizeof alt_, &alt_);
+    cpu_set_t neu;
+    CPU_ZERO(&neu);
+    int n = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && n < 2; ++cpu) {
+      if (CPU_ISSET(cpu, &alt_)) {
+        CPU_SET(cpu, &neu);
+        ++n;
+      }
+    }
+    Setze(neu);
+  }
+  ~ZweiKerne() { Setze(alt_); }
+  ZweiKerne(const ZweiKerne&) = delete;
+  ZweiKerne& operator=(const ZweiKerne&) = delete;
+
+ private:
+  static void Setze(const cpu_set_t& maske) {
+    for (const QString& tid : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      sched_setaffinity(tid.toInt(), sizeof maske, &maske);
+  }
+  cpu_set_t alt_;
+};
+
+void BM_ReadAndDecipherPacksOnTwoCores(benchmark::State& state) {
+  ZweiKerne zwei;
+  BM_ReadAndDecipherPacks(state);
+}
+
 void BM_Karteninitialisieren(benchmark::State& state) {
   const int anzahl = static_cast<int>(state.range(0));
   Packs& p = ThePacks(anzahl);
@@ -318,13 +388,34 @@ void BM_Karteninitialisieren(benchmark::State& state) {
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
 }
 
+void BM_KarteninitialisierenOnTwoCores(benchmark::State& state) {
+  ZweiKerne zwei;
+  BM_Karteninitialisieren(state);
+}
+
 // CPU time of the whole process: the drawing's band threads count too.
 BENCHMARK(BM_DrawGame15At1920x1080)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReferenceGradientPlusRsvg)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawGame15Twemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawGame15TwemojiCardsInTurn)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_ReadAndDecipherPacks)->Arg(20)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_DrawGame15NewPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawGame15TwemojiNewPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+// Start-up and its reference also in CPU time of the whole process (the preparing
+// threads count), and once more with the process on two cores.
+BENCHMARK(BM_ReadAndDecipherPacks)
+    ->Arg(20)
+    ->Arg(50)
+    ->ArgName("packs")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadAndDecipherPacksOnTwoCores)
+    ->Arg(20)
+    ->ArgName("packs")
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Karteninitialisieren)
@@ -333,7 +424,14 @@ BENCHMARK(BM_Karteninitialisieren)
     ->Args({50, 8})
     ->ArgNames({"packs", "threads"})
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_KarteninitialisierenOnTwoCores)
+    ->Args({20, 0})
+    ->ArgNames({"packs", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->MeasureProcessCPUTime();
 
 // Keeps each benchmark's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -384,6 +482,11 @@ int main(int argc, char** argv) {
   cpuRatio("BM_DrawGame15At1920x1080", "BM_ReferenceGradientPlusRsvg", "DrawGame / reference in CPU time of all threads:");
   cpuRatio("BM_DrawGame15Twemoji", "BM_ReferenceTwemoji", "Twemoji board: the same in CPU time of all threads:");
   ratio("BM_DrawGame15TwemojiCardsInTurn", "BM_ReferenceTwemoji", "Twemoji board, cards in turn / reference:");
+  ratio("BM_DrawGame15NewPictures", "BM_DrawGame15At1920x1080",
+        "New round's pictures + DrawGame / DrawGame (goal <= 1.5x):");
+  cpuRatio("BM_DrawGame15NewPictures", "BM_DrawGame15At1920x1080", "  the same in CPU time of the process:");
+  ratio("BM_DrawGame15TwemojiNewPictures", "BM_DrawGame15Twemoji", "Twemoji board: the same (goal <= 1.5x):");
+  cpuRatio("BM_DrawGame15TwemojiNewPictures", "BM_DrawGame15Twemoji", "  the same in CPU time of the process:");
   if (s.count("BM_DrawGame15Twemoji"))
     std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
   ratio("BM_Karteninitialisieren/packs:20/threads:0", "BM_ReadAndDecipherPacks/packs:20",
@@ -392,6 +495,14 @@ int main(int argc, char** argv) {
         "Karteninitialisieren 50 x 100 / reading and deciphering:");
   ratio("BM_Karteninitialisieren/packs:50/threads:8", "BM_ReadAndDecipherPacks/packs:50",
         "  the same with up to 8 preparing threads:");
+  ratio("BM_KarteninitialisierenOnTwoCores/packs:20/threads:0", "BM_ReadAndDecipherPacksOnTwoCores/packs:20",
+        "  the same on two cores (goal <= 1.6x):");
+  cpuRatio("BM_Karteninitialisieren/packs:20/threads:0", "BM_ReadAndDecipherPacks/packs:20",
+           "  20 x 100 in process CPU time / reading (goal <= 2x):");
+  cpuRatio("BM_KarteninitialisierenOnTwoCores/packs:20/threads:0", "BM_ReadAndDecipherPacksOnTwoCores/packs:20",
+           "  the same on two cores:");
+  cpuRatio("BM_Karteninitialisieren/packs:50/threads:0", "BM_ReadAndDecipherPacks/packs:50",
+           "  50 x 100 in process CPU time / reading:");
   ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks/packs:20", "  reading + content hash / reading (20):");
   ratio("BM_ReadAndCheckPacks", "BM_ReadAndDecipherPacks/packs:20",
         "  reading + hash + signature check / reading (20):");

@@ -1,12 +1,18 @@
 // Decrypt with a 154-digit modulus and a 47-digit exponent, the size of the pack check,
-// against GMP's mpz_powm on the same numbers. Prints the ratio of the two at the end.
+// against GMP's mpz_powm on the same numbers and against the earlier digit-by-digit
+// Decrypt. Prints the ratios at the end, in wall time and in CPU time of the process.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "reference/ReferenceDecrypt.h"
 #include "rsa/rsa.h"
 
 namespace {
@@ -48,36 +54,70 @@ std::string TextOf(const mpz_t m) {
   return text;
 }
 
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of the whole process per iteration, beside the benchmark's own thread time.
+class ProcessCpu {
+ public:
+  explicit ProcessCpu(benchmark::State& state) : state_(state), start_(ProcessCpuSeconds()) {}
+  ~ProcessCpu() {
+    const double per = (ProcessCpuSeconds() - start_) / static_cast<double>(std::max<int64_t>(1, state_.iterations()));
+    state_.counters["process_cpu_us"] = per * 1e6;
+  }
+
+ private:
+  benchmark::State& state_;
+  double start_;
+};
+
 void BM_Decrypt(benchmark::State& state) {
+  ProcessCpu cpu(state);
   for (auto _ : state) benchmark::DoNotOptimize(Decrypt(kModulus, kExponent, kCipher));
 }
-BENCHMARK(BM_Decrypt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decrypt)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_ReferenceDecrypt(benchmark::State& state) {
+  ProcessCpu cpu(state);
+  for (auto _ : state) benchmark::DoNotOptimize(wimmelo::rsa_reference::ReferenceDecrypt(kModulus, kExponent, kCipher));
+}
+BENCHMARK(BM_ReferenceDecrypt)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_GmpPowm(benchmark::State& state) {
   GmpNumbers g;
+  ProcessCpu cpu(state);
   for (auto _ : state) {
     mpz_powm(g.m, g.c, g.e, g.n);
     benchmark::DoNotOptimize(g.m);
   }
 }
-BENCHMARK(BM_GmpPowm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GmpPowm)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the mean real time of each benchmark for the ratio.
+// Keeps the median wall time and process CPU time of each benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+      times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const auto it = run.counters.find("process_cpu_us");
+      if (it != run.counters.end()) cpu_[run.run_name.function_name] = it->second.value;
     }
   }
-  double Time(const std::string& name) const {
-    const auto it = times_.find(name);
-    return it == times_.end() ? 0.0 : it->second;
-  }
+  double Time(const std::string& name) const { return Get(times_, name); }
+  double Cpu(const std::string& name) const { return Get(cpu_, name); }
 
  private:
+  static double Get(const std::map<std::string, double>& m, const std::string& name) {
+    const auto it = m.find(name);
+    return it == m.end() ? 0.0 : it->second;
+  }
   std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_;
 };
 
 }  // namespace
@@ -96,8 +136,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ours = reporter.Time("BM_Decrypt");
   const double gmp = reporter.Time("BM_GmpPowm");
+  const double before = reporter.Time("BM_ReferenceDecrypt");
   if (ours > 0 && gmp > 0) {
-    std::printf("Decrypt %.1f us, mpz_powm %.2f us: ratio %.0fx (goal at most 200x)\n", ours, gmp, ours / gmp);
+    std::printf("Decrypt %.1f us, mpz_powm %.2f us: ratio %.1fx (goal at most 20x)\n", ours, gmp, ours / gmp);
+    std::printf("  in process CPU time: %.1f us / %.2f us = %.1fx\n", reporter.Cpu("BM_Decrypt"),
+                reporter.Cpu("BM_GmpPowm"), reporter.Cpu("BM_Decrypt") / reporter.Cpu("BM_GmpPowm"));
+  }
+  if (ours > 0 && before > 0) {
+    std::printf("Digit-by-digit Decrypt %.1f us / Decrypt: %.1fx faster (goal at least 5x)\n", before, before / ours);
+    std::printf("  in process CPU time: %.1fx\n", reporter.Cpu("BM_ReferenceDecrypt") / reporter.Cpu("BM_Decrypt"));
   }
   benchmark::Shutdown();
   return 0;

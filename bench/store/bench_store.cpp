@@ -123,7 +123,17 @@ void BM_Rebuild_Module(benchmark::State& state) {
   state.counters["terms"] = packs * kTermsPerPack;
   state.counters["links"] = packs * kTermsPerPack * kSoundsPerTerm;
 }
-BENCHMARK(BM_Rebuild_Module)->Arg(10)->Arg(25)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Iterations(5);
+// A rebuild waits for commits to the disk: enough runs, and the fastest of three
+// repetitions, keep the figure from following the machine's other work.
+BENCHMARK(BM_Rebuild_Module)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(50)
+    ->ArgName("packs")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime();
 
 // The limit: the same links written with one prepared statement in one transaction.
 void BM_Rebuild_Reference(benchmark::State& state) {
@@ -155,7 +165,13 @@ void BM_Rebuild_Reference(benchmark::State& state) {
   sqlite3_close(raw);
   state.counters["links"] = static_cast<double>(links.size());
 }
-BENCHMARK(BM_Rebuild_Reference)->Arg(50)->ArgName("packs")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Rebuild_Reference)
+    ->Arg(50)
+    ->ArgName("packs")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime();
 
 // Single lookups at 5,000 terms.
 void BM_GetBegriffNr(benchmark::State& state) {
@@ -309,7 +325,12 @@ class Collector : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedCPUTime() * Factor(r.time_unit);
+      if (r.run_type == Run::RT_Iteration) {
+        // The fastest of the repetitions: noise only ever adds time.
+        const double ms = r.GetAdjustedCPUTime() * Factor(r.time_unit);
+        const auto it = times.find(r.benchmark_name());
+        if (it == times.end() || ms < it->second) times[r.benchmark_name()] = ms;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   static double Factor(benchmark::TimeUnit u) {  // to milliseconds
@@ -339,12 +360,12 @@ int main(int argc, char** argv) {
     if (x > 0 && y > 0) std::printf("%-58s %10.2f ms / %8.2f ms = %7.1fx\n", what, x, y, x / y);
   };
   std::printf("\nRatios (same run):\n");
-  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/iterations:5",
-        "BM_Rebuild_Reference/packs:50/iterations:5");
-  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/iterations:5",
-        "BM_Rebuild_Module/packs:25/iterations:5");
-  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/iterations:5",
-        "BM_Rebuild_Module/packs:10/iterations:5");
+  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/iterations:20/repeats:3/process_time",
+        "BM_Rebuild_Reference/packs:50/iterations:20/repeats:3/process_time");
+  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/iterations:20/repeats:3/process_time",
+        "BM_Rebuild_Module/packs:25/iterations:20/repeats:3/process_time");
+  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/iterations:20/repeats:3/process_time",
+        "BM_Rebuild_Module/packs:10/iterations:20/repeats:3/process_time");
   ratio("new-game tree at 5000 terms / its two bare queries", "BM_NeuesSpielBaum", "BM_Query_Reference/query:3");
   ratio("  GetBegriffeZuLaut of 140 sounds / bare statement", "BM_BegriffeZuLaut140", "BM_BegriffeZuLaut140_Reference");
   ratio("  bare GetBegriffeZuLaut of 140 sounds / two bare queries", "BM_BegriffeZuLaut140_Reference",

@@ -35,7 +35,8 @@
 #include "store/Database.h"
 
 int main(int argc, char** argv) {
-  // GStreamer plays without a sound card; the other back end does not.
+  // Imported recordings are decoded by the media framework, whose GStreamer back
+  // end runs on machines without sound (the game's own player needs neither).
   if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 1);
 
   QApplication app(argc, argv);

@@ -81,13 +81,11 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   Label2->setObjectName("Label2");
   Label2->move(40, 41);
 
-  auto* icon = new QLabel(this);
-  icon->setObjectName("Programmbild");
-  icon->setPixmap(QPixmap::fromImage(
-      AssetImage("wimmelo_icon").scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-  icon->setAccessibleName("Bild von Wimmelo");
-  icon->resize(56, 56);
-  icon->setProperty("rechts", true);
+  programmbild_ = new QLabel(this);
+  programmbild_->setObjectName("Programmbild");
+  programmbild_->setAccessibleName("Bild von Wimmelo");
+  programmbild_->resize(56, 56);
+  programmbild_->setProperty("rechts", true);
 
   Seiten = new QTabWidget(this);
   Seiten->setObjectName("Seiten");
@@ -134,7 +132,6 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   Label4->setObjectName("Label4");
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
-  Image1->setPixmap(QPixmap::fromImage(AssetImage("hersteller_logo")));
   Image1->resize(100, 61);
   Image1->setAccessibleName("Logo von Ravelt-Software");
   HyperLink1 = new THyperLink(this);
@@ -158,11 +155,22 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   setTabOrder(bOK, bHilfe);
   setTabOrder(bHilfe, HyperLink1);
   setTabOrder(HyperLink1, Seiten);
-  Vorbereiten();
+  TexteSetzen();
   Anordnen();
 }
 
 void TformUeber::Vorbereiten() {
+  // The pictures are decoded on first opening: the window is made at start-up, before
+  // the main window shows, and most often never opened.
+  if (Image1->pixmap().isNull()) Image1->setPixmap(QPixmap::fromImage(AssetImage("hersteller_logo")));
+  if (programmbild_->pixmap().isNull()) {
+    programmbild_->setPixmap(QPixmap::fromImage(
+        AssetImage("wimmelo_icon").scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  }
+  TexteSetzen();
+}
+
+void TformUeber::TexteSetzen() {
   Label1->setText("Wimmelo");
   Label1->adjustSize();
   Label2->setText("Version 1.1 vom 31.01.2019");

@@ -26,7 +26,8 @@ class TformUeber : public QDialog {
 
   // Vorbereiten, then shown modally; returns when the window is closed.
   int Execute();
-  // Sets the texts and the link from the settings and centres the window on the screen.
+  // Sets the pictures, the texts and the link from the settings and centres the window
+  // on the screen.
   void Vorbereiten();
 
   void bOKClick();
@@ -54,8 +55,11 @@ class TformUeber : public QDialog {
  private:
   void Anordnen();
   void LinkKlick();
+  // Vorbereiten without the pictures.
+  void TexteSetzen();
 
   std::string programmOrdner_;
+  QLabel* programmbild_ = nullptr;  // the program's picture, 56 × 56
 };
 
 }  // namespace wimmelo

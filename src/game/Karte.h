@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/DbRecords.h"
@@ -68,6 +69,8 @@ struct TSpielAuswahl {
   // For each of Begriffe the sound entry it was ticked under (0 when none), so that
   // the game can store what it practises.
   std::vector<int32_t> ParentLaute;
+  // The player's preferences (key, value) to store with the game row, in one go.
+  std::vector<std::pair<std::string, std::string>> Einstellungen;
   // Contrasts of the minimal pairs: with any, every board is made of pairs.
   TKontraste Kontraste;
 };

@@ -22,23 +22,28 @@ class IMediaPlayer {
   virtual bool IsStopped() const = 0;
 };
 
-// QMediaPlayer + QAudioOutput on a thread of their own. Needs a QCoreApplication.
-// Without a sound card GStreamer plays into its fallback sink.
+// Plays MP3 files through the sound server, on a thread of its own. Needs a
+// QCoreApplication.
 //
-// The window's thread never waits for the media framework: Open, Play and Close
-// hand their work to the player's thread and return at once, so a source change
-// that hangs inside the framework cannot freeze the window. A source is never
-// cleared before the next one is set (that is what let the framework hang and
-// report ends that were none).
+// The file is decoded to PCM (libmpg123) and written to a PulseAudio stream
+// (also what PipeWire offers) sample by sample, so the whole recording is heard,
+// from its first sample to its last, and its end is known from the server's own
+// latency rather than guessed from a media framework that reports ends on time
+// while it plays late and cuts the sound short. A little silence follows each
+// recording, so that a stop after the end only ever cuts silence. Without a
+// sound server (or when it goes away) each playback lasts as long as its
+// recording would: the game keeps its pace.
 //
-// IsStopped reports the end of a playback only once the recording has really had
-// its time: the framework must have reported its end, and at least nine tenths
-// of the recording's length (read from its MP3 frames) must have passed since
-// Play. An end the framework reports earlier than that (under load it reported
-// ends at position 0 after 30 ms) is taken as a late one. A framework that
-// reports nothing at all does not hold the game for ever: the playback counts as
-// ended once its length and five seconds more have passed (a minute when the
-// length cannot be read).
+// The window's thread never waits for the sound system: Open, Play and Close
+// hand their work to the player's thread and return at once, so that a
+// decoding or a sound server that hangs cannot freeze the window.
+//
+// IsStopped reports the end of a playback once the player's thread has seen
+// the recording through (played out, and its length passed since it started)
+// and at least nine tenths of the length read from its MP3 frames have passed
+// since Play. A thread that reports nothing at all does not hold the game for
+// ever: the playback counts as ended once its length and five seconds more
+// have passed (a minute when the length cannot be read).
 class QtMediaPlayer : public IMediaPlayer {
  public:
   QtMediaPlayer();

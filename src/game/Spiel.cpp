@@ -47,7 +47,8 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.WoerterZeigen = auswahl.WoerterZeigen;
   o.Quittieren = auswahl.Quittieren;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
-                                                std::to_string(o.Runden) + " Runden");
+                                                std::to_string(o.Runden) + " Runden",
+                                auswahl.Einstellungen);
   if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;

@@ -87,6 +87,8 @@ class TSpiel {
   const std::string& Status() const { return status_; }
   // Loads pool entry i's picture from its pack; on any failure it stays without one.
   void LoadKartenBild(int32_t i);
+  // The same for several entries, reading each of their packs once for all of them.
+  void LoadKartenBilder(const std::vector<int32_t>& indizes);
 
   // --- Drawing --------------------------------------------------------------
   void DrawGame();

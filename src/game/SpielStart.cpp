@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <optional>
 
 #include "common/Cp1252.h"
@@ -389,21 +390,36 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   DrawGame();
 }
 
-void TSpiel::LoadKartenBild(int32_t i) {
-  if (i < 0 || i >= static_cast<int32_t>(Karten.size())) return;
-  TKarte& k = Karten[i];
-  if (k.Bild || k.BildVersucht) return;
-  k.BildVersucht = true;
-  try {
-    const std::string pfad = BildeckPfadVon(k.BildeckNr);
-    if (pfad.empty()) return;
-    TBildeck bildeck;
-    bildeck.LoadFromFile(pfad);
-    const int32_t d = bildeck.GetDirIndex(k.Begriff, -1);
-    k.Bild = LadeBild(bildeck, d, k.Begriff + ".svd");
-  } catch (const std::exception&) {
-    // The pack changed after start-up: the entry keeps no picture and is drawn empty.
-    k.Bild.reset();
+void TSpiel::LoadKartenBild(int32_t i) { LoadKartenBilder({i}); }
+
+void TSpiel::LoadKartenBilder(const std::vector<int32_t>& indizes) {
+  // A pack is read and deciphered as a whole: one read serves all its pictures here.
+  std::map<int32_t, std::vector<int32_t>> jeBildeck;
+  for (const int32_t i : indizes) {
+    if (i < 0 || i >= static_cast<int32_t>(Karten.size())) continue;
+    TKarte& k = Karten[i];
+    if (k.Bild || k.BildVersucht) continue;
+    k.BildVersucht = true;
+    jeBildeck[k.BildeckNr].push_back(i);
+  }
+  for (const auto& [nr, karten] : jeBildeck) {
+    try {
+      const std::string pfad = BildeckPfadVon(nr);
+      if (pfad.empty()) continue;
+      TBildeck bildeck;
+      bildeck.LoadFromFile(pfad);
+      for (const int32_t i : karten) {
+        TKarte& k = Karten[i];
+        try {
+          k.Bild = LadeBild(bildeck, bildeck.GetDirIndex(k.Begriff, -1), k.Begriff + ".svd");
+        } catch (const std::exception&) {
+          k.Bild.reset();  // a damaged picture: this entry is drawn empty
+        }
+      }
+    } catch (const std::exception&) {
+      // The pack changed after start-up: its entries keep no picture and are drawn empty.
+      for (const int32_t i : karten) Karten[i].Bild.reset();
+    }
   }
 }
 

@@ -283,6 +283,14 @@ void TSpiel::DrawBoard() {
   std::vector<Zelle> zellen;
   zellen.reserve(Spielfeld.size());
   bool rueckseiteNoetig = false;
+  {
+    std::vector<int32_t> fehlend;
+    for (size_t k = 0; k < Spielfeld.size() && k < static_cast<size_t>(z) * static_cast<size_t>(c); ++k) {
+      const TKarte& card = Spielfeld[k];
+      if (card.Sichtbar && card.Aufgedeckt) fehlend.push_back(card.KartenIndex);
+    }
+    LoadKartenBilder(fehlend);
+  }
   double y = Trunc(0.85 * H) / 2 - BH / 2;
   size_t k = 0;
   for (int row = 0; row < z; ++row) {

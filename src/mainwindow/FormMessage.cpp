@@ -19,8 +19,8 @@ constexpr int kHoehe = 285;
 
 TformMessage::TformMessage(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      image1_(AssetImage("message_hintergrund")),
-      image2_(AssetImage("message_maske")) {
+      image1_(QStringLiteral("message_hintergrund")),
+      image2_(QStringLiteral("message_maske")) {
   setObjectName("formMessage");
   setWindowTitle("Information");
   setFixedSize(kBreite, kHoehe);
@@ -127,14 +127,14 @@ void TformMessage::ButtonClick() {
 }
 
 void TformMessage::showEvent(QShowEvent* event) {
-  if (!image2_.isNull()) setMask(RegionAusMaske(image2_));
+  if (!image2_.Bild().isNull()) setMask(RegionAusMaske(image2_.Bild()));
   QDialog::showEvent(event);
 }
 
 void TformMessage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (image1_.isNull()) p.fillRect(rect(), QColor(255, 246, 214));
-  else p.drawImage(0, 0, image1_);
+  if (image1_.Bild().isNull()) p.fillRect(rect(), QColor(255, 246, 214));
+  else p.drawImage(0, 0, image1_.Bild());
 }
 
 }  // namespace wimmelo

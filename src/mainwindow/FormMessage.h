@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "Assets.h"
+
 class QLabel;
 class QPushButton;
 
@@ -39,8 +41,8 @@ class TformMessage : public QDialog {
  private:
   void ButtonClick();
 
-  QImage image1_;  // background, 600 × 285
-  QImage image2_;  // shape mask, 600 × 285
+  TAssetBild image1_;  // background, 600 × 285
+  TAssetBild image2_;  // shape mask, 600 × 285
   QLabel* label1_;
   std::vector<QPushButton*> buttons_;
   int ergebnis_ = -1;

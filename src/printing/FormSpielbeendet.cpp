@@ -174,7 +174,7 @@ TformSpielbeendet::TformSpielbeendet(IBilderpool& pool, std::function<void(int32
                           Qt::WindowCloseButtonHint),
       pool_(pool),
       drucken_(std::move(drucken)),
-      image1_(AssetImage(QStringLiteral("spielende"))) {
+      image1_(QStringLiteral("spielende")) {
   setObjectName(QStringLiteral("formSpielbeendet"));
   setWindowTitle(QStringLiteral("Gut gemacht!"));
   image2_ = new TSpielendeBild(this);
@@ -230,10 +230,10 @@ void TformSpielbeendet::TierZeichnen() {
   if (puffer_.isNull()) return;
   {
     QPainter p(&puffer_);
-    if (image1_.isNull())
+    if (image1_.Bild().isNull())
       p.fillRect(puffer_.rect(), Qt::white);
     else
-      p.drawImage(0, 0, image1_);
+      p.drawImage(0, 0, image1_.Bild());
   }
   const TDruckcode* c = Druckcode(tierNr_);
   if (!c) return;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "Assets.h"
+
 namespace wimmelo {
 
 class IBilderpool;
@@ -72,7 +74,7 @@ class TformSpielbeendet : public QDialog {
 
   IBilderpool& pool_;
   std::function<void(int32_t)> drucken_;
-  QImage image1_;
+  TAssetBild image1_;  // background, decoded when the window first draws
   TSpielendeBild* image2_;
   QImage puffer_;
   int32_t tierNr_ = 0;

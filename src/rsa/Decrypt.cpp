@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DecimalArithmetic.h"
+#include "LimbArithmetic.h"
 
 namespace wimmelo::rsa_impl {
 namespace {
@@ -158,51 +159,54 @@ std::string ToText(std::vector<D> m, size_t len) {
   return text;
 }
 
+// c mod n, taking in the cipher's digits a few at a time and reducing whenever the
+// number has grown to twice the modulus' length.
+limbs::Limbs CipherModulo(const std::vector<uint8_t>& nibbles, const limbs::Divisor& n) {
+  limbs::Limbs acc(1, 0);
+  acc.reserve(2 * n.Length() + 4);
+  ForEachHexChunk<uint32_t>(nibbles, [&](uint32_t factor, uint32_t value) {
+    uint64_t carry = value;
+    for (uint32_t& limb : acc) {
+      const uint64_t v = static_cast<uint64_t>(limb) * factor + carry;
+      limb = static_cast<uint32_t>(v % limbs::kBase);
+      carry = v / limbs::kBase;
+    }
+    if (carry != 0) acc.push_back(static_cast<uint32_t>(carry));
+    if (acc.size() >= 2 * n.Length() + 2) {
+      acc = n.Remainder(acc.data(), acc.size());
+      acc.resize(limbs::Trimmed(acc.data(), acc.size()));
+    }
+  });
+  return n.Remainder(acc.data(), acc.size());
+}
+
 // c^e mod n for n >= 1 by the right-to-left binary method. Reducing c first and leaving
 // out the squaring after the last odd test change no result.
-template <typename D>
-std::string PowMod(const Digits& n, const std::vector<uint8_t>& nibbles, const std::vector<bool>& bits) {
-  const Modulus<D> mod(n);
-  const size_t len = mod.Length();
-  const size_t stride = mod.Stride();
-
-  std::vector<D> work(mod.WorkSize(2 * len + kNibblesPerStep * 2));
-  std::vector<D> a(len + kBlock, 0);
-  std::vector<D> r(len + kBlock, 0);
-  std::vector<D> table(10 * stride, 0);
-
-  // a := c mod n, taking in the cipher's digits a few at a time.
-  size_t lenA = 1;
-  work[0] = 0;
-  ForEachHexChunk<D>(nibbles, [&](uint32_t factor, uint32_t value) {
-    lenA = MultiplyAdd(work.data(), lenA, factor, value);
-    lenA = mod.Reduce(work.data(), lenA);
-  });
-  std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(lenA), a.begin());
+std::string PowMod(const Digits& digitsOfN, const std::vector<uint8_t>& nibbles, const std::vector<bool>& bits) {
+  const limbs::Divisor n(limbs::FromDigits(digitsOfN));
+  limbs::ModularProducts products(n);
+  limbs::Limbs a = products.Enter(CipherModulo(nibbles, n));
 
   size_t lastOdd = 0;
   for (size_t i = 0; i < bits.size(); ++i) {
     if (bits[i]) lastOdd = i;
   }
-  bool rIsOne = true;
-  size_t lenR = 1;
+  limbs::Limbs r;
   for (size_t i = 0; i <= lastOdd; ++i) {
-    BuildMultiples(a.data(), lenA, table.data(), stride);
     if (bits[i]) {
-      if (rIsOne) {
-        std::copy(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(lenA), r.begin());
-        lenR = lenA;
-        rIsOne = false;
+      if (r.empty()) {
+        r = a;
       } else {
-        lenR = mod.Reduce(work.data(), Multiply(table.data(), stride, lenA, r.data(), lenR, work.data()));
-        std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(lenR), r.begin());
+        products.Multiply(r.data(), a.data(), r.data());
       }
     }
     if (i == lastOdd) break;
-    lenA = mod.Reduce(work.data(), Multiply(table.data(), stride, lenA, a.data(), lenA, work.data()));
-    std::copy(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(lenA), a.begin());
+    products.Multiply(a.data(), a.data(), a.data());
   }
-  return ToText(std::move(r), lenR);
+  r = products.Leave(r);
+  std::vector<int32_t> m = limbs::ToDigits<int32_t>(r.data(), r.size());
+  const size_t len = m.size();
+  return ToText(std::move(m), len);
 }
 
 // Without a modulus the schoolbook remainder leaves every number as it is, so m is the
@@ -261,9 +265,7 @@ std::string Compute(const char* modulus, const char* exponent, const char* ciphe
 
   const std::vector<uint8_t> nibbles = ReadHex(cipher);
   if (IsZero(n)) return PlainPower(nibbles, bits);
-  // 16-bit digits hold every intermediate value up to this length of the modulus.
-  if (n.size() <= 3000) return PowMod<int16_t>(n, nibbles, bits);
-  return PowMod<int32_t>(n, nibbles, bits);
+  return PowMod(n, nibbles, bits);
 }
 
 }  // namespace

@@ -42,10 +42,8 @@ constexpr int kIndexRolle = Qt::UserRole + 1;
 // Draws the tree's check indicators as our three state images, 16 × 16.
 class TZustandsStil : public QProxyStyle {
  public:
-  TZustandsStil()
-      : nicht_(QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_nicht")))),
-        gewaehlt_(QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_gewaehlt")))),
-        teilweise_(QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_teilweise")))) {}
+  // The images are decoded when the tree first draws, not when the window is made.
+  TZustandsStil() = default;
 
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return 16;
@@ -58,13 +56,20 @@ class TZustandsStil : public QProxyStyle {
       QProxyStyle::drawPrimitive(element, option, painter, widget);
       return;
     }
+    if (!geladen_) {
+      nicht_ = QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_nicht")));
+      gewaehlt_ = QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_gewaehlt")));
+      teilweise_ = QPixmap::fromImage(AssetImage(QStringLiteral("auswahl_teilweise")));
+      geladen_ = true;
+    }
     const QPixmap& bild = (option->state & State_NoChange) ? teilweise_ : (option->state & State_On) ? gewaehlt_ : nicht_;
     const QRect r = option->rect;
     painter->drawPixmap(r.x() + (r.width() - bild.width()) / 2, r.y() + (r.height() - bild.height()) / 2, bild);
   }
 
  private:
-  QPixmap nicht_, gewaehlt_, teilweise_;
+  mutable QPixmap nicht_, gewaehlt_, teilweise_;
+  mutable bool geladen_ = false;
 };
 
 Qt::CheckState Anzeige(TKnotenZustand z) {
@@ -212,7 +217,6 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
 
   Label3 = NeuesLabel("Label3", QStringLiteral("Wie viele Karten?"));
   Image1 = Benannt(new QLabel, "Image1");
-  Image1->setPixmap(QPixmap::fromImage(AssetImage(QStringLiteral("neues_spiel_kartenlayout"))));
   Image1->setFixedSize(450, 83);
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->setAccessibleName(QStringLiteral("Spielfelder mit 4, 6, 9 und 15 Karten"));
@@ -385,6 +389,9 @@ void TformNeuesSpiel::FillSpielerListe() {
 
 void TformNeuesSpiel::Vorbereiten() {
   start_ = false;
+  // Decoded on first opening: the window is made at start-up, before the main window shows.
+  if (Image1->pixmap().isNull())
+    Image1->setPixmap(QPixmap::fromImage(AssetImage(QStringLiteral("neues_spiel_kartenlayout"))));
   FillSpielerListe();
   vorschauBegriff_ = -1;
   Panel1->hide();

@@ -31,21 +31,31 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   out.Kontraste = PrefStrToKontraste(db.GetPref(spielerNr, "Kontraste", ""));
 }
 
+std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e) {
+  return {{"Spielgroesse", std::to_string(e.Spielgroesse)},
+          {"wielange", std::to_string(e.wielange)},
+          {"speakit", BoolToPrefStr(e.speakit)},
+          {"showit", BoolToPrefStr(e.showit)},
+          {"geschrieben", BoolToPrefStr(e.geschrieben)},
+          {"ShowWords", BoolToPrefStr(e.ShowWords)},
+          {"Speak", std::to_string(e.Speak)},
+          {"ErfolgMisserfolg", BoolToPrefStr(e.ErfolgMisserfolg)},
+          {"Laute", IntListToStr(e.Laute)},
+          {"Begriffe", IntListToStr(e.Begriffe)},
+          {"ParentLauteNr", IntListToStr(e.ParentLauteNr)}};
+}
+
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
-  db.SetPrefInt(spielerNr, "Spielgroesse", e.Spielgroesse);
-  db.SetPrefInt(spielerNr, "wielange", e.wielange);
-  db.SetPrefBool(spielerNr, "speakit", e.speakit);
-  db.SetPrefBool(spielerNr, "showit", e.showit);
-  db.SetPrefBool(spielerNr, "geschrieben", e.geschrieben);
-  db.SetPrefBool(spielerNr, "ShowWords", e.ShowWords);
-  db.SetPrefInt(spielerNr, "Speak", e.Speak);
-  db.SetPrefBool(spielerNr, "ErfolgMisserfolg", e.ErfolgMisserfolg);
-  db.SetPref(spielerNr, "Laute", IntListToStr(e.Laute));
-  db.SetPref(spielerNr, "Begriffe", IntListToStr(e.Begriffe));
-  db.SetPref(spielerNr, "ParentLauteNr", IntListToStr(e.ParentLauteNr));
-  // A player who never played a contrast game keeps exactly the rows above.
+  std::vector<std::pair<std::string, std::string>> werte = EinstellungsWerte(e);
+  KontrastEinstellung(db, spielerNr, e, werte);
+  for (const auto& [key, value] : werte) db.SetPref(spielerNr, key, value);
+}
+
+void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
+                         std::vector<std::pair<std::string, std::string>>& werte) {
+  // A player who never played a contrast game keeps exactly the other rows.
   if (!e.Kontraste.empty() || !db.GetPref(spielerNr, "Kontraste", "").empty())
-    db.SetPref(spielerNr, "Kontraste", KontrasteToPrefStr(e.Kontraste));
+    werte.emplace_back("Kontraste", KontrasteToPrefStr(e.Kontraste));
 }
 
 std::string KontrasteToPrefStr(const TKontraste& kontraste) {
@@ -175,6 +185,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
 
   WriteSetting("letzterspieler", Cp1252ToUtf8(w.Spielername));
   const int32_t spielerNr = db.GetSpielerNr(w.Spielername);
+  TSpielAuswahl a;
   if (spielerNr != 0) {
     TSpielEinstellungen e;
     e.Spielgroesse = w.Kartenzahl;
@@ -189,13 +200,14 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
     e.Begriffe = w.Begriffe;
     e.ParentLauteNr = w.ParentLaute;
     e.Kontraste = w.Kontraste;
-    SchreibeEinstellungen(db, spielerNr, e);
+    // Stored together with the game row when the game starts.
+    a.Einstellungen = EinstellungsWerte(e);
+    KontrastEinstellung(db, spielerNr, e, a.Einstellungen);
   }
 
   if (w.SpracheIndex == 0) spiel.Aussprache = TAussprache::Weiblich;
   else if (w.SpracheIndex == 1) spiel.Aussprache = TAussprache::Maennlich;
 
-  TSpielAuswahl a;
   a.Spielername = w.Spielername;
   a.SpielerNr = spielerNr;
   a.Kartenzahl = w.Kartenzahl;

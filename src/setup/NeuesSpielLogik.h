@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/DbRecords.h"
@@ -40,6 +41,12 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
 // Stores them in the command's order: Spielgroesse, wielange, speakit, showit,
 // geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr.
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
+// The same (key, value) pairs in that order, for storing them along with the game row.
+std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e);
+// Adds "Kontraste" to `werte` when the player ticked contrasts now or before (so
+// that an emptied choice is stored too); a player who never did keeps the other rows only.
+void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
+                         std::vector<std::pair<std::string, std::string>>& werte);
 
 // The card count that a click at x on the 450-pixel layout picture picks; 0 (nothing
 // changes) outside 0 to 450. On a border the right-hand layout wins.

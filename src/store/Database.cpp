@@ -537,6 +537,28 @@ int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellun
   return LastInsertId(status);
 }
 
+int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellungen,
+                                const std::vector<std::pair<std::string, std::string>>& prefs) {
+  if (prefs.empty() || database_.InTransaction()) {
+    for (const auto& [key, value] : prefs) StorePref(spielerNr, key, value);
+    return InsertSpiel(spielerNr, einstellungen);
+  }
+  // One commit (and one sync of the file) for the whole start instead of one per row.
+  // Beginning is quiet: on a file that cannot be written the statements say so.
+  const bool own = database_.ExecQuietly("BEGIN TRANSACTION;") == 0;
+  bool ok = true;
+  for (const auto& [key, value] : prefs) ok = StorePref(spielerNr, key, value) == 0 && ok;
+  const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(?,?,?);",
+                                    {SqlValue::Num(spielerNr), SqlValue::Text(einstellungen),
+                                     SqlValue::Day(CurrentClock().Now())});
+  int32_t nr = LastInsertId(status);
+  ok = ok && nr != 0;
+  if (!own) return nr;
+  if (ok && database_.Exec("COMMIT TRANSACTION;") == 0) return nr;
+  if (database_.InTransaction()) database_.ExecQuietly("ROLLBACK TRANSACTION;");
+  return 0;
+}
+
 void TDatenbank::UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche) {
   database_.Exec("update SPIELE set DURCHGESPIELT=?,VERSUCHE=? where SPIELE_NR=?",
                  {SqlValue::Num(durchgespielt ? 1 : 0), SqlValue::Num(versuche), SqlValue::Num(spieleNr)});
@@ -597,13 +619,16 @@ const char* const kPrefSelect = "select VALUE_ from PREFS where SPIELER_NR=? and
 }  // namespace
 
 void TDatenbank::SetPref(int32_t spielerNr, const std::string& key, const std::string& value) {
+  StorePref(spielerNr, key, value);
+}
+
+int TDatenbank::StorePref(int32_t spielerNr, const std::string& key, const std::string& value) {
   database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1)
-    database_.Exec("insert into PREFS(SPIELER_NR,KEY_,VALUE_) values(?,?,?);",
-                   {SqlValue::Num(spielerNr), SqlValue::Text(key), SqlValue::Text(value)});
-  else
-    database_.Exec("update PREFS set VALUE_=? where SPIELER_NR=? and KEY_=?;",
-                   {SqlValue::Text(value), SqlValue::Num(spielerNr), SqlValue::Text(key)});
+    return database_.Exec("insert into PREFS(SPIELER_NR,KEY_,VALUE_) values(?,?,?);",
+                          {SqlValue::Num(spielerNr), SqlValue::Text(key), SqlValue::Text(value)});
+  return database_.Exec("update PREFS set VALUE_=? where SPIELER_NR=? and KEY_=?;",
+                        {SqlValue::Text(value), SqlValue::Num(spielerNr), SqlValue::Text(key)});
 }
 
 void TDatenbank::SetPrefInt(int32_t spielerNr, const std::string& key, int32_t value) {

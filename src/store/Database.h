@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/DbRecords.h"
 #include "store/RvSQLite.h"
@@ -125,6 +127,10 @@ class TDatenbank {
 
   // Games and moves. Every move is one statement of its own, committed at once.
   int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen);  // now (CurrentClock()); 0 on failure
+  // The player's preferences (key, value) and the game row in one transaction: either
+  // all of them are stored or, when one statement or the commit fails, none (0).
+  int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen,
+                      const std::vector<std::pair<std::string, std::string>>& prefs);
   void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
   // A move is stored only while its game's row exists: game numbers are given out
   // again after a player was deleted, and a move of the deleted game would land in
@@ -147,6 +153,7 @@ class TDatenbank {
   int32_t LastInsertId(int insertStatus);
   void CreateMissingTables();
   int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
+  int StorePref(int32_t spielerNr, const std::string& key, const std::string& value);  // the wrapper's status
 
   TRvSQLite database_;
   bool bildeckeErfasst_ = false;

@@ -180,21 +180,34 @@ try:
         xdo("key", "v")
         return warte_kurz(lambda: fenster("^BildeckViewer( |$)"))
 
-    viewer = warte(oeffne_viewer, "the pack viewer")
-    vx, vy, vw, vh = lage(viewer)
-    if (vw, vh) != (645, 517):
-        fail("pack viewer is %dx%d" % (vw, vh))
-    # First pack with the arrow key, then Tab to the terms and the first term.
-    xdo("windowfocus", "--sync", viewer)
-    xdo("key", "Down")
-    time.sleep(0.3)
-    bild("e2e_bildeckviewer_pack.png")
-    xdo("key", "Tab")
-    xdo("key", "Down")
     # Image1 lies at (280, 139) in the frame at (115, 89): its corner shows the gradient's top colour.
-    ix, iy = vx + 115 + 280 + 1, vy + 89 + 139 + 1
-    warte(lambda: pixel(bild("e2e_bildeckviewer.png"), ix, iy) in ("srgb(100,100,180)", "rgb(100,100,180)"),
-          "the term picture over its gradient")
+    def term_gezeigt(vx, vy):
+        ix, iy = vx + 115 + 280 + 1, vy + 89 + 139 + 1
+        return pixel(bild("e2e_bildeckviewer.png"), ix, iy) in ("srgb(100,100,180)", "rgb(100,100,180)")
+
+    # First pack with the arrow key, then Tab to the terms and the first term. On a
+    # busy machine a key can reach the window before its focus has settled: then the
+    # viewer is closed and the keys are tried once more, instead of waiting in vain.
+    def viewer_mit_begriff():
+        viewer = warte(oeffne_viewer, "the pack viewer")
+        vx, vy, vw, vh = lage(viewer)
+        if (vw, vh) != (645, 517):
+            fail("pack viewer is %dx%d" % (vw, vh))
+        xdo("windowfocus", "--sync", viewer)
+        time.sleep(0.3)
+        xdo("key", "Down")
+        time.sleep(0.3)
+        bild("e2e_bildeckviewer_pack.png")
+        xdo("key", "Tab")
+        xdo("key", "Down")
+        if suche_kurz(lambda: term_gezeigt(vx, vy), 20):
+            return vx, vy
+        xdo("windowfocus", "--sync", viewer)
+        xdo("key", "Escape")
+        warte(lambda: not fenster("^BildeckViewer( |$)"), "the pack viewer to close")
+        return None
+
+    vx, vy = warte(viewer_mit_begriff, "the term picture over its gradient")
     # "Schließen" with the mouse.
     klick(vx + 4 + 52, vy + 474 + 16)
     warte(lambda: not fenster("^BildeckViewer( |$)"), "the pack viewer to close")

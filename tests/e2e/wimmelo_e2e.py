@@ -91,6 +91,7 @@ class Session:
         self.proc = None
         self.x = None
         self.log_path = None
+        self.sound_env = {}  # a private sound server (tonserver.py); none otherwise
 
     # --- set-up -------------------------------------------------------------
     def __enter__(self):
@@ -131,7 +132,11 @@ class Session:
                  XDG_DOCUMENTS_DIR=os.path.join(self.home, "Documents"),
                  TMPDIR=self.tmp, QT_QPA_PLATFORM="xcb",
                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                 QT_MEDIA_BACKEND="gstreamer", LANG="de_DE.UTF-8")
+                 QT_MEDIA_BACKEND="gstreamer", LANG="de_DE.UTF-8",
+                 # No sound unless the test brings its own server: never the machine's.
+                 PULSE_SERVER="unix:" + os.path.join(self.home, "kein-tonserver"),
+                 PULSE_RUNTIME_PATH=os.path.join(self.home, "runtime", "pulse"))
+        e.update(self.sound_env)
         return e
 
     # --- the program --------------------------------------------------------

@@ -1,6 +1,7 @@
 // The game area: layout of the board, hit test, stars, and the three screens.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -227,6 +228,37 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   u.spiel->LoadKartenBild(u.spiel->Spielfeld[1].KartenIndex);
   EXPECT_FALSE(u.spiel->Karten[u.spiel->Spielfeld[1].KartenIndex].Bild);
   EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+// Bytes this process has read from files so far (Linux: rchar of /proc/self/io).
+int64_t GelesenBytes() {
+  QFile io("/proc/self/io");
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& zeile : io.readAll().split('\n'))
+    if (zeile.startsWith("rchar:")) return zeile.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// A pack is read and deciphered as a whole, so the board's pictures come from one read
+// of it, not one per card.
+TEST_F(GameDrawing, aBoardReadsItsPackOnceForAllItsPictures) {
+  TSpielAuswahl a;
+  a.Kartenzahl = 9;
+  a.Runden = 3;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  ASSERT_GE(u.spiel->Spielfeld.size(), 3u);
+  for (const TKarte& card : u.spiel->Spielfeld) ASSERT_FALSE(u.spiel->Karten[card.KartenIndex].Bild);
+  const int64_t packBytes = QFileInfo(QString::fromStdString(u.Bildecks() + "/tiere.set")).size();
+  const int64_t vorher = GelesenBytes();
+  if (vorher < 0) GTEST_SKIP() << "no /proc/self/io";
+  u.spiel->DrawGame();
+  const int64_t gelesen = GelesenBytes() - vorher;
+  for (const TKarte& card : u.spiel->Spielfeld) EXPECT_TRUE(u.spiel->Karten[card.KartenIndex].Bild) << card.Begriff;
+  EXPECT_GE(gelesen, packBytes);
+  EXPECT_LT(gelesen, 2 * packBytes) << u.spiel->Spielfeld.size() << " cards";
 }
 
 TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {

@@ -41,6 +41,28 @@ TEST(FormMessage, buttonsFollowTheCaptionsFivePixelsApart) {
   EXPECT_EQ(d.findChildren<QPushButton*>().size(), 2);
 }
 
+// The dialog is made at start-up but shown later, if at all: its artwork is decoded
+// when it is first shown, once.
+TEST(FormMessage, artworkIsDecodedWhenFirstShown) {
+  test::WidgetApp();
+  const int vorher = AssetImagesDecoded();
+  TformMessage d;
+  d.Vorbereiten("Frage", {"Ja", "Nein"}, nullptr);
+  EXPECT_EQ(AssetImagesDecoded(), vorher);
+  d.show();
+  const QImage bild = d.grab().toImage();
+  EXPECT_EQ(AssetImagesDecoded(), vorher + 2);
+  test::SpeichereArtefakt(bild, "message_erstes_zeigen");
+  const QImage hintergrund = AssetImage("message_hintergrund");
+  EXPECT_EQ(QColor(bild.pixel(300, 8)), QColor(hintergrund.pixel(300, 8)));
+  EXPECT_FALSE(d.mask().isEmpty());
+  d.hide();
+  d.show();
+  d.grab();
+  EXPECT_EQ(AssetImagesDecoded(), vorher + 3);  // the comparison above only
+  d.hide();
+}
+
 TEST(FormMessage, resultIsThePressedButtonOrMinusOne) {
   test::WidgetApp();
   TformMessage d;

@@ -1,6 +1,8 @@
-// The real media player: the whole game playing the packs' MP3 files, ends that
-// come only once a recording has had its time (also with several players at once
-// on a busy machine), and source changes that never wait for the framework.
+// The real media player on a machine without sound (this test's sound server is
+// not there): the whole game playing the packs' MP3 files, each timed by its
+// length, ends that come only once a recording has had its time (also with
+// several players at once on a busy machine), and source changes that never
+// wait for the player's thread. What is heard is checked in PlayerHeard_test.
 // Nothing here compares a duration against an upper bound: the lower bounds
 // checked are what the player itself guarantees, so a slow machine cannot fail
 // them, and every wait has a limit, so a broken player fails instead of hanging.
@@ -16,6 +18,7 @@
 
 #include "Fixtures.h"
 #include "game/Mp3Dauer.h"
+#include "game/Mp3Decoder.h"
 
 namespace wimmelo {
 namespace {
@@ -55,6 +58,84 @@ TEST(Mp3Length, readsTheFramesOfTheTestTone) {
   EXPECT_EQ(Mp3DauerMs("Dies ist kein MP3."), 0);
   EXPECT_GT(Mp3DauerMs(ton.substr(0, ton.size() / 2)), 0);
   EXPECT_LT(Mp3DauerMs(ton.substr(0, ton.size() / 2)), Mp3DauerMs(ton));
+}
+
+// The samples the player hands to the sound card: the whole tone, whatever
+// stands around its frames; what is no MP3 is refused.
+TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
+  test::TempHome home;
+  const std::string& ton = test::TonMp3();
+  std::string id3 = std::string("ID3\x03\x00\x00\x00\x00\x00\x05", 10) + "abcde";
+  struct Fall {
+    const char* name;
+    std::string bytes;
+    bool ok;
+  };
+  const Fall faelle[] = {
+      {"ton", ton, true},
+      {"marker", ton + "#sonne w1.mp3", true},  // our packs' marker behind the frames
+      {"id3", id3 + ton, true},
+      {"halb", ton.substr(0, ton.size() / 2), true},
+      {"leer", "", false},
+      {"text", "Dies ist kein MP3, nur ein Text, der so tut.", false},
+  };
+  TMp3Pcm ganz;
+  std::string fehler;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string pfad = home.File(std::string(f.name) + ".mp3");
+    QFile out(QString::fromStdString(pfad));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes.data(), qint64(f.bytes.size()));
+    out.close();
+    TMp3Pcm pcm;
+    fehler.clear();
+    ASSERT_EQ(DecodeMp3(pfad, pcm, fehler), f.ok) << fehler;
+    if (!f.ok) {
+      EXPECT_FALSE(fehler.empty());
+      EXPECT_TRUE(pcm.Samples.empty());
+      continue;
+    }
+    EXPECT_EQ(pcm.SampleRate, 22050);
+    EXPECT_EQ(pcm.Kanaele, 1);
+    if (std::string(f.name) == "ton") ganz = pcm;
+    if (std::string(f.name) == "halb") {
+      EXPECT_GT(pcm.DauerMs(), 100);
+      EXPECT_LT(pcm.DauerMs(), ganz.DauerMs());
+      continue;
+    }
+    // 0.4 s were encoded: all of it, at most what the frames hold.
+    EXPECT_GE(pcm.DauerMs(), 395);
+    EXPECT_LE(pcm.DauerMs(), Mp3DauerMs(ton));
+    EXPECT_EQ(pcm.Samples.size(), ganz.Samples.size());
+  }
+  TMp3Pcm pcm;
+  EXPECT_FALSE(DecodeMp3(home.File("fehlt.mp3"), pcm, fehler));
+  // A length limit guards the memory against a huge file.
+  EXPECT_FALSE(DecodeMp3(home.File("ton.mp3"), pcm, fehler, 0.1));
+}
+
+// A recording that cannot be decoded holds nothing up: it ends at once, as the
+// game's sequence expects of an unplayable file.
+TEST(GameRealPlayer, anUndecodableRecordingEndsAtOnce) {
+  App();
+  test::TempHome home;
+  const std::string pfad = home.File("kaputt.mp3");
+  QFile out(QString::fromStdString(pfad));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("kein Ton");
+  out.close();
+  QtMediaPlayer player;
+  ASSERT_TRUE(player.Open(pfad));
+  ASSERT_TRUE(player.Play());
+  QElapsedTimer t;
+  t.start();
+  // Far below the minute a silent player would be given, far above any machine's delay.
+  while (!player.IsStopped() && t.elapsed() < 30000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  EXPECT_TRUE(player.IsStopped());
 }
 
 TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {

@@ -168,6 +168,21 @@ TEST_F(SpielendeTest, paintedButtonsAreAccessibleButtons) {
   EXPECT_EQ(gedruckt, std::vector<int32_t>{99987});
 }
 
+// The window is made at start-up; its background is decoded when it is first shown.
+TEST(SpielendeOhneVorschau, backgroundIsDecodedWhenFirstShown) {
+  test::SystemVorlage ohne;
+  ohne.bilder = false;
+  test::PoolUmgebung umgebung(false, ohne);
+  const int vorher = AssetImagesDecoded();
+  TformSpielbeendet form(*umgebung.pool, nullptr);
+  EXPECT_EQ(AssetImagesDecoded(), vorher);
+  form.Anzeigen();
+  EXPECT_EQ(AssetImagesDecoded(), vorher + 1);
+  const QImage hintergrund = AssetImage(QStringLiteral("spielende")).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(form.Puffer().pixel(100, 100), hintergrund.pixel(100, 100));
+  form.close();
+}
+
 TEST(SpielendeOhneVorschau, frameStaysEmpty) {
   test::SystemVorlage ohne;
   ohne.bilder = false;

@@ -14,6 +14,7 @@
 #include "recordings/Aufnahmegeraet.h"
 #include "recordings/AudioDecode.h"
 #include "recordings/EigeneAufnahmen.h"
+#include "support/SoundServer.h"
 #include "support/TempHome.h"
 #include "Fixtures.h"
 #include "support/WidgetApp.h"
@@ -41,50 +42,12 @@ double AnteilBei(const TPcm& p, double hz) {
   return gesamt > 0 ? (2.0 * (re * re + im * im) / n) / gesamt : 0;
 }
 
-class SoundServer {
- public:
-  explicit SoundServer(const std::string& dir) : dir_(dir) {
-    const std::string socket = dir + "/pulse-native";
-    qputenv("PULSE_RUNTIME_PATH", QByteArray::fromStdString(dir + "/pulse"));
-    qputenv("PULSE_SERVER", QByteArray::fromStdString("unix:" + socket));
-    qunsetenv("PULSE_SINK");
-    qunsetenv("PULSE_SOURCE");
-    server_.setProgram("pulseaudio");
-    server_.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
-                          "--use-pid-file=no", "--log-target=stderr",
-                          "-L", QString::fromStdString("module-native-protocol-unix socket=" + socket + " auth-anonymous=1"),
-                          "-L", "module-null-sink sink_name=wimmelo_test",
-                          // a monitor is not offered as a microphone; a remapped source is
-                          "-L", "module-remap-source master=wimmelo_test.monitor source_name=wimmelo_mikro"});
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start();
-    if (!server_.waitForStarted(5000)) return;
-    for (int i = 0; i < 50 && !ok_; ++i) {
-      QThread::msleep(100);
-      ok_ = test::Sh("pactl info");
-    }
-    ok_ = ok_ && test::Sh("pactl set-default-source wimmelo_mikro") &&
-          test::Sh("pactl set-default-sink wimmelo_test");
-  }
-  ~SoundServer() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(2000);
-  }
-  bool Ok() const { return ok_; }
-
- private:
-  std::string dir_;
-  QProcess server_;
-  bool ok_ = false;
-};
-
 // One private sound server for the whole process: Qt looks for devices once.
 class OwnRecordingCapture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home_ = new test::TempHome;
-    server_ = new SoundServer(home_->Path());
+    server_ = new test::SoundServer(home_->Path());
     test::WidgetApp();
   }
   static void TearDownTestSuite() {
@@ -101,10 +64,10 @@ class OwnRecordingCapture : public ::testing::Test {
     QTimer::singleShot(nachMs, [&p, ton] { p.start("paplay", {"--device=wimmelo_test", QString::fromStdString(ton)}); });
   }
   static test::TempHome* home_;
-  static SoundServer* server_;
+  static test::SoundServer* server_;
 };
 test::TempHome* OwnRecordingCapture::home_ = nullptr;
-SoundServer* OwnRecordingCapture::server_ = nullptr;
+test::SoundServer* OwnRecordingCapture::server_ = nullptr;
 
 TEST_F(OwnRecordingCapture, RecordsThePlayedSoundThroughTheMicrophoneClasses) {
   test::TempHome& home = *home_;

@@ -344,5 +344,40 @@ TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) 
   EXPECT_EQ(s[0].Durchgespielt, 0);
 }
 
+// The choice and the game row are committed together: a statement that fails on the
+// way (here a trigger standing in for a full disk) leaves neither behind, and the
+// database takes the next start as usual.
+TEST_F(NeuesSpielBefehlTest, AStartThatFailsHalfWayStoresNothing) {
+  TRvSQLite& raw = u.db.Database();
+  struct Case {
+    const char* what;
+    const char* trigger;
+  };
+  for (const Case c : {Case{"the sixth preference", "create trigger Halt before insert on PREFS when new.KEY_='ShowWords' "
+                                                    "begin select raise(abort, 'voll'); end;"},
+                       Case{"the game row", "create trigger Halt before insert on SPIELE "
+                                            "begin select raise(abort, 'voll'); end;"}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(raw.Exec(c.trigger), 0);
+    u.prompt.Clear();
+    u.spiel->SpielOptionen.Laeuft = false;
+    ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+    EXPECT_FALSE(u.prompt.Calls().empty());  // the failed statement was reported
+    EXPECT_EQ(u.spiel->SpielOptionen.SpieleNr, 0);
+    raw.Query("select count(*) N from PREFS;");
+    EXPECT_EQ(raw.FieldByName(1, "N"), "0");
+    EXPECT_EQ(Spiele(), 0);
+    EXPECT_FALSE(raw.InTransaction());
+    ASSERT_EQ(raw.Exec("drop trigger Halt;"), 0);
+  }
+  u.prompt.Clear();
+  u.spiel->SpielOptionen.Laeuft = false;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_TRUE(u.prompt.Calls().empty());
+  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, 0);
+  EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 4);
+  EXPECT_EQ(Spiele(), 1);
+}
+
 }  // namespace
 }  // namespace wimmelo
