@@ -105,6 +105,10 @@ def test(session):
             if {ziel.decode("cp1252"), partner.decode("cp1252")} not in ({"Kopf", "Topf"}, {"Kanne", "Tanne"}):
                 raise e2e.E2EError("target %r beside partner %r" % (ziel, partner))
         confusions = sum(r[3] for r in rows)
+        # The ticked contrast is the player's choice for the next game.
+        stored = s.query("select cast(VALUE_ as blob) from PREFS where KEY_='Kontraste'")
+        if [bytes(v[0]) for v in stored] != ["Vorverlagerung|".encode() + KT.encode("cp1252")]:
+            raise e2e.E2EError("stored contrasts %r" % stored)
 
         # The progress page: the contrast with its moves and confusions.
         s.wait_for(name="Spielerverwaltung", role="push button").click()
