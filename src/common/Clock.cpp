@@ -31,6 +31,11 @@ QDateTime DayNumberToDateTime(double day) {
   return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(ms));
 }
 
+QDateTime DayNumberToSecond(double day) {
+  const QDateTime t = DayNumberToDateTime(day);
+  return t.addMSecs(-t.time().msec());
+}
+
 int64_t MillisecondsBetween(double a, double b) {
   return static_cast<int64_t>(std::fabs(a - b) * 86400000.0);
 }

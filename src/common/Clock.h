@@ -35,6 +35,9 @@ void BindClock(IClock* clock);  // nullptr restores the system clock
 
 double DateTimeToDayNumber(const QDateTime& local);
 QDateTime DayNumberToDateTime(double day);
+// The day number to the whole second, its fraction cut off: what every list, table
+// and export shows, so that they all name the same second.
+QDateTime DayNumberToSecond(double day);
 // |a - b| in milliseconds, truncated toward zero.
 int64_t MillisecondsBetween(double a, double b);
 // "yyyymmddhhnnsszzz" of a day number.

@@ -61,6 +61,19 @@ std::vector<int32_t> StrToIntList(const std::string& text) {
   return out;
 }
 
+std::string MitteKuerzen(const std::string& text, int zeichen) {
+  const QString t = QString::fromStdString(text);
+  const QList<uint> punkte = t.toUcs4();
+  const int n = static_cast<int>(punkte.size());
+  if (n <= zeichen || zeichen < 3) return text;
+  const int vorn = (zeichen - 1) / 2 + (zeichen - 1) % 2;
+  const int hinten = zeichen - 1 - vorn;
+  QList<uint> kurz = punkte.mid(0, vorn);
+  kurz.append(0x2026);
+  kurz.append(punkte.mid(n - hinten));
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(kurz.constData()), kurz.size()).toStdString();
+}
+
 std::string PositionName(int32_t position) {
   switch (position) {
     case 1: return "Anlaut";

@@ -19,6 +19,14 @@ std::vector<int32_t> StrToIntList(const std::string& text);
 // Strict decimal conversion of a whole text (optional sign); throws EConvertError.
 int32_t StrToInt(const std::string& text);
 
+// `text` (UTF-8) when it has at most `zeichen` characters; otherwise its beginning and
+// its end around "…", `zeichen` characters in all, so that a name or path in a
+// message keeps what tells it apart (the start of a name, the file of a path).
+std::string MitteKuerzen(const std::string& text, int zeichen);
+// The lengths names and paths are cut to inside a message.
+inline constexpr int kNameInMeldung = 60;
+inline constexpr int kPfadInMeldung = 120;
+
 // 1 "Anlaut", 2 "Inlaut", 3 "Auslaut", anything else "".
 std::string PositionName(int32_t position);
 

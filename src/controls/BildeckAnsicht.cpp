@@ -1,8 +1,10 @@
 #include "controls/BildeckAnsicht.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "common/Cp1252.h"
+#include "common/Sortierung.h"
 #include "game/PackZugriff.h"
 #include "svd/GradientFill.h"
 #include "svd/SVGObject.h"
@@ -55,6 +57,10 @@ void TBildeckAnsicht::PackWaehlen(int index) {
   if (p.IsSystem) info_ += QStringLiteral("Besonderheiten: SystemSet") + crlf;
   begriffe_.clear();
   db_.GetBegriffeInSet(p.Nr, begriffe_);
+  // The database orders by bytes, which puts every umlaut after "z".
+  std::stable_sort(begriffe_.begin(), begriffe_.end(), [](const TDBBegriff& a, const TDBBegriff& b) {
+    return DeutschVergleichen(FromCp1252(a.Begriff), FromCp1252(b.Begriff)) < 0;
+  });
   info_ += QStringLiteral("Anzahl Begriffe: %1").arg(begriffe_.size()) + crlf;
   begriffeSichtbar_ = !p.IsSystem;
   if (p.IsSystem) return;

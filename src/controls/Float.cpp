@@ -1,5 +1,6 @@
 #include "controls/Float.h"
 
+#include <QCursor>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -68,7 +69,12 @@ void TFloat::UpdateWidth() {
 QSize TFloat::sizeHint() const { return QSize(ContentWidth(), height()); }
 
 void TFloat::Click() {
-  if (isEnabled()) emit clicked();
+  if (!isEnabled() || UnterModalemFenster(this)) return;
+  const QPointer<TFloat> selbst(this);
+  emit clicked();
+  // The command may have run a window of its own: the mouse left meanwhile without
+  // a leave event reaching this button, whose frame would otherwise stay.
+  if (selbst && rand_ && !rect().contains(mapFromGlobal(QCursor::pos()))) SetRand(false);
 }
 
 QImage TFloat::Render() const {

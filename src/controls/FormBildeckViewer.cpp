@@ -12,16 +12,10 @@
 #include "common/Prompt.h"
 #include "common/Helpers.h"
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 
 namespace wimmelo {
 namespace {
-
-void Centre(QWidget* w) {
-  if (QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    w->move(r.center() - QPoint(w->width() / 2, w->height() / 2));
-  }
-}
 
 }  // namespace
 
@@ -62,6 +56,7 @@ TformBildeckViewer::TformBildeckViewer(QWidget* parent) : QDialog(parent) {
       "QGroupBox#GroupBox1 { background: white; border: 2px solid rgb(140,140,220); border-radius: 8px; }"));
 
   label3_ = new QLabel(groupBox1_);
+  label3_->setTextFormat(Qt::PlainText);
   label3_->setObjectName(QStringLiteral("Label3"));
   label3_->setFont(Schrift(13));
   label3_->setGeometry(16, 24, 446, 100);
@@ -118,7 +113,7 @@ void TformBildeckViewer::Vorbereiten(TDatenbank& db) {
   comboBox1_->clear();
   comboBox1_->addItems(ansicht_->PackNamen());
   comboBox1_->setCurrentIndex(-1);
-  Centre(this);
+  Zentrieren(this);
 }
 
 int TformBildeckViewer::Execute(TDatenbank& db) {

@@ -17,6 +17,7 @@
 #include "common/Prompt.h"
 #include "common/Helpers.h"
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 
 namespace wimmelo {
 namespace {
@@ -163,10 +164,7 @@ void TformMitteilung::Vorbereiten(const TSystemBeschreibung& system) {
   memo1_->moveCursor(QTextCursor::Down);
   memo1_->moveCursor(QTextCursor::Down);
   EinrichtungZeigen();
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.center() - QPoint(width() / 2, height() / 2));
-  }
+  Zentrieren(this);
 }
 
 int TformMitteilung::Execute() {

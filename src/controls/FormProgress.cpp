@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/VerlaufsPanel.h"
 
 namespace wimmelo {
@@ -49,10 +50,12 @@ TformProgress::TformProgress(QWidget* parent)
   VerlaufsPanel1->SetColorTo(QColor(128, 0, 0));
 
   Label1 = new QLabel(VerlaufsPanel1);
+  Label1->setTextFormat(Qt::PlainText);
   Label1->setObjectName("Label1");
   Label1->setGeometry(24, 16, 617, 19);
   Label1->setFont(Schrift(16, true));
   Label2 = new QLabel(VerlaufsPanel1);
+  Label2->setTextFormat(Qt::PlainText);
   Label2->setObjectName("Label2");
   Label2->setGeometry(24, 41, 617, 16);
   Label2->setFont(Schrift(13, false));
@@ -77,7 +80,7 @@ void TformProgress::Anzeigen(const std::string& titel, const std::string& detail
   ZeileSetzen(Label2, QString::fromStdString(detail));
   ProgressBar1->setValue(0);
   setWindowTitle(QString::fromStdString(titel));
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   show();
   raise();
   ZeichneSofort();

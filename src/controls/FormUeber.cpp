@@ -1,5 +1,6 @@
 #include "controls/FormUeber.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Assets.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/HyperLink.h"
 #include "controls/Lizenzen.h"
 #include "common/Helpers.h"
@@ -66,8 +68,8 @@ TformUeber::TformUeber(QWidget* parent, std::string programmOrdner)
   // System menu only: no help or context button, sizeable.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
-  setMinimumSize(643, 380);
   resize(643, 497);
+  MindestgroesseSetzen();
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(255, 250, 240));
   setPalette(pal);
@@ -187,10 +189,7 @@ void TformUeber::TexteSetzen() {
   }
   HyperLink1->adjustSize();
   Anordnen();
-  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    const QRect frei = s->availableGeometry();
-    move(frei.center() - QPoint(width() / 2, height() / 2));
-  }
+  Zentrieren(this);
 }
 
 int TformUeber::Execute() {
@@ -209,6 +208,17 @@ void TformUeber::ZeigeLizenz(const QString& datei) {
   const int i = LizenzAuswahl->findData(datei);
   if (i >= 0) LizenzAuswahl->setCurrentIndex(i);
   Seiten->setCurrentIndex(2);
+}
+
+void TformUeber::MindestgroesseSetzen() {
+  const QSize rahmen = frameGeometry().size() - size();
+  // Without a frame the smallest window would be wider than the window is made.
+  setMinimumSize(std::min(643, std::max(0, 650 - rahmen.width())), std::max(0, 412 - rahmen.height()));
+}
+
+void TformUeber::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  MindestgroesseSetzen();
 }
 
 void TformUeber::resizeEvent(QResizeEvent* event) {

@@ -51,9 +51,12 @@ class TformUeber : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Anordnen();
+  // At least 650 × 412 with the frame, whatever frame the window system draws.
+  void MindestgroesseSetzen();
   void LinkKlick();
   // Vorbereiten without the pictures.
   void TexteSetzen();

@@ -65,6 +65,7 @@ QCursor THyperLink::HandCursor() {
 void THyperLink::SetURL(const QString& url) { url_ = url; }
 
 void THyperLink::Click() {
+  if (UnterModalemFenster(this)) return;
   if (url_.isEmpty()) {
     if (isSignalConnected(QMetaMethod::fromSignal(&THyperLink::clicked)))
       emit clicked();

@@ -1,11 +1,21 @@
 #pragma once
 // What the own controls count as a click: the left button pressed and released over
 // the control, or Space/Enter while it has the keyboard focus.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
 namespace wimmelo {
+
+// True while a modal window of the program is open that `quelle` is not part of: a
+// command from beneath it (an accessibility press, a timer, a stray event) must wait,
+// or it would open its window under the one that waits for an answer.
+inline bool UnterModalemFenster(const QWidget* quelle) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return false;
+  return !quelle || (quelle != modal && !modal->isAncestorOf(quelle));
+}
 
 class TKlick {
  public:

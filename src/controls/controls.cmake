@@ -1,6 +1,7 @@
 # Own controls, the about and progress windows and their accessibility.
 set(CMAKE_AUTORCC ON)
 list(APPEND CONTROLS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Bildschirmmitte.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Texturpanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Float.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VerlaufsPanel.cpp

@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
 #include "store/SpielAuswahl.h"
@@ -233,7 +234,8 @@ void TSpiel::SpielBeenden() {
 bool LaufendesSpielAbbrechen(TSpiel& spiel) {
   if (!spiel.SpielOptionen.Laeuft) return true;
   const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                     Cp1252ToUtf8(spiel.SpielOptionen.Spielername) +
+                                                     MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername),
+                                                                  kNameInMeldung) +
                                                      ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                  {"Ja", "Nein"});
   if (antwort != 0) return false;

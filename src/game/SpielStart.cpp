@@ -159,7 +159,7 @@ TFund FindeBildecks(const std::string& programmOrdner) {
       if (!TrimAnsi(pfad).empty()) {
         fund.Liste.push_back(pfad);
       } else {
-        fund.Warnungen.push_back("Der Dateipfad des registrierten Bildecks \"" + name + "\" wurde nicht gefunden!");
+        fund.Warnungen.push_back("Der Dateipfad des registrierten Bildecks \"" + MitteKuerzen(name, kNameInMeldung) + "\" wurde nicht gefunden!");
       }
     }
     // The trusted key and the cipher key (with their settings) once for all packs of this start.
@@ -234,7 +234,7 @@ void TSpiel::Karteninitialisieren() {
       const std::string& pfad = liste[i];
       progress.Fortschritt("Datei: " + pfad, static_cast<double>(i + 1) / static_cast<double>(n));
       if (!QFileInfo(QString::fromStdString(pfad)).isFile()) {
-        AddWarnung("Das Bildeck " + pfad + " konnte nicht gefunden werden!");
+        AddWarnung("Das Bildeck " + MitteKuerzen(pfad, kPfadInMeldung) + " konnte nicht gefunden werden!");
         continue;
       }
       const std::string dateiname = FileNameOf(pfad);

@@ -12,6 +12,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Schrift.h"
+#include "controls/Bildschirmmitte.h"
 #include "game/Spiel.h"
 
 namespace wimmelo {
@@ -118,10 +119,7 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
   verpasstTitel_->setVisible(!ergebnis_.Verpasst.empty());
   verpasst_->setVisible(!ergebnis_.Verpasst.empty());
   adjustSize();
-  if (QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-    const QRect r = s->availableGeometry();
-    move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
-  }
+  Zentrieren(this);
   weiter_->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "Assets.h"
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/Float.h"
 #include "controls/Texturpanel.h"
 #include "mainwindow/PaintBox.h"
@@ -48,6 +49,7 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   layout->addWidget(Texturpanel1);
 
   panelStatus = new QLabel(mitte);
+  panelStatus->setTextFormat(Qt::PlainText);
   panelStatus->setObjectName("panelStatus");
   panelStatus->setFixedHeight(kStatusHoehe);
   panelStatus->setAlignment(Qt::AlignCenter);
@@ -227,7 +229,10 @@ void TformMain::BaueMenue() {
 
   connect(NeuesSpiel1, &QAction::triggered, this, [this] { NeuesSpiel1Click(); });
   connect(LeeresSammelbildausdrucken1, &QAction::triggered, this, [this] { Float3Click(); });
-  connect(Beenden1, &QAction::triggered, this, [this] { close(); });
+  // Its close query asks; not beneath another open question.
+  connect(Beenden1, &QAction::triggered, this, [this] {
+    if (!UnterModalemFenster(this)) close();
+  });
   connect(Begriffeanzeigen1, &QAction::triggered, this, [this] { Begriffeanzeigen1Click(); });
   connect(ErfolgMisserfolgakustischquittieren1, &QAction::triggered, this,
           [this] { ErfolgMisserfolgakustischquittieren1Click(); });
@@ -273,6 +278,7 @@ void TformMain::SetBefehl(TBefehl befehl, std::function<void()> handler) {
 }
 
 void TformMain::Ausfuehren(TBefehl befehl) {
+  if (UnterModalemFenster(this)) return;
   auto it = befehle_.find(befehl);
   if (it != befehle_.end() && it->second) it->second();
 }
@@ -307,9 +313,13 @@ void TformMain::Float2Click() { Ausfuehren(TBefehl::Spielerverwaltung); }
 void TformMain::FloatMitteilungClick() { Ausfuehren(TBefehl::Mitteilung); }
 void TformMain::BildeckViewer1Click() { Ausfuehren(TBefehl::BildeckViewer); }
 void TformMain::ueberClick() { Ausfuehren(TBefehl::Ueber); }
-void TformMain::flHilfeClick() { HilfeOeffnen("index.html"); }
+void TformMain::flHilfeClick() {
+  if (!UnterModalemFenster(this)) HilfeOeffnen("index.html");
+}
 
-void TformMain::Float4Click() { OpenMakerHomepage(optionen_.programmOrdner); }
+void TformMain::Float4Click() {
+  if (!UnterModalemFenster(this)) OpenMakerHomepage(optionen_.programmOrdner);
+}
 
 void TformMain::Begriffeanzeigen1Click() {
   spiel_->SpielOptionen.WoerterZeigen = Begriffeanzeigen1->isChecked();
@@ -343,12 +353,7 @@ void TformMain::Pause1Click() {
 
 // --- Size and place -----------------------------------------------------------
 
-void TformMain::Zentrieren() {
-  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  if (!s) return;
-  const QRect r = s->availableGeometry();
-  move(r.left() + (r.width() - frameGeometry().width()) / 2, r.top() + (r.height() - frameGeometry().height()) / 2);
-}
+void TformMain::Zentrieren() { wimmelo::Zentrieren(this); }
 
 void TformMain::VollbildSetzen(bool an) {
   if (an != vollbild_) {
@@ -422,7 +427,7 @@ void TformMain::warnTimerTimer() {
 
 void TformMain::flWarnungClick() {
   std::vector<std::string>& liste = spiel_->Warnungen();
-  if (liste.empty()) return;
+  if (liste.empty() || UnterModalemFenster(this)) return;
   size_t i = 0;
   for (;;) {
     // A timer step may add to the list while the dialog is open.
@@ -475,7 +480,7 @@ void TformMain::StartTimerTimer() {
   StartTimer.stop();
   spiel_->StartTimerTimer();
   // Without packs the game has nothing to show: the warning button says why.
-  const std::string ordner = optionen_.programmOrdner + "/bildecks";
+  const std::string ordner = MitteKuerzen(optionen_.programmOrdner + "/bildecks", kPfadInMeldung);
   if (spiel_->Karten.empty()) {
     spiel_->AddWarnung("Es wurden keine Bildecks gefunden.\r\n\r\nDie Bildecks (Dateien mit der Endung .set) "
                        "gehören in den Ordner \"" + ordner + "\" neben dem Programm.");
@@ -500,7 +505,8 @@ bool TformMain::FormCloseQuery() {
   bool darf = !spiel_->SpielOptionen.Laeuft;
   if (!darf) {
     const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                       Cp1252ToUtf8(spiel_->SpielOptionen.Spielername) +
+                                                       MitteKuerzen(Cp1252ToUtf8(spiel_->SpielOptionen.Spielername),
+                                                                    kNameInMeldung) +
                                                        ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                    {"Ja", "Nein"});
     darf = antwort == 0;

@@ -1,21 +1,93 @@
 #include "mainwindow/FormMessage.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 
 #include "Assets.h"
+#include "common/Schrift.h"
 
 namespace wimmelo {
 namespace {
 
 constexpr int kBreite = 600;
 constexpr int kHoehe = 285;
+constexpr int kLinks = 24;
+constexpr int kButtonOben = 200;
+// The text ends a little above the buttons.
+constexpr QRect kTextFeld(kLinks, 16, 401, kButtonOben - 6 - 16);
+// The bubble's inner right edge at the height of the buttons.
+constexpr int kButtonsRechts = 444;
+constexpr int kButtonRand = 50;
+constexpr int kMindestRand = 16;
+constexpr int kButtonPunkte = 12;
+constexpr int kMindestPunkte = 7;
 
 }  // namespace
+
+void TNachrichtLabel::Einpassen() {
+  const QStringList absaetze = text().split(QLatin1Char('\n'));
+  const int breite = std::max(1, width());
+  const int hoehe = height();
+  int pixel = grund_.pixelSize() > 0 ? grund_.pixelSize() : QFontInfo(grund_).pixelSize();
+  pixel = std::max(pixel, kMindestPixel);
+  for (;; --pixel) {
+    QFont f = grund_;
+    f.setPixelSize(pixel);
+    const bool boden = pixel <= kMindestPixel;
+    std::vector<Zeile> zeilen;
+    QRectF rahmen;
+    qreal y = 0;
+    bool passt = true;
+    const QFontMetricsF fm(f);
+    for (const QString& absatz : absaetze) {
+      QTextLayout satz(absatz, f);
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      satz.setTextOption(option);
+      satz.beginLayout();
+      for (QTextLine z = satz.createLine(); z.isValid(); z = satz.createLine()) {
+        z.setLineWidth(breite);
+        if (y + z.height() > hoehe) {
+          passt = false;
+          break;
+        }
+        zeilen.push_back({absatz.mid(z.textStart(), z.textLength()), QPointF(0, y + z.ascent())});
+        rahmen |= QRectF(0, y, std::min<qreal>(z.naturalTextWidth(), breite), z.height());
+        y += z.height();
+      }
+      satz.endLayout();
+      if (!passt) break;
+    }
+    if (!passt && !boden) continue;
+    gekuerzt_ = !passt;
+    if (gekuerzt_ && !zeilen.empty()) {
+      // Say that something follows rather than let it run under the buttons.
+      QString letzte = zeilen.back().text;
+      const QString ende = QStringLiteral("\u2026");
+      while (!letzte.isEmpty() && fm.horizontalAdvance(letzte + ende) > breite) letzte.chop(1);
+      zeilen.back().text = letzte + ende;
+    }
+    satz_ = f;
+    pixel_ = pixel;
+    zeilen_ = std::move(zeilen);
+    textRect_ = rahmen.toAlignedRect() & rect();
+    break;
+  }
+  setFont(satz_);
+  update();
+}
+
+void TNachrichtLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(satz_);
+  p.setPen(palette().color(QPalette::WindowText));
+  for (const Zeile& z : zeilen_) p.drawText(z.grundlinie, z.text);
+}
 
 TformMessage::TformMessage(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
@@ -27,18 +99,23 @@ TformMessage::TformMessage(QWidget* parent)
   setModal(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  label1_ = new QLabel(this);
+  label1_ = new TNachrichtLabel(this);
   label1_->setObjectName("Label1");
-  label1_->setGeometry(24, 16, 401, 201);
-  QFont f = font();
-  f.setPixelSize(13);
-  f.setBold(true);
-  label1_->setFont(f);
+  label1_->setGeometry(kTextFeld);
   label1_->setWordWrap(true);
   label1_->setTextFormat(Qt::PlainText);
   label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label1_->setAttribute(Qt::WA_TranslucentBackground);
-  label1_->setStyleSheet("color: #2b2118; background: transparent;");
+  QPalette farben = label1_->palette();
+  farben.setColor(QPalette::WindowText, QColor(0x2b, 0x21, 0x18));
+  label1_->setPalette(farben);
+  SetSchrift(Schrift(13, true));
+}
+
+void TformMessage::SetSchrift(const QFont& f) {
+  schrift_ = f;
+  label1_->SetGrundschrift(f);
+  label1_->Einpassen();
 }
 
 QRegion TformMessage::RegionAusMaske(const QImage& maske) {
@@ -65,16 +142,28 @@ void TformMessage::Vorbereiten(const QString& text, const QStringList& captions,
   for (QPushButton* b : buttons_) delete b;
   buttons_.clear();
 
-  int x = 24;
+  // Each button is as wide as its caption and a margin; a row too wide for the bubble
+  // first gets narrower margins, then a smaller face, so that no button is cut.
+  QFont f = schrift_;
+  f.setPointSize(kButtonPunkte);
+  f.setBold(true);
+  int rand = kButtonRand;
+  const auto reihe = [&] {
+    const QFontMetrics fm(f);
+    int x = kLinks;
+    for (const QString& c : captions) x += fm.horizontalAdvance(c) + rand + 5;
+    return x - 5;
+  };
+  while (reihe() > kButtonsRechts && rand > kMindestRand) rand -= 2;
+  while (reihe() > kButtonsRechts && f.pointSize() > kMindestPunkte) f.setPointSize(f.pointSize() - 1);
+
+  int x = kLinks;
   for (int i = 0; i < captions.size(); ++i) {
     auto* b = new QPushButton(captions[i], this);
     b->setObjectName(QString("Button%1").arg(i));
-    QFont f = font();
-    f.setPointSize(12);
-    f.setBold(true);
     b->setFont(f);
-    const int breite = QFontMetrics(f).horizontalAdvance(captions[i]) + 50;
-    b->setGeometry(x, 200, breite, 30);
+    const int breite = QFontMetrics(f).horizontalAdvance(captions[i]) + rand;
+    b->setGeometry(x, kButtonOben, breite, 30);
     b->setProperty("tag", i);
     b->setAutoDefault(i == 0);
     b->setDefault(i == 0);
@@ -111,6 +200,7 @@ void TformMessage::Vorbereiten(const QString& text, const QStringList& captions,
   QString t = text;
   t.replace("\r\n", "\n");
   label1_->setText(t);
+  label1_->Einpassen();
   setAccessibleName(t.section('\n', 0, 0));
   if (!buttons_.empty()) buttons_.front()->setFocus();
 }

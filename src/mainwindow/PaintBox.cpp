@@ -149,6 +149,11 @@ void TPaintBox::keyPressEvent(QKeyEvent* event) {
 
 void TPaintBox::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  // Focus gone to another control (Tab, a click on the toolbar): one frame on the
+  // screen, that control's. A question box or a menu over the board keeps it.
+  const Qt::FocusReason grund = event->reason();
+  if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && grund != Qt::MenuBarFocusReason)
+    tastatur_ = false;
   update();
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "common/Prompt.h"
+#include "controls/Bildschirmmitte.h"
 #include "printing/BildAufSeite.h"
 #include "printing/Bilderpool.h"
 #include "printing/DruckerWahl.h"
@@ -99,13 +100,7 @@ void TformDrucken::Vorbereiten(int32_t code) {
   inlay1_->SetPageFromPrinter(1);
 }
 
-void TformDrucken::Zentrieren() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect r = frameGeometry();
-  r.moveCenter(screen->availableGeometry().center());
-  move(r.topLeft());
-}
+void TformDrucken::Zentrieren() { wimmelo::Zentrieren(this); }
 
 void TformDrucken::Execute(int32_t code) {
   Vorbereiten(code);

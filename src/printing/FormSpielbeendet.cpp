@@ -10,6 +10,7 @@
 #include <array>
 
 #include "Assets.h"
+#include "controls/Bildschirmmitte.h"
 #include "printing/Bilderpool.h"
 #include "printing/Tiere.h"
 
@@ -18,6 +19,7 @@ namespace wimmelo {
 namespace {
 
 constexpr int kBreite = 800, kHoehe = 600;
+const QColor kFokusFarbe(255, 140, 0);
 
 struct TKnopfFlaeche {
   TSpielendeKlick klick;
@@ -149,6 +151,24 @@ void TSpielendeBild::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
   else
     p.drawImage(0, 0, bild_);
+  if (!hasFocus()) return;
+  // With the keyboard, Enter prints: the frame says which button that is.
+  const QRect r = SpielendeKnopf(TSpielendeKlick::Drucken).adjusted(-4, -4, 4, 4);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(255, 255, 255), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawRoundedRect(r, 6, 6);
+  p.setPen(QPen(kFokusFarbe, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawRoundedRect(r, 6, 6);
+}
+
+void TSpielendeBild::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  update();
+}
+
+void TSpielendeBild::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  update();
 }
 
 void TSpielendeBild::mousePressEvent(QMouseEvent* e) {
@@ -185,13 +205,7 @@ TformSpielbeendet::TformSpielbeendet(IBilderpool& pool, std::function<void(int32
 
 TformSpielbeendet::~TformSpielbeendet() = default;
 
-void TformSpielbeendet::Zentrieren() {
-  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect r = frameGeometry();
-  r.moveCenter(screen->availableGeometry().center());
-  move(r.topLeft());
-}
+void TformSpielbeendet::Zentrieren() { wimmelo::Zentrieren(this); }
 
 void TformSpielbeendet::Anzeigen() {
   setFixedSize(kBreite, kHoehe);

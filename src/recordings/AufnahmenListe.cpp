@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/Cp1252.h"
+#include "common/Sortierung.h"
 #include "store/BildeckPfad.h"
 #include "store/Database.h"
 
@@ -35,7 +36,7 @@ void TAufnahmenListe::Lade(TDatenbank& db) {
 void TAufnahmenListe::Setze(std::vector<TAufnahmeBegriff> begriffe) {
   begriffe_ = std::move(begriffe);
   std::stable_sort(begriffe_.begin(), begriffe_.end(), [](const TAufnahmeBegriff& a, const TAufnahmeBegriff& b) {
-    const int c = FromCp1252(a.Begriff).compare(FromCp1252(b.Begriff), Qt::CaseInsensitive);
+    const int c = DeutschVergleichen(FromCp1252(a.Begriff), FromCp1252(b.Begriff));
     return c != 0 ? c < 0 : a.Bildeck < b.Bildeck;
   });
 }
@@ -43,7 +44,11 @@ void TAufnahmenListe::Setze(std::vector<TAufnahmeBegriff> begriffe) {
 std::vector<std::string> TAufnahmenListe::Bildecks() const {
   std::set<std::string> namen;
   for (const auto& b : begriffe_) namen.insert(b.Bildeck);
-  return {namen.begin(), namen.end()};
+  std::vector<std::string> out(namen.begin(), namen.end());
+  std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    return DeutschVergleichen(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+  });
+  return out;
 }
 
 std::vector<TAufnahmeBegriff> TAufnahmenListe::Gefiltert(const std::string& suche, const std::string& bildeck) const {

@@ -80,6 +80,7 @@ TformEigeneAufnahmen::TformEigeneAufnahmen(TEigeneAufnahmen& store, IMediaPlayer
   auto* gruppe = new QGroupBox(QStringLiteral("Aufnahmen"), this);
   auto* raster = new QGridLayout(gruppe);
   titel_ = new QLabel(gruppe);
+  titel_->setTextFormat(Qt::PlainText);
   titel_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #3b2a00;"));
   raster->addWidget(titel_, 0, 0, 1, 6);
   for (int z = 0; z < 4; ++z) {
@@ -306,7 +307,7 @@ void TformEigeneAufnahmen::Anhoeren(int zeile) {
 void TformEigeneAufnahmen::Loesche(int zeile) {
   const TAufnahmeBegriff* b = Gewaehlt();
   if (!b) return;
-  const std::string frage = "Soll die eigene Aufnahme von \u201E" + Cp1252ToUtf8(b->Begriff) + "\u201C (" +
+  const std::string frage = "Soll die eigene Aufnahme von \u201E" + MitteKuerzen(Cp1252ToUtf8(b->Begriff), kNameInMeldung) + "\u201C (" +
                             kZeilenNamen[zeile] + ") gelöscht werden?\r\n\r\nDanach hört das Kind wieder die Aufnahme des Bildecks.";
   if (CurrentPrompt().ShowDialog(frage, {"Ja", "Nein"}) != 0) return;
   player_.Close();

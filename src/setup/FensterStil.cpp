@@ -33,6 +33,8 @@ void WendeFensterStilAn(QDialog* fenster) {
 }
 
 QLabel* Ueberschrift(const QString& text, QLabel* label) {
+  // Headlines carry names: a "<" in one is a character, not markup.
+  label->setTextFormat(Qt::PlainText);
   label->setText(text);
   label->setFont(Schrift(16, true));
   QPalette p = label->palette();

@@ -23,6 +23,7 @@
 #include "common/Errors.h"
 #include "common/Prompt.h"
 #include "common/Settings.h"
+#include "controls/Bildschirmmitte.h"
 #include "controls/HyperLink.h"
 #include "game/PackZugriff.h"
 #include "packs/Bildeck.h"
@@ -406,7 +407,7 @@ void TformNeuesSpiel::Vorbereiten() {
 
 bool TformNeuesSpiel::Execute() {
   Vorbereiten();
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   exec();
   return start_;
 }

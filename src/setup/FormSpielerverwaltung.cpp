@@ -13,6 +13,7 @@
 
 #include "Assets.h"
 #include "common/Cp1252.h"
+#include "controls/Bildschirmmitte.h"
 #include "setup/FensterStil.h"
 #include "setup/FormStatistik.h"
 #include "setup/Hilfeseite.h"
@@ -134,7 +135,7 @@ void TformSpielerverwaltung::Vorbereiten() {
 }
 
 void TformSpielerverwaltung::Execute() {
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   Vorbereiten();
   exec();
 }

@@ -14,6 +14,7 @@
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/Prompt.h"
+#include "controls/Bildschirmmitte.h"
 #include "setup/FensterStil.h"
 #include "setup/Hilfeseite.h"
 #include "setup/StatistikLogik.h"
@@ -150,7 +151,7 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
 
 void TformStatistik::Execute(int32_t spielerNr) {
   Fuellen(spielerNr);
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+  Zentrieren(this);
   exec();
 }
 

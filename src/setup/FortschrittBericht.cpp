@@ -32,6 +32,18 @@ QString Datum(double tag) { return DayNumberToDateTime(tag).toString("dd.MM.yyyy
 
 }  // namespace
 
+QString BerichtZeitraum(const TFortschritt& f) {
+  if (f.Spiele().empty()) return QStringLiteral("Noch keine Spiele");
+  const auto [von, bis] = f.Zeitraum();
+  const std::size_t spiele = f.Spiele().size(), zuege = f.Zuege().size();
+  return QString::fromUtf8("Zeitraum: %1 bis %2  ·  %3 %4  ·  %5 %6")
+      .arg(Datum(von), Datum(bis))
+      .arg(spiele)
+      .arg(spiele == 1 ? QStringLiteral("Spiel") : QStringLiteral("Spiele"))
+      .arg(zuege)
+      .arg(zuege == 1 ? QStringLiteral("Zug") : QString::fromUtf8("Züge"));
+}
+
 void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
   const TFortschritt& f = *b.Fortschritt;
   // Everything is laid out on a page 1000 units wide.
@@ -56,12 +68,7 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
   p.drawText(QRectF(0, y, breite, 34), Qt::AlignLeft | Qt::AlignVCenter, b.SpielerName);
   y += 38;
   p.setFont(Schrift(15));
-  const auto [von, bis] = f.Zeitraum();
-  const QString zeitraum = f.Spiele().empty() ? QString("Noch keine Spiele")
-                                              : QString::fromUtf8("Zeitraum: %1 bis %2  ·  %3 Spiele  ·  %4 Züge")
-                                                    .arg(Datum(von), Datum(bis))
-                                                    .arg(f.Spiele().size())
-                                                    .arg(f.Zuege().size());
+  const QString zeitraum = BerichtZeitraum(f);
   p.drawText(QRectF(0, y, breite, 24), Qt::AlignLeft | Qt::AlignVCenter, zeitraum);
   y += 28;
   // What was practised, so that no reader takes a sound that was never asked for

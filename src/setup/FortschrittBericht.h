@@ -27,6 +27,10 @@ struct TBericht {
   QDateTime Erstellt;
 };
 
+// The period line under the name: "Zeitraum: 10.12.2025 bis 24.12.2025  ·  4 Spiele  ·
+// 21 Züge", with "1 Spiel" and "1 Zug" for one; "Noch keine Spiele" without games.
+QString BerichtZeitraum(const TFortschritt& f);
+
 // Paints the report into `seite` (device coordinates of `p`). Rows that do not fit
 // on the page are left out and counted in a last line. Needs a QApplication (the chart).
 void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& bericht);

@@ -105,7 +105,9 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   chart->addAxis(x, Qt::AlignBottom);
 
   auto* anteil = new QValueAxis();
-  anteil->setRange(0, 110);
+  // Below 0 % a margin: a game without a right click has its "0 %" above the
+  // bar's count at the foot of the bar, not on top of it.
+  anteil->setRange(-kAnteilUnterNull, 110);
   anteil->setTickCount(12);
   anteil->setLabelFormat("%d %%");
   anteil->setTitleText("richtig");

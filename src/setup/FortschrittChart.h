@@ -14,6 +14,8 @@ namespace wimmelo {
 
 // At most this many games, the latest, so that the labels stay readable.
 inline constexpr int kChartSpieleMax = 30;
+// The room below 0 % on the share axis, in percent points.
+inline constexpr int kAnteilUnterNull = 25;
 
 // A new chart (owned by the caller) of `punkte`, titled with `titel` (UTF-8 sound
 // name, e.g. "sch Anlaut", or "Alle Züge"). Without points it says that there are none.

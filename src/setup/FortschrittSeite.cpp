@@ -19,6 +19,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "setup/Dateiwahl.h"
 #include "setup/FortschrittBericht.h"
@@ -359,14 +360,14 @@ std::string TFortschrittSeite::Exportieren() {
   } else {
     fehler = ExportiereZuegeCsv(fortschritt_, ToCp1252(spielerName_), pfad);
   }
-  const std::string name = spielerName_.toStdString();
+  const std::string name = MitteKuerzen(spielerName_.toStdString(), kNameInMeldung);
   if (!fehler.empty()) {
     CurrentPrompt().ShowDialog(fehler + "\r\n\r\nEs wurde nichts gespeichert.", {"OK"});
     return "";
   }
   CurrentPrompt().ShowDialog((pdf ? "Der Fortschrittsbericht von " + name + " wurde gespeichert:\r\n"
                                   : "Die Z\xC3\xBCge von " + name + " wurden als Tabelle gespeichert:\r\n") +
-                                 pfad,
+                                 MitteKuerzen(pfad, kPfadInMeldung),
                              {"OK"});
   return pfad;
 }

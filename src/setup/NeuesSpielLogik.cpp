@@ -175,7 +175,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
                       const std::function<void(const TSpielAuswahl&)>& starten) {
   if (spiel.SpielOptionen.Laeuft) {
     const int antwort = CurrentPrompt().ShowDialog(
-        "Es läuft gerade ein Spiel mit " + Cp1252ToUtf8(spiel.SpielOptionen.Spielername) + ".\r\n\r\n" +
+        "Es läuft gerade ein Spiel mit " +
+            MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername), kNameInMeldung) + ".\r\n\r\n" +
             "Willst Du das laufende Spiel abbrechen, um ein neues Spiel zu starten?",
         {"Ja", "Nein"});
     if (antwort != 0) return false;

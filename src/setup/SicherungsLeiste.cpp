@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "common/Clock.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "setup/Dateiwahl.h"
 #include "store/Database.h"
@@ -85,7 +86,7 @@ bool TSicherungsLeiste::Laden() {
   }
   const std::string name = QFileInfo(QString::fromStdString(pfad)).fileName().toStdString();
   if (CurrentPrompt().ShowDialog(
-          "Willst Du die Sicherung \"" + name +
+          "Willst Du die Sicherung \"" + MitteKuerzen(name, kPfadInMeldung) +
               "\" wirklich laden?\r\n\r\nAlle Spieler, Spiele und Statistiken werden dann durch die aus der "
               "Sicherung ersetzt. Die bisherige Datenbank wird vorher als Kopie aufgehoben.",
           {"Nein", "Ja, laden!"}) != 1)

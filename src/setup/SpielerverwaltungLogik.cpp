@@ -1,6 +1,7 @@
 #include "setup/SpielerverwaltungLogik.h"
 
 #include "common/Cp1252.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "store/Database.h"
 
@@ -24,7 +25,7 @@ TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std
   for (const TDBSpieler& s : liste_) {
     if (Vergleichsform(s.Vorname) != wanted) continue;
     doppelt = true;
-    CurrentPrompt().ShowDialog("Den Spieler namens \"" + typed +
+    CurrentPrompt().ShowDialog("Den Spieler namens \"" + MitteKuerzen(typed, kNameInMeldung) +
                                    "\" gibt es schon.\r\n\r\nVielleicht nimmst Du den Spitznamen oder den "
                                    "ersten Buchstaben vom Nachnamen einfach dazu?",
                                {"OK"});
@@ -38,7 +39,7 @@ TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std
   // Stored as it stands, a character without a Windows-1252 byte would come back as
   // "?" under a name the adult never typed.
   if (!Darstellbar(typed)) {
-    CurrentPrompt().ShowDialog("Der Name \"" + typed +
+    CurrentPrompt().ShowDialog("Der Name \"" + MitteKuerzen(typed, kNameInMeldung) +
                                    "\" enthält ein Zeichen, das Wimmelo nicht speichern kann.\r\n\r\n"
                                    "Schreib den Namen bitte ohne dieses Zeichen.",
                                {"OK"});
@@ -56,7 +57,7 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
   if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
   const TDBSpieler s = liste_[row];
   if (LaufenderSpieler && s.Nr != 0 && LaufenderSpieler() == s.Nr) {
-    CurrentPrompt().ShowDialog("Mit \"" + Cp1252ToUtf8(s.Vorname) +
+    CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
                                    "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
                                    "Spieler löschen.",
                                {"OK"});
@@ -64,7 +65,7 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
     return false;
   }
   const int antwort = CurrentPrompt().ShowDialog(
-      "Willst Du den Spieler \"" + Cp1252ToUtf8(s.Vorname) +
+      "Willst Du den Spieler \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
           "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",
       {"Nein!", "Ja, löschen!"});
   bool geloescht = false;
@@ -80,7 +81,7 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
 void TSpielerverwaltungLogik::Schliessen(const std::string& typed) {
   if (!modified_) return;
   const int antwort = CurrentPrompt().ShowDialog(
-      "Du hast einen neuen Spielernamen \"" + typed +
+      "Du hast einen neuen Spielernamen \"" + MitteKuerzen(typed, kNameInMeldung) +
           "\" eingegeben, aber noch nicht hinzugefügt.\r\n\r\nSoll ich das für Dich tun?",
       {"Abbruch", "Ja, hinzufügen!"});
   if (antwort == 1) Hinzufuegen(typed);

@@ -27,7 +27,7 @@ QString LangeZeitOhneZone(const QLocale& locale) {
 }  // namespace
 
 QString DatumZeitText(double tag, const QLocale& locale) {
-  const QDateTime dt = DayNumberToDateTime(tag);
+  const QDateTime dt = DayNumberToSecond(tag);
   QString text = locale.toString(dt.date(), QLocale::ShortFormat);
   if (tag != std::floor(tag)) text += QLatin1Char(' ') + locale.toString(dt.time(), LangeZeitOhneZone(locale));
   return text;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/Cp1252.h"
+#include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "setup/FormNeuesSpiel.h"
 #include "setup/UebungslisteLogik.h"
@@ -35,7 +36,7 @@ class BeimZeigen : public QObject {
   TUebungslistenLeiste* leiste_;
 };
 
-std::string Zitat(const QString& name) { return "\"" + name.toStdString() + "\""; }
+std::string Zitat(const QString& name) { return "\"" + MitteKuerzen(name.toStdString(), kNameInMeldung) + "\""; }
 
 }  // namespace
 

@@ -48,9 +48,7 @@ std::string DezimalKomma(double value, int stellen) {
 }
 
 std::string IsoDatumZeit(double day) {
-  QDateTime t = DayNumberToDateTime(day);
-  t = t.addMSecs(500);
-  return t.toString("yyyy-MM-dd HH:mm:ss").toStdString();
+  return DayNumberToSecond(day).toString("yyyy-MM-dd HH:mm:ss").toStdString();
 }
 
 std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {

@@ -11,6 +11,7 @@
 #include "common/Errors.h"
 #include "common/Helpers.h"
 #include "common/Settings.h"
+#include "common/Sortierung.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 
@@ -44,6 +45,31 @@ TEST(IntList, WritesAndParses) {
   EXPECT_THROW(StrToIntList("1,,2", partial), EConvertError);
   EXPECT_EQ(partial, std::vector<int32_t>{1});
   EXPECT_THROW(StrToIntList("1,x"), EConvertError);
+}
+
+TEST(Helpers, MitteKuerzenKeepsBothEnds) {
+  EXPECT_EQ(MitteKuerzen("Kim", 10), "Kim");
+  EXPECT_EQ(MitteKuerzen("0123456789", 10), "0123456789");
+  EXPECT_EQ(MitteKuerzen("0123456789A", 10), "01234\u2026" "789A");
+  // Counted in characters, never cutting one in two.
+  EXPECT_EQ(MitteKuerzen("\u00C4\u00C4\u00C4\u00C4\u00D6\u00DC\u00DC\u00DC\u00DC", 5), "\u00C4\u00C4\u2026\u00DC\u00DC");
+  const std::string lang(440, 'a');
+  EXPECT_EQ(QString::fromStdString(MitteKuerzen(lang, kNameInMeldung)).size(), kNameInMeldung);
+}
+
+TEST(Sortierung, GermanOrderKeepsUmlautsBesideTheirLetters) {
+  const struct {
+    const char* vor;
+    const char* nach;
+  } faelle[] = {{"Bär", "Butter"}, {"Känguru", "Kuh"}, {"apfel", "Äpfel"}, {"Äpfel", "Birne"},
+                {"Maß", "Mast"},   {"Bild 2", "Bild 10"}, {"ähnlich", "Zebra"}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(std::string(f.vor) + " < " + f.nach);
+    EXPECT_LT(DeutschVergleichen(QString::fromUtf8(f.vor), QString::fromUtf8(f.nach)), 0);
+    EXPECT_GT(DeutschVergleichen(QString::fromUtf8(f.nach), QString::fromUtf8(f.vor)), 0);
+  }
+  EXPECT_EQ(DeutschVergleichen("Kuh", "Kuh"), 0);
+  EXPECT_NE(DeutschVergleichen("Kuh", "kuh"), 0);  // a fixed order, not "equal"
 }
 
 TEST(Helpers, PositionNames) {

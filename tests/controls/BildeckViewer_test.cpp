@@ -117,6 +117,47 @@ TEST_F(BildeckViewer, packInAFolderOfAnyLettersIsShownAndRead) {
   EXPECT_EQ(Mitte(a.Bild()), Farbe(0x0000C0F0));
 }
 
+// A folder whose name looks like markup is shown as it is named.
+TEST_F(BildeckViewer, pathsAreShownAsTheyAre) {
+  const std::string ordner = u.home.File("<b>fett</b> & <Anna>");
+  test::SchreibeBildeck(ordner + "/markup.set", test::TierPack("Markup"));
+  WriteRegString("Software\\Ravelt-Software\\Bildecks\\Markup\\Daten", "pfad", ordner + "/markup.set");
+  u.spiel->StartTimerTimer();
+  u.prompt.Clear();
+  TformBildeckViewer w;
+  w.Vorbereiten(u.db);
+  const int pack = static_cast<int>(w.Ansicht()->PackNamen().indexOf("markup.set"));
+  ASSERT_GE(pack, 0);
+  w.ComboBox1()->setCurrentIndex(pack);
+  emit w.ComboBox1()->activated(pack);
+  EXPECT_TRUE(w.Label3()->text().contains(QString::fromStdString(ordner))) << w.Label3()->text().toStdString();
+  EXPECT_TRUE(test::ZeigtKlartext(w.Label3()));
+}
+
+// Terms are listed as a German reader expects them, umlauts beside their letters.
+TEST_F(BildeckViewer, termsAreInGermanOrder) {
+  test::PackVorlage p;
+  p.name = "Umlaute";
+  for (const char* t : {"Kuh", "K\xE4nguru", "Butter", "B\xE4r", "apfel", "\xC4pfel", "Zebra"}) {
+    test::BegriffVorlage b;
+    b.begriff = t;
+    b.laute = {{"k", "1", "1"}};
+    p.begriffe.push_back(b);
+  }
+  test::SchreibeBildeck(u.Bildecks() + "/umlaute.set", p);
+  u.spiel->StartTimerTimer();
+  u.prompt.Clear();
+  TBildeckAnsicht a(u.db);
+  a.Vorbereiten();
+  const int pack = Pack(a, "umlaute.set");
+  ASSERT_GE(pack, 0);
+  a.PackWaehlen(pack);
+  EXPECT_EQ(a.BegriffNamen(), QStringList({"apfel", QString::fromUtf8("Äpfel"), QString::fromUtf8("Bär"), "Butter",
+                                           QString::fromUtf8("Känguru"), "Kuh", "Zebra"}));
+  // The picture still belongs to the term chosen by its place in the sorted list.
+  EXPECT_TRUE(a.BegriffWaehlen(Begriff(a, QString::fromUtf8("Känguru"))));
+}
+
 TEST_F(BildeckViewer, packWithoutTermsCountsNone) {
   TBildeckAnsicht a(u.db);
   a.Vorbereiten();

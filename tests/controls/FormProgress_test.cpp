@@ -57,6 +57,17 @@ TEST(FormProgress, AWindowNamedAfterItsTitle) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(f.ProgressBar1)->role(), QAccessible::ProgressBar);
 }
 
+TEST(FormProgress, FileNamesAreShownAsTheyAre) {
+  wimmelo::test::WidgetApp();
+  TformProgress f;
+  f.Anzeigen("<b>Kartens\u00e4tze</b> laden...", "");
+  f.Fortschritt("Datei: <i>tiere</i> & <Anna>.set", 0.5);
+  EXPECT_EQ(f.Label2->text(), "Datei: <i>tiere</i> & <Anna>.set");
+  EXPECT_TRUE(wimmelo::test::ZeigtKlartext(f.Label1));
+  EXPECT_TRUE(wimmelo::test::ZeigtKlartext(f.Label2));
+  f.close();
+}
+
 TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
   wimmelo::test::WidgetApp();
   TformProgress f;

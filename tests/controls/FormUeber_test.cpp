@@ -58,6 +58,11 @@ TEST(FormUeber, TextsSizesAndPlaces) {
   EXPECT_EQ(f.Image1->geometry().right(), 900 - 1 - 16);
   EXPECT_GT(f.bOK->y(), 600 - 45);
   EXPECT_GE(f.minimumWidth(), 643);
+  // It goes no smaller than 650 × 412 with its frame (643 wide without one).
+  f.resize(300, 200);
+  const QSize rahmen = f.frameGeometry().size() - f.size();
+  EXPECT_GE(f.height() + rahmen.height(), 412);
+  EXPECT_GE(f.width() + rahmen.width(), rahmen.width() > 7 ? 650 : 643);
 }
 
 TEST(FormUeber, OkClosesEscapeToo) {

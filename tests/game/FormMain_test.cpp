@@ -2,12 +2,17 @@
 // query, the view options during a round and keyboard play on the board.
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
@@ -68,6 +73,53 @@ TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
   EXPECT_EQ(neu, 2);
 
   test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_willkommen");
+}
+
+// While a modal window is open, no command of the main window runs beneath it,
+// whether a click, a menu entry or an accessibility press asks for it; the modal
+// window's own buttons still work.
+TEST(FormMain, commandsWaitWhileAModalWindowIsOpen) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  int neu = 0, spieler = 0, eigener = 0;
+  m.SetBefehl(TBefehl::NeuesSpiel, [&] { ++neu; });
+  m.SetBefehl(TBefehl::Spielerverwaltung, [&] { ++spieler; });
+  const auto druecke = [](QWidget* w) {
+    QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(w)->actionInterface();
+    ASSERT_NE(a, nullptr);
+    a->doAction(QAccessibleActionInterface::pressAction());
+  };
+
+  QDialog modal(&m);
+  TFloat eigenerKnopf(&modal);
+  eigenerKnopf.SetCaption1("Im Dialog");
+  QObject::connect(&eigenerKnopf, &TFloat::clicked, [&] { ++eigener; });
+  bool geprueft = false;
+  QTimer::singleShot(0, &modal, [&] {
+    EXPECT_EQ(QApplication::activeModalWidget(), &modal);
+    druecke(m.Float1);
+    druecke(m.Float2);
+    m.Float1->Click();
+    m.NeuesSpiel1->trigger();
+    m.Spielerverwaltung1->trigger();
+    m.Beenden1->trigger();
+    EXPECT_TRUE(m.isVisible());
+    druecke(&eigenerKnopf);
+    geprueft = true;
+    modal.accept();
+  });
+  modal.exec();
+  ASSERT_TRUE(geprueft);
+  EXPECT_EQ(neu, 0);
+  EXPECT_EQ(spieler, 0);
+  EXPECT_EQ(eigener, 1);
+
+  // Once it is closed, the same presses run.
+  druecke(m.Float1);
+  m.Spielerverwaltung1->trigger();
+  EXPECT_EQ(neu, 1);
+  EXPECT_EQ(spieler, 1);
 }
 
 TEST(FormMain, viewMenuAppearsWithTheGameAndItsMarksFollowTheGame) {
@@ -197,6 +249,56 @@ TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {
   QTest::keyClick(&box, Qt::Key_Space);
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
   EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 3);
+}
+
+// One keyboard frame on the screen: the board's goes when the focus goes to the
+// toolbar, and comes back where it was; a toolbar button's mouse frame does not
+// outlast a window its command opened.
+TEST(FormMain, onlyOneControlShowsAFrame) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  m.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+  f.SpielStarten(6, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  TPaintBox& box = *m.PaintBox1;
+  const auto orange = [&] {
+    const QImage bild = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x) n += bild.pixel(x, y) == qRgb(255, 140, 0);
+    return n;
+  };
+  box.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&box, Qt::Key_Right);
+  QTest::keyClick(&box, Qt::Key_Right);
+  ASSERT_TRUE(box.FokusRahmenSichtbar());
+  EXPECT_GT(orange(), 100);
+  m.flHilfe->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(m.flHilfe->hasFocus());
+  EXPECT_FALSE(box.FokusRahmenSichtbar());
+  EXPECT_EQ(orange(), 0);
+  box.setFocus(Qt::BacktabFocusReason);
+  QTest::keyClick(&box, Qt::Key_Down);  // the first key shows the frame where it was
+  EXPECT_TRUE(box.FokusRahmenSichtbar());
+  EXPECT_EQ(box.Fokus(), 1);
+
+  // The mouse over "Neues Spiel", a click opens a window, the mouse moves away.
+  m.SetBefehl(TBefehl::NeuesSpiel, [&] {
+    QDialog d(&m);
+    QTimer::singleShot(0, &d, [&] {
+      QCursor::setPos(box.mapToGlobal(box.rect().center()));
+      d.accept();
+    });
+    d.exec();
+  });
+  QCursor::setPos(m.Float1->mapToGlobal(m.Float1->rect().center()));
+  QEnterEvent hinein(QPointF(5, 5), QPointF(5, 5), m.Float1->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(m.Float1, &hinein);
+  ASSERT_TRUE(m.Float1->Rand());
+  m.Float1->Click();
+  EXPECT_FALSE(m.Float1->Rand());
 }
 
 TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {

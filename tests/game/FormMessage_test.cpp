@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "Assets.h"
+#include "common/Helpers.h"
+#include "common/Schrift.h"
 #include "FensterTest.h"
 #include "mainwindow/FormMessage.h"
 
@@ -17,28 +19,126 @@ namespace {
 TEST(FormMessage, buttonsFollowTheCaptionsFivePixelsApart) {
   test::WidgetApp();
   TformMessage d;
+  d.Vorbereiten("Frage", {"Ja", "Nein"}, nullptr);
+  ASSERT_EQ(d.Buttons().size(), 2u);
+  int x = 24;
+  for (const QPushButton* b : d.Buttons()) {
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_EQ(b->x(), x);
+    EXPECT_EQ(b->y(), 200);
+    EXPECT_EQ(b->height(), 30);
+    EXPECT_EQ(b->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 50);
+    x += b->width() + 5;
+  }
+  EXPECT_EQ(d.size(), QSize(600, 285));
+
+  // The warnings' row is wider than the bubble with full margins: it keeps its order
+  // and spacing, with one margin for all, and ends inside the bubble.
   const QStringList captions{"<<< Letzte", "Schließen", "Nächste >>>"};
   d.Vorbereiten("Warnung 1 von 3\r\n\r\nText", captions, nullptr);
   ASSERT_EQ(d.Buttons().size(), 3u);
-  int x = 24;
+  x = 24;
+  const QFontMetrics fm(d.Buttons()[0]->font());
+  const int rand = d.Buttons()[0]->width() - fm.horizontalAdvance(captions[0]);
   for (int i = 0; i < 3; ++i) {
     const QPushButton* b = d.Buttons()[static_cast<size_t>(i)];
     SCOPED_TRACE(i);
     EXPECT_EQ(b->text(), captions[i]);
     EXPECT_EQ(b->x(), x);
     EXPECT_EQ(b->y(), 200);
-    EXPECT_EQ(b->height(), 30);
-    EXPECT_EQ(b->width(), QFontMetrics(b->font()).horizontalAdvance(captions[i]) + 50);
+    EXPECT_EQ(b->width(), fm.horizontalAdvance(captions[i]) + rand);
     x += b->width() + 5;
   }
+  EXPECT_LE(d.Buttons().back()->geometry().right(), 444);
   EXPECT_EQ(d.Label1()->text(), "Warnung 1 von 3\n\nText");
-  EXPECT_EQ(d.Label1()->geometry(), QRect(24, 16, 401, 201));
-  EXPECT_EQ(d.size(), QSize(600, 285));
+  // The text's box ends above the buttons.
+  EXPECT_EQ(d.Label1()->geometry(), QRect(24, 16, 401, 178));
 
   // A second call rebuilds the row.
   d.Vorbereiten("Frage", {"Ja", "Nein"}, nullptr);
   EXPECT_EQ(d.Buttons().size(), 2u);
   EXPECT_EQ(d.findChildren<QPushButton*>().size(), 2);
+}
+
+// Every message stays readable inside the bubble and above the buttons, and every
+// button inside the shape: long names and paths, in our face and in wider ones.
+TEST(FormMessage, longNamesAndPathsStayInsideTheBubble) {
+  test::WidgetApp();
+  const QRegion form = TformMessage::RegionAusMaske(AssetImage("message_maske"));
+  QString name;
+  while (name.size() < 440) name += QStringLiteral("AnnaLenaMarieSophie");
+  name.truncate(440);
+  const std::string n = name.toStdString();
+  std::string pfad = "/home/kim";
+  while (pfad.size() < 296) pfad += "/Unterordner_mit_langem_Namen";
+  pfad = pfad.substr(0, 296) + ".set";
+  ASSERT_EQ(pfad.size(), 300u);
+
+  struct Fall {
+    const char* was;
+    std::string text;
+    QStringList captions;
+  };
+  const std::vector<Fall> faelle = {
+      {"close question, raw name", "Es läuft gerade ein Spiel mit " + n +
+           ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?", {"Ja", "Nein"}},
+      {"close question, cut name", "Es läuft gerade ein Spiel mit " + MitteKuerzen(n, kNameInMeldung) +
+           ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?", {"Ja", "Nein"}},
+      {"delete question", "Willst Du den Spieler \"" + n +
+           "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",
+       {"Nein!", "Ja, löschen!"}},
+      {"warning with a path", "Warnung 2 von 3\r\n\r\nDas Bildeck " + pfad + " konnte nicht gefunden werden!",
+       {"<<< Letzte", "Schließen", "Nächste >>>"}},
+      {"warning with a cut path", "Warnung 2 von 3\r\n\r\nDas Bildeck " + MitteKuerzen(pfad, kPfadInMeldung) +
+           " konnte nicht gefunden werden!", {"<<< Letzte", "Schließen", "Nächste >>>"}},
+  };
+  const std::vector<QFont> schriften = {Schrift(13, true), QFont("DejaVu Sans", -1, QFont::Bold),
+                                        QFont("DejaVu Serif", -1, QFont::Bold)};
+  for (size_t s = 0; s < schriften.size(); ++s) {
+    QFont f = schriften[s];
+    f.setPixelSize(13);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+      const Fall& fall = faelle[i];
+      SCOPED_TRACE(std::string(fall.was) + " in " + f.family().toStdString());
+      TformMessage d;
+      d.SetSchrift(f);
+      d.Vorbereiten(QString::fromStdString(fall.text), fall.captions, nullptr);
+      const QRect text = d.Label1()->TextRect().translated(d.Label1()->pos());
+      EXPECT_FALSE(text.isEmpty());
+      EXPECT_FALSE(d.Label1()->Gekuerzt());
+      EXPECT_GE(d.Label1()->Pixel(), TNachrichtLabel::kMindestPixel);
+      int obenButtons = 285;
+      for (const QPushButton* b : d.Buttons()) {
+        obenButtons = std::min(obenButtons, b->y());
+        EXPECT_TRUE(form.contains(b->geometry())) << b->text().toStdString();
+      }
+      EXPECT_LT(text.bottom(), obenButtons);
+      EXPECT_TRUE(form.contains(text));
+      // As seen: outside the shape is the desktop.
+      QImage bild = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+          if (!form.contains(QPoint(x, y))) bild.setPixel(x, y, qRgb(90, 110, 140));
+      test::SpeichereArtefakt(bild, "meldung_" + std::to_string(s) + "_" + std::to_string(i));
+    }
+  }
+  // A short message keeps its full size.
+  TformMessage d;
+  d.Vorbereiten("Hallo", {"OK"}, nullptr);
+  EXPECT_EQ(d.Label1()->Pixel(), 13);
+}
+
+// More than even the floor size can hold is cut after the last whole line, marked.
+TEST(FormMessage, textBeyondTheFloorIsCutVisibly) {
+  test::WidgetApp();
+  TformMessage d;
+  QString lang;
+  for (int i = 0; i < 400; ++i) lang += QStringLiteral("Wort%1 ").arg(i);
+  d.Vorbereiten(lang, {"OK"}, nullptr);
+  EXPECT_TRUE(d.Label1()->Gekuerzt());
+  EXPECT_EQ(d.Label1()->Pixel(), TNachrichtLabel::kMindestPixel);
+  EXPECT_LE(d.Label1()->TextRect().bottom(), d.Label1()->height());
+  EXPECT_EQ(d.Label1()->text(), lang);  // read aloud in full
 }
 
 // The dialog is made at start-up but shown later, if at all: its artwork is decoded

@@ -145,6 +145,30 @@ TEST_F(SpielendeTest, keyboardPathToEveryButton) {
   EXPECT_EQ(gedruckt.size(), 1u);
 }
 
+// With the keyboard in the picture, a frame marks the button Enter presses.
+TEST_F(SpielendeTest, theKeyboardFocusIsVisibleOnTheOkButton) {
+  form->Anzeigen();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QWidget* bild = form->Image2();
+  ASSERT_TRUE(bild->hasFocus());
+  const QRect ok = SpielendeKnopf(TSpielendeKlick::Drucken);
+  const auto rahmen = [&] {
+    const QImage b = bild->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = ok.top() - 8; y <= ok.bottom() + 8; ++y)
+      for (int x = ok.left() - 8; x <= ok.right() + 8; ++x) n += b.pixel(x, y) == qRgb(255, 140, 0);
+    return n;
+  };
+  EXPECT_GT(rahmen(), 100);
+  QTest::keyClick(bild, Qt::Key_Right);
+  EXPECT_GT(rahmen(), 100);
+  EXPECT_TRUE(form->grab().save(QString::fromStdString(test::DruckArtefakte() + "/spielende_tastaturfokus.png")));
+  bild->clearFocus();
+  EXPECT_EQ(rahmen(), 0);
+  form->close();
+}
+
 TEST_F(SpielendeTest, paintedButtonsAreAccessibleButtons) {
   form->Anzeigen();
   QAccessibleInterface* bild = QAccessible::queryAccessibleInterface(form->Image2());

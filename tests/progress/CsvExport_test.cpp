@@ -56,7 +56,9 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   db_.InsertBegriffLaut(baer, db_.InsertLaut("b", 1, 1));
   const int32_t s1 = Spiel(46001.5);  // 2025-12-10 12:00
   Zug(s1, "Sonne", true, 1530);
-  db_.InsertSpielzug(s1, 46001.5 + 30.0 / 86400, 0, Begriff("Sonne"), baer, 2047);
+  // Half a second past: a moment is stored to a millionth of a day (86 ms), and the
+  // table names its second as the window does, without rounding up.
+  db_.InsertSpielzug(s1, 46001.5 + 30.5 / 86400, 0, Begriff("Sonne"), baer, 2047);
   Spiel(46002.0);  // a game without moves still counts in the numbering
   const int32_t s2 = Spiel(46002.25, false);
   Zug(s2, "Uhr", true, 1);

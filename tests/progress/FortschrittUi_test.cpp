@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QLineSeries>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +22,9 @@
 
 #include "Fixture.h"
 #include "setup/Dateiwahl.h"
+#include "common/Schrift.h"
 #include "setup/FortschrittBericht.h"
+#include "setup/FortschrittChart.h"
 #include "setup/FortschrittSeite.h"
 #include "setup/FortschrittTabelle.h"
 #include "setup/SicherungsLeiste.h"
@@ -148,6 +152,50 @@ TEST_F(FortschrittUi, TheWindowListsTheSoundsAndChartsTheChosenOne) {
   EXPECT_TRUE(prompt_.Messages().empty());
 }
 
+// A game without a right click: its "0 %" stands clear above the count at the
+// foot of its bar.
+TEST(FortschrittChart, ZeroPercentStandsAboveTheBarCount) {
+  std::vector<TSpielPunkt> punkte;
+  for (int i = 0; i < 5; ++i) {
+    TSpielPunkt p;
+    p.SpieleNr = i + 1;
+    p.Spielstart = 46001.4 + i;
+    p.Werte.Zuege = 6 + i;
+    p.Werte.Richtig = i == 2 ? 0 : 3;
+    punkte.push_back(p);
+  }
+  QChartView ansicht(ErstelleFortschrittChart(punkte, "sch Anlaut"));
+  ansicht.resize(775, 300);
+  ansicht.show();
+  QApplication::processEvents();
+  QChart* chart = ansicht.chart();
+  QAbstractSeries* linie = nullptr;
+  for (QAbstractSeries* s : chart->series())
+    if (s->type() == QAbstractSeries::SeriesTypeLine) linie = s;
+  ASSERT_NE(linie, nullptr);
+  const double fuss = chart->plotArea().bottom();
+  const double null = chart->mapToPosition(QPointF(2, 0), linie).y();
+  // The count (one label line inside the bar's foot) and the percentage's label
+  // above its point, with a line's room between them.
+  const double zeile = QFontMetricsF(SchriftPunkte(8, true)).height();
+  EXPECT_GT(fuss - null, 2 * zeile) << "plot foot " << fuss << ", 0 % at " << null;
+  const QImage bild = ansicht.grab().toImage();
+  ASSERT_TRUE(bild.save(QString::fromStdString(Artefakt("fortschritt_null_prozent.png"))));
+}
+
+// One game of one move is "1 Spiel", "1 Zug"; more take the plural.
+class EinSpiel : public FortschrittDb {};
+
+TEST_F(EinSpiel, ThePeriodLineCountsInTheSingular) {
+  TFortschrittSeite leer(db_);
+  ASSERT_TRUE(leer.Laden(spieler_));
+  EXPECT_EQ(BerichtZeitraum(leer.Daten()), "Noch keine Spiele");
+  Zug(Spiel(46001.40), "Schaf", true, 2400);
+  TFortschrittSeite form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  EXPECT_EQ(BerichtZeitraum(form.Daten()), QString::fromUtf8("Zeitraum: 10.12.2025 bis 10.12.2025  ·  1 Spiel  ·  1 Zug"));
+}
+
 // Games that practised only "sch Anlaut" and "s Anlaut": the page counts their
 // moves for those two, names them, and shows every sound of the words only when
 // asked; the four older games, stored without a choice, count as before and are marked.
@@ -225,6 +273,7 @@ TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
   ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
   EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
   const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  EXPECT_EQ(BerichtZeitraum(f), QString::fromUtf8("Zeitraum: 10.12.2025 bis 24.12.2025  ·  4 Spiele  ·  21 Züge"));
   for (const char* s : {"Fortschrittsbericht", "Mia M\xC3\xBCller", "Zeitraum: 10.12.2025 bis 24.12.2025", "sch Anlaut",
                         "11 (69 %)", "1,9 s", "Semantische Felder", "ohne Laute", "Richtig je Spiel: sch Anlaut"})
     EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;

@@ -66,6 +66,20 @@ TEST_F(FormEigeneAufnahmenTest, ListsEveryTermOfThePacksAndFilters) {
   EXPECT_FALSE(form.AufnehmenKnopf(0)->isEnabled()) << "nothing chosen, nothing to record";
 }
 
+TEST(AufnahmenListe, termsAreInGermanOrder) {
+  TAufnahmenListe l;
+  std::vector<TAufnahmeBegriff> begriffe;
+  for (const char* t : {"Kuh", "K\xE4nguru", "Butter", "B\xE4r", "\xC4pfel", "apfel"})
+    begriffe.push_back({t, "tiere.set", "/p/tiere.set"});
+  begriffe.push_back({"Butter", "haus.set", "/p/haus.set"});
+  l.Setze(begriffe);
+  std::vector<std::string> namen;
+  for (const auto& b : l.Gefiltert("", "")) namen.push_back(b.Begriff + "@" + b.Bildeck);
+  EXPECT_EQ(namen, (std::vector<std::string>{"apfel@tiere.set", "\xC4pfel@tiere.set", "B\xE4r@tiere.set",
+                                              "Butter@haus.set", "Butter@tiere.set", "K\xE4nguru@tiere.set",
+                                              "Kuh@tiere.set"}));
+}
+
 TEST_F(FormEigeneAufnahmenTest, ImportListenDeleteForOneVoiceAndVariant) {
   form.Vorbereiten(liste);
   ASSERT_TRUE(Waehle("Sofa", "tiere.set"));

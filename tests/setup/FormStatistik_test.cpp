@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/SpielAuswahl.h"
 #include "support/ScriptedPrompt.h"
+#include "support/WidgetApp.h"
 #include "support/TempHome.h"
 
 namespace wimmelo {
@@ -83,6 +84,11 @@ TEST_F(FormStatistikTest, AnotherPlayerWithoutGamesStartsEmpty) {
   const int32_t ole = db.InsertSpieler("Ole", "", "", "", "");
   form->Fuellen(ole);
   EXPECT_EQ(form->lStatistik->text().toStdString(), "Hier sehen Sie Statistiken für Ole");
+  // A name that looks like markup is shown as typed.
+  const int32_t kim = db.InsertSpieler("Kim <i>kursiv</i> <Anna> & Co", "", "", "", "");
+  form->Fuellen(kim);
+  EXPECT_EQ(form->lStatistik->text().toStdString(), "Hier sehen Sie Statistiken für Kim <i>kursiv</i> <Anna> & Co");
+  EXPECT_TRUE(test::ZeigtKlartext(form->lStatistik));
   EXPECT_EQ(form->lvSpiele->rowCount(), 0);
   EXPECT_EQ(form->lvSpielZuege->rowCount(), 0);
   // Escape is the cancel button.

@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "common/Cp1252.h"
 #include "setup/StatistikLogik.h"
+#include "store/CsvExport.h"
 
 namespace wimmelo {
 namespace {
@@ -23,6 +24,20 @@ TEST(StatistikLogik, DayNumbersInTheLocaleWithoutTimeAtMidnight) {
   const QString us = DatumZeitText(36526.5, QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_TRUE(us.startsWith("1/1/00 12:00:00")) << us.toStdString();
   EXPECT_TRUE(us.endsWith("PM")) << us.toStdString();
+}
+
+// The window and the exported table name the same second for every moment.
+TEST(StatistikLogik, WindowAndTableShowTheSameSecond) {
+  const double tag = 46000.0;
+  for (const double sekunden : {31713.0, 31712.6, 31712.5, 31712.4, 31712.999, 86399.9}) {
+    const double d = tag + sekunden / 86400.0;
+    const std::string tabelle = IsoDatumZeit(d);
+    const std::string fenster = DatumZeitText(d, kDeutsch).toStdString();
+    SCOPED_TRACE(tabelle + " / " + fenster);
+    EXPECT_EQ(tabelle.substr(tabelle.size() - 8), fenster.substr(fenster.size() - 8));
+    EXPECT_EQ(tabelle.substr(0, 10), "2025-12-09");
+  }
+  EXPECT_EQ(IsoDatumZeit(tag + 31712.6 / 86400.0), "2025-12-09 08:48:32");
 }
 
 TEST(StatistikLogik, FlagsAndDurations) {
