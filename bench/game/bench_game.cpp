@@ -160,7 +160,7 @@ struct Brett {
     w.AddHeaderField("position", "1", fl);
     w.AddHeaderField("typ", "1", fl);
     test::SigniereUndSpeichere(w, "Bench", u.Bildecks() + "/bench.set");
-    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten(1920, 1080);
     TSpielAuswahl a;
     a.Kartenzahl = 15;
@@ -292,7 +292,7 @@ struct Packs {
       test::SigniereUndSpeichere(w, name, pfad);
       pfade.push_back(pfad);
     }
-    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false});
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten();
   }
   test::SpielUmgebung u;

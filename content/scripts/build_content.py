@@ -28,6 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import begriffe  # noqa: E402
+import minimalpaare  # noqa: E402
 
 TWEMOJI_PACKAGE = "@twemoji/svg@15.0.0"
 TWEMOJI_TARBALL = "twemoji-svg-15.0.0.tgz"
@@ -365,6 +366,15 @@ def main():
     except (OSError, ValueError) as e:
         fail(str(e))
     log(f"{len(table)} terms in {len(set(t.pack for t in table))} packs")
+    # The minimal pairs: every word a term of the table, every pair one sound apart.
+    try:
+        pairs = minimalpaare.read_pairs(os.path.join(content, "minimalpaare.txt"))
+    except (OSError, ValueError) as e:
+        fail(str(e))
+    refused = minimalpaare.check_pairs(pairs, {t.begriff: t.phoneme for t in table})
+    if refused:
+        fail("minimal pairs refused (minimalpaare.txt):\n" + "\n".join(f"  {r}" for r in refused))
+    log(f"{len(pairs)} minimal pairs")
 
     pinned = open(os.path.join(content, "twemoji.integrity")).read().strip()
     tarball = twemoji_tarball(a.cache, pinned)
@@ -448,6 +458,8 @@ def main():
     for name in SYSTEM_PICTURES_KARTENPAARE:
         copy_into(os.path.join(system, "Kartenpaare"), name + ".svd", sys_pictures[name])
     copy_into(os.path.join(system, "urkunde"), "urkunde.svd", sys_pictures["urkunde"])
+    # At pack level, where any pack may carry its own pairs the same way.
+    copy_into(system, "minimalpaare.txt", minimalpaare.pack_text(pairs))
     for name, src in sys_sounds.items():
         copy_into(os.path.join(system, "Kartenpaare"), name + ".mp3", src)
 

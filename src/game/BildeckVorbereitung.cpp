@@ -1,5 +1,7 @@
 #include "game/BildeckVorbereitung.h"
 
+#include "game/Minimalpaare.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -48,7 +50,10 @@ TVorbereitetesBildeck BereiteBildeckVor(const std::string& pfad, const TPublicKe
     bildeck.SetCipherKey(chiffreSchluessel);
     bildeck.LoadFromFile(pfad);
     v.Pruefung = EvaluatePackHash(bildeck, pfad, schluessel);
-    if (v.Pruefung.Result == TPackCheck::Accepted) v.Begriffe = LiesBegriffe(bildeck);
+    if (v.Pruefung.Result == TPackCheck::Accepted) {
+      v.Begriffe = LiesBegriffe(bildeck);
+      v.Minimalpaare = PaarTabelleAus(bildeck);
+    }
   } catch (...) {
     v.Fehler = std::current_exception();
   }

@@ -39,6 +39,8 @@ struct TVorbereitetesBildeck {
   TPackCheckOutcome Pruefung;
   // Only for an accepted pack.
   std::vector<TVorbereiteterBegriff> Begriffe;
+  // Its table of minimal pairs, when it carries one (accepted packs only).
+  std::optional<std::string> Minimalpaare;
 };
 
 class TBildeck;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/DbRecords.h"
 #include "svd/SVGObject.h"
 
 namespace wimmelo {
@@ -79,6 +80,8 @@ struct TSpielAuswahl {
   std::vector<int32_t> ParentLaute;
   // The player's preferences (key, value) to store with the game row, in one go.
   std::vector<std::pair<std::string, std::string>> Einstellungen;
+  // Contrasts of the minimal pairs: with any, every board is made of pairs.
+  TKontraste Kontraste;
 };
 
 // The voice setting: female chooses the female recordings, everything else the

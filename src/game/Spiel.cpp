@@ -57,6 +57,13 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   if (o.SpieleNr != 0) SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute);
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
+  Paarziehung = TPaarZiehung();
+  PaarRunde.reset();
+  if (!auswahl.Kontraste.empty()) {
+    TMinimalpaare alle;
+    db_.GetMinimalpaare(alle);
+    Paarziehung = TPaarZiehung(PaareDerKontraste(alle, auswahl.Kontraste));
+  }
   Spielfeld.clear();
   klangFehlt_.reset();
   angehalten_ = false;
@@ -73,6 +80,8 @@ bool TSpiel::NeueRunde() {
     SpielBeenden();
     return false;
   }
+  PaarRunde.reset();
+  if (!Paarziehung.Leer()) return NeuePaarRunde();
   db_.GetZufallsBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, o.Kartenzahl, GezogeneBegriffe);
 
   Spielfeld.clear();
@@ -116,6 +125,57 @@ bool TSpiel::NeueRunde() {
   return true;
 }
 
+bool TSpiel::NeuePaarRunde() {
+  TSpielOptionen& o = SpielOptionen;
+  aoi einzelne;
+  if (!AusgewaehlteLaute.empty() || !AusgewaehlteBegriffe.empty())
+    db_.GetMoeglicheBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, einzelne);
+  PaarRunde = Paarziehung.Ziehe(o.Kartenzahl, einzelne, CurrentRandom());
+  GezogeneBegriffe.clear();
+  Spielfeld.clear();
+  if (PaarRunde) {
+    for (int32_t nr : PaarRunde->Begriffe) {
+      // Pairs were resolved to terms with a pool picture; odd cards may lack one.
+      for (size_t k = 0; k < Karten.size(); ++k) {
+        const TKarte& p = Karten[k];
+        if (p.System || p.BegriffNr != nr) continue;
+        TKarte c;
+        c.Aufgedeckt = 1;
+        c.Sichtbar = 1;
+        c.KartenIndex = static_cast<int32_t>(k);
+        c.BegriffNr = nr;
+        c.Begriff = p.Begriff;
+        Spielfeld.push_back(std::move(c));
+        break;
+      }
+    }
+  }
+  const int32_t n = static_cast<int32_t>(Spielfeld.size());
+  int32_t ziel = -1;
+  for (const TKarte& c : Spielfeld)
+    if (PaarRunde && c.BegriffNr == PaarRunde->Ziel) ziel = c.KartenIndex;
+  if (n == 0 || ziel < 0) {
+    o.Laeuft = false;
+    Zielkarte = -1;
+    PaarRunde.reset();
+    SetZustand(Zustand::SpielVorbei);
+    SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
+    DrawGame();
+    return false;
+  }
+  if (n >= 2) {
+    for (int swaps = 0; swaps < 101;) {
+      const int32_t a = CurrentRandom().Random(n);
+      const int32_t b = CurrentRandom().Random(n);
+      if (a == b) continue;
+      std::swap(Spielfeld[a], Spielfeld[b]);
+      ++swaps;
+    }
+  }
+  Zielkarte = ziel;
+  return true;
+}
+
 void TSpiel::StartZeitmessung() {
   if (ZeitmessungOffen) {
     SpielOptionen.FrageZeit = CurrentClock().Now();
@@ -146,6 +206,7 @@ bool TSpiel::KlickAuswerten() {
   // Time the game stood held is not the child's either.
   const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
   db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
+  if (PaarRunde) db_.InsertSpielzugKontrast(o.SpieleNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
   // The rating waits before the next round is drawn (state 29), after the feedback.
   if (o.Bewerten) {
     bewertungAussteht_ = true;

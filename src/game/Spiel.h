@@ -18,6 +18,7 @@
 #include "game/AusspracheAufnahme.h"
 #include "game/Karte.h"
 #include "game/MediaPlayer.h"
+#include "game/Minimalpaare.h"
 #include "game/Progress.h"
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
@@ -74,6 +75,8 @@ class TSpiel {
   // Draws and lays out a new round; false when the game ended instead (all rounds
   // played, or no card for the round: then the game is abandoned with a status).
   bool NeueRunde();
+  // A contrast game's board: the pairs of the draw, shuffled like any board.
+  bool NeuePaarRunde();
   void KarteAnklicken(int32_t i);
   bool KlickAuswerten();  // true: right
   void SpielBeenden();
@@ -193,6 +196,10 @@ class TSpiel {
   TSpielOptionen SpielOptionen;
   std::vector<int32_t> AusgewaehlteLaute;
   std::vector<int32_t> AusgewaehlteBegriffe;
+  // The minimal pairs of the ticked contrasts (empty in other games) and the
+  // current board's pair, when it has one.
+  TPaarZiehung Paarziehung;
+  std::optional<TPaarRunde> PaarRunde;
   TDBBegriffeArray GezogeneBegriffe;
   std::vector<TKarte> Spielfeld;
   int32_t Zielkarte = -1;
@@ -291,6 +298,9 @@ class TSpiel {
   int32_t systemNr_ = 0;
   std::string systemPfad_;
   std::map<std::string, int32_t> begriffBildeck_;
+  // The minimal-pair tables of this run's packs, in list order, with the pack's path.
+  std::vector<std::pair<std::string, std::string>> paarTabellen_;
+  void TrageMinimalpaareEin();
   // The path of pack `nr`: this start's, else the database's.
   std::string BildeckPfadVon(int32_t nr);
 

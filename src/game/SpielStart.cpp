@@ -15,6 +15,7 @@
 #include "common/Random.h"
 #include "common/Settings.h"
 #include "game/BildeckVorbereitung.h"
+#include "game/Minimalpaare.h"
 #include "game/PackZugriff.h"
 #include "game/Spiel.h"
 #include "packs/Bildeck.h"
@@ -209,6 +210,7 @@ void TSpiel::Karteninitialisieren() {
   Karten.clear();
   bildeckPfade_.clear();
   begriffBildeck_.clear();
+  paarTabellen_.clear();
   systemNr_ = 0;
   systemPfad_.clear();
   db_.ClearBegriffeLaute();
@@ -248,8 +250,10 @@ void TSpiel::Karteninitialisieren() {
       // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
       TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
       if (v.Fehler) std::rethrow_exception(v.Fehler);
-      if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted)
+      if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted) {
         Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, v.Begriffe, nr, dateiname);
+        if (v.Minimalpaare) paarTabellen_.emplace_back(pfad, std::move(*v.Minimalpaare));
+      }
     }
   } catch (const std::exception& e) {
     // The remaining packs are not read; what was indexed so far is kept.
@@ -259,8 +263,31 @@ void TSpiel::Karteninitialisieren() {
   vorbereitung.reset();
   begriffNummern_.clear();
   lautNummern_.clear();
+  TrageMinimalpaareEin();
   progress.Schliessen();
   db_.CommitTransaction();
+}
+
+void TSpiel::TrageMinimalpaareEin() {
+  // Refilled like the links: only pairs whose words this run's packs show.
+  db_.ClearMinimalpaare();
+  std::map<std::string, int32_t> nummern;
+  for (const TKarte& k : Karten)
+    if (!k.System && k.BegriffNr != 0) nummern.emplace(k.Begriff, k.BegriffNr);
+  const auto nummer = [&](const std::string& wort) {
+    const auto it = nummern.find(wort);
+    return it == nummern.end() ? 0 : it->second;
+  };
+  for (const auto& [pfad, bytes] : paarTabellen_) {
+    std::vector<TPaarZeile> zeilen;
+    const int32_t beschaedigt = LiesPaarTabelle(bytes, zeilen);
+    if (beschaedigt > 0)
+      AddWarnung("Die Minimalpaare im Bildeck " + pfad + " sind besch\xC3\xA4" "digt: " + std::to_string(beschaedigt) +
+                 (beschaedigt == 1 ? " Zeile wurde" : " Zeilen wurden") + " \xC3\xBC" "bergangen.");
+    for (const TMinimalpaar& p : LoesePaareAuf(zeilen, nummer))
+      db_.InsertMinimalpaar(p.BegriffA, p.BegriffB, p.Kontrast, p.Prozess);
+  }
+  paarTabellen_.clear();
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
@@ -280,6 +307,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   bildeckPfade_[nr] = pfad;
   systemNr_ = nr;
   systemPfad_ = pfad;
+  if (auto paare = PaarTabelleAus(bildeck)) paarTabellen_.emplace_back(pfad, std::move(*paare));
   const int32_t kp = bildeck.GetDirIndex("Kartenpaare", -1);
   const std::string dateiname = FileNameOf(pfad);
 

@@ -32,10 +32,10 @@ TAuswahlKnoten* TAuswahlBaum::Neu(TAuswahlKnoten* parent, std::string text, std:
 }
 
 void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
-                            const BegriffeZuLaut& begriffe) {
+                            const BegriffeZuLaut& begriffe, const TKontraste& kontraste) {
   Leeren();
   try {
-    Fuellen(summen, moeglichkeiten, begriffe);
+    Fuellen(summen, moeglichkeiten, begriffe, kontraste);
   } catch (...) {
     // Half a tree would have nodes without their numbers, which the view and the
     // readers go by: a failure leaves no tree at all.
@@ -46,7 +46,7 @@ void TAuswahlBaum::Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeg
 }
 
 void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten,
-                           const BegriffeZuLaut& begriffe) {
+                           const BegriffeZuLaut& begriffe, const TKontraste& kontraste) {
   TAuswahlKnoten* laute = Neu(nullptr, "Laute", std::nullopt);
   TAuswahlKnoten* felder = Neu(nullptr, "Semantische Felder", std::nullopt);
   TAuswahlKnoten* verbindungen = Neu(nullptr, "Konsonantenverbindungen", std::nullopt);
@@ -84,14 +84,29 @@ void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moegl
       }
     }
   }
+  if (!kontraste.empty()) {
+    TAuswahlKnoten* paare = Neu(nullptr, "Minimalpaare", std::nullopt);
+    std::vector<std::pair<std::string, TAuswahlKnoten*>> prozesse;
+    for (const TKontrast& k : kontraste) {
+      TAuswahlKnoten* prozess = nullptr;
+      for (auto& [name, node] : prozesse)
+        if (name == k.Prozess) prozess = node;
+      if (!prozess) prozesse.emplace_back(k.Prozess, prozess = Neu(paare, k.Prozess, std::nullopt));
+      TAuswahl d;
+      d.Kontrast = k;
+      Neu(prozess, k.Kontrast + "  (" + std::to_string(k.Paare) + ")", d);
+    }
+  }
 }
 
 void TAuswahlBaum::Aufbauen(TDatenbank& db) {
   ALautAuswahl moeglichkeiten, summen;
   db.GetLautMoeglichkeiten(moeglichkeiten);
   db.GetLautAuswahlSummen(summen);
+  TKontraste kontraste;
+  db.GetKontraste(kontraste);
   Aufbauen(summen, moeglichkeiten,
-           [&db](int32_t lautNr, TDBBegriffeArray& out) { db.GetBegriffeZuLaut(lautNr, out); });
+           [&db](int32_t lautNr, TDBBegriffeArray& out) { db.GetBegriffeZuLaut(lautNr, out); }, kontraste);
 }
 
 void TAuswahlBaum::Nummerieren() {
@@ -177,7 +192,15 @@ aoi TAuswahlBaum::GetSelectedParentLaute() const {
   return out;
 }
 
-void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute) {
+TKontraste TAuswahlBaum::GetSelectedKontraste() const {
+  TKontraste out;
+  for (const TAuswahlKnoten* n : alle_)
+    if (n->Zustand == TKnotenZustand::Gewaehlt && n->Daten && n->Daten->Kontrast) out.push_back(*n->Daten->Kontrast);
+  return out;
+}
+
+void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute,
+                                    const TKontraste& kontraste) {
   AlleAbwaehlen();
   // The two lists are written together; a hand-edited pair of different length is
   // read only as far as both go.
@@ -185,6 +208,7 @@ void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const
   for (TAuswahlKnoten* n : alle_) {
     if (!n->Daten || !n->Kinder.empty()) continue;
     const TAuswahl& d = *n->Daten;
+    if (d.Kontrast && std::find(kontraste.begin(), kontraste.end(), *d.Kontrast) != kontraste.end()) CheckNode(n);
     if (d.LautNr != 0) {
       for (int32_t l : laute)
         if (l == d.LautNr) CheckNode(n);

@@ -23,6 +23,8 @@ struct TAuswahl {
   int32_t Nummer = 0;     // never written
   int32_t BildeckNr = 0;  // term node: the term's pack
   std::string Begriff;    // term node: the term (Windows-1252)
+  // Contrast node of the minimal pairs (its sound and term numbers are 0).
+  std::optional<TKontrast> Kontrast;
 };
 
 enum class TKnotenZustand : int { Nicht = 1, Gewaehlt = 2, Teilweise = 5 };
@@ -45,8 +47,11 @@ class TAuswahlBaum {
   // Rebuilds the tree: the three top-level nodes, then one sound node per line of
   // `summen` (most links first) with the entries of `moeglichkeiten` of the same text
   // below it, and under those the terms of each entry. Everything starts in state 1.
+  // With contrasts, a fourth top-level node "Minimalpaare" holds one node per
+  // process and under it one per contrast, in the order given.
   // When reading throws, the exception goes on to the caller and the tree is empty.
-  void Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe);
+  void Aufbauen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe,
+                const TKontraste& kontraste = {});
   // The same from the database's index.
   void Aufbauen(TDatenbank& db);
   void Leeren();
@@ -67,12 +72,15 @@ class TAuswahlBaum {
   aoi GetSelectedLaute() const;
   aoi GetSelectedBegriffe() const;
   aoi GetSelectedParentLaute() const;
+  // Contrast nodes in state 2, in tree order.
+  TKontraste GetSelectedKontraste() const;
 
   // Sets every node to 1, then ticks the leaves that the stored lists name: a sound
   // leaf whose number is in `laute`; a term leaf at each position k of `begriffe`
   // that holds its number, when `parentLaute` has an element k equal to the parent's
   // sound number. Positions beyond the shorter of the two lists are not read.
-  void Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute);
+  // Contrast nodes are ticked when `kontraste` names them.
+  void Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute, const TKontraste& kontraste = {});
 
   // Called for every node whose state was written, after the write.
   std::function<void(TAuswahlKnoten*)> OnZustand;
@@ -82,7 +90,8 @@ class TAuswahlBaum {
   void Setze(TAuswahlKnoten* node, TKnotenZustand z);
   void SetzeMitNachkommen(TAuswahlKnoten* node, TKnotenZustand z);
   void VorfahrenNachziehen(TAuswahlKnoten* node);
-  void Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe);
+  void Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe,
+               const TKontraste& kontraste);
   void Nummerieren();
 
   std::vector<std::unique_ptr<TAuswahlKnoten>> wurzeln_;

@@ -465,7 +465,7 @@ void TformNeuesSpiel::Restore(const TSpielEinstellungen& e) {
   cbAufnehmen->setEnabled(e.AusspracheBewerten);
   cbRunden->setCurrentIndex(e.wielange >= 0 && e.wielange < cbRunden->count() ? e.wielange : -1);
   cbSprache->setCurrentIndex(e.Speak >= 0 && e.Speak < cbSprache->count() ? e.Speak : -1);
-  baum_.Wiederherstellen(e.Laute, e.Begriffe, e.ParentLauteNr);
+  baum_.Wiederherstellen(e.Laute, e.Begriffe, e.ParentLauteNr, e.Kontraste);
   if (!restoring_) AktualisiereAnzahl();
 }
 
@@ -494,7 +494,7 @@ void TformNeuesSpiel::ToggleNode(int32_t index) {
 }
 
 void TformNeuesSpiel::AktualisiereAnzahl() {
-  const int32_t n = db_.CountMoeglicheBegriffe(GetSelectedLaute(), GetSelectedBegriffe());
+  const int32_t n = ZaehleMoeglicheBegriffe(db_, GetSelectedLaute(), GetSelectedBegriffe(), GetSelectedKontraste());
   labelAuswahlErgibt->setText(QStringLiteral("Es ergeben sich ") + QString::number(n) +
                               QStringLiteral(" mögliche Begriffe"));
 }
@@ -564,9 +564,11 @@ bool TformNeuesSpiel::eventFilter(QObject* watched, QEvent* event) {
 void TformNeuesSpiel::btnStartClick() {
   start_ = true;
   const int32_t nr = cbSpielername->currentIndex() >= 0 ? db_.GetSpielerNr(ToCp1252(cbSpielername->currentText())) : 0;
-  const TStartPruefung p =
-      PruefeStart(Kartenzahl(), nr, cbOptisch->isChecked(), cbAkustisch->isChecked(), cbGeschrieben->isChecked(),
-                  [this] { return db_.CountMoeglicheBegriffe(GetSelectedLaute(), GetSelectedBegriffe()); });
+  const TKontraste kontraste = GetSelectedKontraste();
+  TStartPruefung p = PruefeStart(
+      Kartenzahl(), nr, cbOptisch->isChecked(), cbAkustisch->isChecked(), cbGeschrieben->isChecked(),
+      [&] { return ZaehleMoeglicheBegriffe(db_, GetSelectedLaute(), GetSelectedBegriffe(), kontraste); });
+  if (p.Ok() && !kontraste.empty()) p = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
   if (!p.Ok()) {
     start_ = false;
     const int antwort = CurrentPrompt().ShowDialog(p.text, p.buttons);
@@ -604,6 +606,7 @@ TNeuesSpielWahl TformNeuesSpiel::Wahl() const {
   w.Laute = GetSelectedLaute();
   w.Begriffe = GetSelectedBegriffe();
   w.ParentLaute = GetSelectedParentLaute();
+  w.Kontraste = GetSelectedKontraste();
   return w;
 }
 

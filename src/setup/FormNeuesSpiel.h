@@ -76,6 +76,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   aoi GetSelectedLaute() const { return baum_.GetSelectedLaute(); }
   aoi GetSelectedBegriffe() const { return baum_.GetSelectedBegriffe(); }
   aoi GetSelectedParentLaute() const { return baum_.GetSelectedParentLaute(); }
+  TKontraste GetSelectedKontraste() const { return baum_.GetSelectedKontraste(); }
   TAuswahlBaum& Baum() { return baum_; }
   // A row below the choice tree for additions to the dialog (the practice lists).
   QVBoxLayout* ZusatzZeile() const { return zusatzZeile_; }

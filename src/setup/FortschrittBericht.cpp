@@ -101,11 +101,18 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
   const double chartHoehe = std::min(430.0, hoehe * 0.34);
   const double tabelleUnten = hoehe - chartHoehe - 20;
   const std::vector<TTabellenZeile> zeilen = FortschrittTabelle(f);
+  const std::vector<TKontrastTabellenZeile> kontraste = KontrastTabelle(f);
   const double kopfHoehe = 26;
   double zeile = 22;
+  // The minimal pairs' section below the table: a gap, its header and its lines.
+  const auto kontrastHoehe = [&](double z) {
+    return kontraste.empty() ? 0.0 : 12 + kopfHoehe + z * static_cast<double>(kontraste.size());
+  };
   // Smaller rows before any row is left out, down to a size that can still be read.
-  while (zeile > 15 && y + kopfHoehe + zeile * static_cast<double>(zeilen.size()) > tabelleUnten) zeile -= 1;
-  int passen = static_cast<int>((tabelleUnten - y - kopfHoehe) / zeile);
+  while (zeile > 15 &&
+         y + kopfHoehe + zeile * static_cast<double>(zeilen.size()) + kontrastHoehe(zeile) > tabelleUnten)
+    zeile -= 1;
+  int passen = static_cast<int>((tabelleUnten - y - kopfHoehe - kontrastHoehe(zeile)) / zeile);
   int weggelassen = 0;
   if (passen < static_cast<int>(zeilen.size())) {
     weggelassen = static_cast<int>(zeilen.size()) - (passen - 1);
@@ -154,14 +161,46 @@ void MaleBericht(QPainter& p, const QRectF& seite, const TBericht& b) {
     p.setFont(Schrift(schrift, false));
     p.drawText(QRectF(8, y, breite - 16, zeile), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromUtf8("… und %1 weitere Zeilen (alle Züge stehen in der CSV-Ausgabe)").arg(weggelassen));
+    y += zeile;
+  }
+
+  if (!kontraste.empty()) {
+    y += 12;
+    p.fillRect(QRectF(0, y, breite, kopfHoehe), kKopf);
+    p.setPen(Qt::white);
+    p.setFont(Schrift(15, true));
+    zelle(0, y, kopfHoehe, "Minimalpaare", Qt::AlignLeft);
+    zelle(1, y, kopfHoehe, QString::fromUtf8("Züge"), Qt::AlignRight);
+    zelle(2, y, kopfHoehe, "Richtig", Qt::AlignRight);
+    zelle(3, y, kopfHoehe, "Verwechslungen", Qt::AlignRight);
+    y += kopfHoehe;
+    for (std::size_t i = 0; i < kontraste.size(); ++i) {
+      const auto& z = kontraste[i];
+      if (z.Kopf)
+        p.fillRect(QRectF(0, y, breite, zeile), kAbschnitt);
+      else if (i % 2 == 0)
+        p.fillRect(QRectF(0, y, breite, zeile), kStreifen);
+      p.setPen(kText);
+      p.setFont(Schrift(schrift, z.Kopf));
+      const double einzug = z.Kopf ? 0 : 12;
+      p.drawText(QRectF(8 + einzug, y, sp[1] - 16 - einzug, zeile), Qt::AlignLeft | Qt::AlignVCenter, z.Titel);
+      if (!z.Kopf) {
+        zelle(1, y, zeile, z.Zuege, Qt::AlignRight);
+        zelle(2, y, zeile, z.Richtig, Qt::AlignRight);
+        zelle(3, y, zeile, z.Verwechslungen, Qt::AlignRight);
+      }
+      y += zeile;
+    }
   }
 
   // The chart as vector drawing: laid out at 1000 × chartHoehe and painted in place.
   QGraphicsScene scene;
-  QChart* chart = ErstelleFortschrittChart(f.Verlauf(b.ChartLaute), b.ChartTitel);
+  QChart* chart = ErstelleFortschrittChart(
+      b.ChartKontrast.first.empty() ? f.Verlauf(b.ChartLaute) : f.KontrastVerlauf(b.ChartKontrast.first, b.ChartKontrast.second),
+      b.ChartTitel);
   scene.addItem(chart);
   // Right below a short table; at the foot of the page below a long one.
-  const double chartOben = std::min(y + zeile + 24, hoehe - chartHoehe);
+  const double chartOben = std::min(y + (weggelassen > 0 ? 24 : zeile + 24), hoehe - chartHoehe);
   const QRectF ziel(0, chartOben, breite, chartHoehe);
   chart->setGeometry(QRectF(0, 0, breite, chartHoehe));
   chart->setBackgroundBrush(QColor(248, 250, 255));

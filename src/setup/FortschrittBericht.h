@@ -21,6 +21,8 @@ struct TBericht {
   const TFortschritt* Fortschritt = nullptr;
   QString SpielerName;              // UTF-8
   std::vector<int32_t> ChartLaute;  // empty: every move
+  // A contrast's chart instead (process, contrast), when set.
+  std::pair<std::string, std::string> ChartKontrast;
   QString ChartTitel;               // "sch Anlaut", "Alle Züge"
   QDateTime Erstellt;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -98,6 +99,34 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvLaute->setColumnWidth(4, 140);
   for (int c = 1; c < 5; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
+  lKontraste = new QLabel("Minimalpaare", this);
+  lKontraste->setObjectName("lKontraste");
+  {
+    QFont f = lKontraste->font();
+    f.setBold(true);
+    lKontraste->setFont(f);
+  }
+  tvKontraste = new QTreeWidget(this);
+  tvKontraste->setObjectName("tvKontraste");
+  tvKontraste->setAccessibleName("Minimalpaare je Kontrast");
+  tvKontraste->setColumnCount(4);
+  tvKontraste->setHeaderLabels({"Kontrast", QString::fromUtf8("Züge"), "Richtig", "Verwechslungen"});
+  tvKontraste->headerItem()->setToolTip(
+      3, QString::fromUtf8("Wie oft das Partnerwort statt des gesuchten angeklickt wurde"));
+  tvKontraste->setRootIsDecorated(true);
+  tvKontraste->setAlternatingRowColors(true);
+  tvKontraste->setUniformRowHeights(true);
+  tvKontraste->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvKontraste->header()->setStretchLastSection(false);
+  tvKontraste->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tvKontraste->setColumnWidth(1, 70);
+  tvKontraste->setColumnWidth(2, 110);
+  tvKontraste->setColumnWidth(3, 120);
+  for (int c = 1; c < 4; ++c) tvKontraste->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  lKontraste->setBuddy(tvKontraste);
+  lKontraste->hide();
+  tvKontraste->hide();
+
   chartView = new QChartView(this);
   chartView->setObjectName("chartView");
   chartView->setAccessibleName("Verlauf");
@@ -122,9 +151,12 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   spalte->addLayout(schalter);
   spalte->addWidget(tvLaute, 4);
   spalte->addWidget(tvAufnahmen, 2);
+  spalte->addWidget(lKontraste);
+  spalte->addWidget(tvKontraste, 2);
   spalte->addWidget(chartView, 5);
 
   connect(tvLaute, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::ZeileGewaehlt);
+  connect(tvKontraste, &QTreeWidget::itemSelectionChanged, this, &TFortschrittSeite::KontrastGewaehlt);
   connect(rbGeuebt, &QRadioButton::toggled, this,
           [this](bool an) { SetZaehlweise(an ? TZaehlweise::Geuebt : TZaehlweise::AlleLaute); });
 }
@@ -153,6 +185,9 @@ void TFortschrittSeite::showEvent(QShowEvent* e) {
 bool TFortschrittSeite::Laden(int32_t spielerNr) {
   veraltet_ = false;
   tvLaute->clear();
+  tvKontraste->clear();
+  lKontraste->hide();
+  tvKontraste->hide();
   spielerName_ = FromCp1252(db_.GetSpielerName(spielerNr));
   try {
     fortschritt_.Laden(db_, spielerNr);
@@ -165,6 +200,8 @@ bool TFortschrittSeite::Laden(int32_t spielerNr) {
   }
 
   TabelleZeigen();
+  // The contrasts do not depend on how the sounds are counted: filled once per load.
+  FuelleKontraste();
   return true;
 }
 
@@ -223,9 +260,58 @@ void TFortschrittSeite::TabelleZeigen() {
   AufnahmenZeigen({});
 }
 
+void TFortschrittSeite::FuelleKontraste() {
+  const auto zeilen = KontrastTabelle(fortschritt_);
+  if (zeilen.empty()) return;
+  QTreeWidgetItem* kopf = nullptr;
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    const auto& z = zeilen[i];
+    auto* item = z.Kopf || !kopf ? new QTreeWidgetItem(tvKontraste) : new QTreeWidgetItem(kopf);
+    item->setText(0, z.Titel);
+    item->setData(0, kRolleZeile, static_cast<int>(i));
+    if (z.Kopf) {
+      kopf = item;
+      QFont f = item->font(0);
+      f.setBold(true);
+      item->setFont(0, f);
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setFirstColumnSpanned(true);
+      continue;
+    }
+    item->setText(1, z.Zuege);
+    item->setText(2, z.Richtig);
+    item->setText(3, z.Verwechslungen);
+    for (int c = 1; c < 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+  }
+  tvKontraste->expandAll();
+  lKontraste->show();
+  tvKontraste->show();
+}
+
+void TFortschrittSeite::KontrastGewaehlt() {
+  const auto items = tvKontraste->selectedItems();
+  if (items.isEmpty()) return;
+  const auto zeilen = KontrastTabelle(fortschritt_);
+  const int i = items.front()->data(0, kRolleZeile).toInt();
+  if (i < 0 || i >= static_cast<int>(zeilen.size()) || zeilen[static_cast<std::size_t>(i)].Kopf) return;
+  const auto& z = zeilen[static_cast<std::size_t>(i)];
+  // One chart at a time: the sound table gives up its choice.
+  {
+    const QSignalBlocker still(tvLaute);
+    tvLaute->clearSelection();
+  }
+  chartLaute_.clear();
+  chartKontrast_ = {z.Prozess, z.Kontrast};
+  ChartPunkteZeigen(fortschritt_.KontrastVerlauf(z.Prozess, z.Kontrast), KontrastTitel(z.Prozess, z.Kontrast));
+}
+
 void TFortschrittSeite::ZeileGewaehlt() {
   const auto items = tvLaute->selectedItems();
   if (items.isEmpty()) return;
+  {
+    const QSignalBlocker still(tvKontraste);
+    tvKontraste->clearSelection();
+  }
   const int i = items.front()->data(0, kRolleZeile).toInt();
   if (i < 0 || i >= static_cast<int>(zeilen_.size())) return;
   const auto& z = zeilen_[static_cast<std::size_t>(i)];
@@ -259,8 +345,16 @@ void TFortschrittSeite::AufnahmenZeigen(const std::vector<int32_t>& laute) {
 
 void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {
   chartLaute_ = laute;
+  chartKontrast_ = {};
+  {
+    const QSignalBlocker still(tvKontraste);
+    tvKontraste->clearSelection();
+  }
+  ChartPunkteZeigen(fortschritt_.Verlauf(laute), titel);
+}
+
+void TFortschrittSeite::ChartPunkteZeigen(const std::vector<TSpielPunkt>& punkte, const QString& titel) {
   chartTitel_ = titel;
-  const auto punkte = fortschritt_.Verlauf(laute);
   QChart* alt = chartView->chart();
   chartView->setChart(ErstelleFortschrittChart(punkte, titel));
   delete alt;
@@ -300,6 +394,7 @@ std::string TFortschrittSeite::Exportieren() {
     b.Fortschritt = &fortschritt_;
     b.SpielerName = spielerName_;
     b.ChartLaute = chartLaute_;
+    b.ChartKontrast = chartKontrast_;
     b.ChartTitel = chartTitel_;
     b.Erstellt = QDateTime::currentDateTime();
     fehler = ExportiereBerichtPdf(b, pfad);
@@ -328,6 +423,7 @@ void TFortschrittSeite::Drucken() {
   b.Fortschritt = &fortschritt_;
   b.SpielerName = spielerName_;
   b.ChartLaute = chartLaute_;
+  b.ChartKontrast = chartKontrast_;
   b.ChartTitel = chartTitel_;
   b.Erstellt = QDateTime::currentDateTime();
   if (!DruckeBericht(printer, b)) CurrentPrompt().ShowDialog("Der Bericht konnte nicht gedruckt werden.", {"OK"});

@@ -46,8 +46,10 @@ class TFortschrittSeite : public QWidget {
   // The printer dialog, then the report on the chosen printer.
   void Drucken();
 
-  // The sounds and the title of the chart as now chosen.
+  // The sounds and the title of the chart as now chosen; a contrast's chart has
+  // its process and contrast (empty otherwise).
   std::vector<int32_t> ChartLaute() const { return chartLaute_; }
+  const std::pair<std::string, std::string>& ChartKontrast() const { return chartKontrast_; }
   QString ChartTitel() const { return chartTitel_; }
   const TFortschritt& Daten() const { return fortschritt_; }
   QString SpielerName() const { return spielerName_; }
@@ -60,6 +62,9 @@ class TFortschrittSeite : public QWidget {
   QRadioButton* rbAlleLaute;
   QLabel* lOhneAuswahl;  // how many games had no stored choice, while they count differently
   QTreeWidget* tvLaute;
+  // The section "Minimalpaare", shown once the player has played a contrast game.
+  QLabel* lKontraste;
+  QTreeWidget* tvKontraste;
   QChartView* chartView;
   // The child's recordings of the chosen line, newest first, each with its play
   // button; hidden while the player has none.
@@ -73,14 +78,18 @@ class TFortschrittSeite : public QWidget {
  private:
   void TabelleZeigen();
   void ZeileGewaehlt();
+  void KontrastGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
   void AufnahmenZeigen(const std::vector<int32_t>& laute);
+  void ChartPunkteZeigen(const std::vector<TSpielPunkt>& punkte, const QString& titel);
+  void FuelleKontraste();
 
   TDatenbank& db_;
   TFortschritt fortschritt_;
   std::vector<TTabellenZeile> zeilen_;  // the table as shown, row k of the tree's data
   QString spielerName_;
   std::vector<int32_t> chartLaute_;
+  std::pair<std::string, std::string> chartKontrast_;
   QString chartTitel_;
   std::function<int32_t()> quelle_;
   bool veraltet_ = true;

@@ -24,6 +24,35 @@ QString ProzentText(double anteil) { return QString("%1 %").arg(static_cast<int>
 
 QString SekundenText(double ms) { return QLocale(QLocale::German).toString(ms / 1000.0, 'f', 1) + " s"; }
 
+std::vector<TKontrastTabellenZeile> KontrastTabelle(const TFortschritt& f) {
+  std::vector<TKontrastTabellenZeile> out;
+  std::string prozess;
+  bool erste = true;
+  for (const TKontrastZeile& k : f.Kontraste()) {
+    if (erste || k.Prozess != prozess) {
+      TKontrastTabellenZeile kopf;
+      kopf.Kopf = true;
+      kopf.Titel = FromCp1252(k.Prozess);
+      out.push_back(kopf);
+      prozess = k.Prozess;
+      erste = false;
+    }
+    TKontrastTabellenZeile z;
+    z.Titel = FromCp1252(k.Kontrast);
+    z.Zuege = QString::number(k.Werte.Zuege);
+    z.Richtig = RichtigText(k.Werte);
+    z.Verwechslungen = QString::number(k.Verwechslungen);
+    z.Prozess = k.Prozess;
+    z.Kontrast = k.Kontrast;
+    out.push_back(z);
+  }
+  return out;
+}
+
+QString KontrastTitel(const std::string& prozess, const std::string& kontrast) {
+  return FromCp1252(kontrast) + " (" + FromCp1252(prozess) + ")";
+}
+
 QString RichtigText(const TKennzahl& k) {
   if (k.Zuege == 0) return "-";
   return QString("%1 (%2)").arg(k.Richtig).arg(ProzentText(k.Anteil()));

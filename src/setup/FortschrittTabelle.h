@@ -28,6 +28,19 @@ QString RichtigText(const TKennzahl& k);
 // "2 von 3 (67 %)": of the rated moves those said right; "-" when none was rated.
 QString GesprochenText(const TKennzahl& k);
 
+// One line of the minimal-pair section: a process heading, or a contrast below it.
+struct TKontrastTabellenZeile {
+  bool Kopf = false;              // a process: only Titel is set
+  QString Titel;                  // "Vorverlagerung" / "k – t"
+  QString Zuege, Richtig, Verwechslungen;
+  std::string Prozess, Kontrast;  // Windows-1252, of a contrast line
+};
+// The section "Minimalpaare": per process its contrasts with moves, share right
+// and confusions (the partner clicked instead of the target); empty without such moves.
+std::vector<TKontrastTabellenZeile> KontrastTabelle(const TFortschritt& f);
+// "k – t (Vorverlagerung)": the chart title of a contrast.
+QString KontrastTitel(const std::string& prozess, const std::string& kontrast);
+
 // The total, then each section of sounds with its heading, then the moves whose
 // term has no sound (when there are any).
 std::vector<TTabellenZeile> FortschrittTabelle(const TFortschritt& f);

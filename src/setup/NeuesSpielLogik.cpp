@@ -1,9 +1,12 @@
 #include "setup/NeuesSpielLogik.h"
 
+#include <set>
+
 #include "common/Cp1252.h"
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Settings.h"
+#include "game/Minimalpaare.h"
 #include "game/Spiel.h"
 #include "store/Database.h"
 
@@ -27,6 +30,7 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   out.ParentLauteNr = StrToIntList(db.GetPref(spielerNr, "ParentLauteNr", ""));
   out.AusspracheBewerten = db.GetPrefBool(spielerNr, "AusspracheBewerten", d.AusspracheBewerten);
   out.AusspracheAufnehmen = db.GetPrefBool(spielerNr, "AusspracheAufnehmen", d.AusspracheAufnehmen);
+  out.Kontraste = PrefStrToKontraste(db.GetPref(spielerNr, "Kontraste", ""));
 }
 
 std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e) {
@@ -54,8 +58,74 @@ std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db,
 }
 
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
-  for (const auto& [key, value] : EinstellungsWerte(e)) db.SetPref(spielerNr, key, value);
-  for (const auto& [key, value] : AusspracheWerte(db, spielerNr, e)) db.SetPref(spielerNr, key, value);
+  std::vector<std::pair<std::string, std::string>> werte = EinstellungsWerte(e);
+  KontrastEinstellung(db, spielerNr, e, werte);
+  for (auto& wert : AusspracheWerte(db, spielerNr, e)) werte.push_back(std::move(wert));
+  for (const auto& [key, value] : werte) db.SetPref(spielerNr, key, value);
+}
+
+void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
+                         std::vector<std::pair<std::string, std::string>>& werte) {
+  // A player who never played a contrast game keeps exactly the other rows.
+  if (!e.Kontraste.empty() || !db.GetPref(spielerNr, "Kontraste", "").empty())
+    werte.emplace_back("Kontraste", KontrasteToPrefStr(e.Kontraste));
+}
+
+std::string KontrasteToPrefStr(const TKontraste& kontraste) {
+  std::string s;
+  for (const TKontrast& k : kontraste) {
+    if (!s.empty()) s += "\n";
+    s += k.Prozess + "|" + k.Kontrast;
+  }
+  return s;
+}
+
+TKontraste PrefStrToKontraste(const std::string& text) {
+  TKontraste out;
+  size_t anfang = 0;
+  while (anfang < text.size()) {
+    size_t ende = text.find('\n', anfang);
+    if (ende == std::string::npos) ende = text.size();
+    const std::string zeile = text.substr(anfang, ende - anfang);
+    anfang = ende + 1;
+    const size_t bar = zeile.find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 >= zeile.size()) continue;
+    out.push_back({zeile.substr(0, bar), zeile.substr(bar + 1), 0});
+  }
+  return out;
+}
+
+int32_t ZaehleMoeglicheBegriffe(TDatenbank& db, const aoi& laute, const aoi& begriffe, const TKontraste& kontraste) {
+  if (kontraste.empty()) return db.CountMoeglicheBegriffe(laute, begriffe);
+  aoi alle;
+  db.GetMoeglicheBegriffe(laute, begriffe, alle);
+  std::set<int32_t> woerter(alle.begin(), alle.end());
+  TMinimalpaare paare;
+  db.GetMinimalpaare(paare);
+  for (const TMinimalpaar& p : PaareDerKontraste(paare, kontraste)) {
+    woerter.insert(p.BegriffA);
+    woerter.insert(p.BegriffB);
+  }
+  return static_cast<int32_t>(woerter.size());
+}
+
+int32_t FreiePaareDerKontraste(TDatenbank& db, const TKontraste& kontraste) {
+  TMinimalpaare paare;
+  db.GetMinimalpaare(paare);
+  return FreiePaare(PaareDerKontraste(paare, kontraste));
+}
+
+TStartPruefung PruefePaare(int32_t kartenzahl, int32_t freiePaare) {
+  TStartPruefung p;
+  const int32_t noetig = PaareFuerKarten(kartenzahl);
+  if (freiePaare < noetig) {
+    p.fehler = TStartPruefung::Fehler::ZuWenigPaare;
+    p.text = "Für das Spiel, das Du starten willst, brauchst Du " + std::to_string(noetig) +
+             " Minimalpaare.\r\nDie gewählten Kontraste geben aber nur " + std::to_string(freiePaare) +
+             " Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.";
+    p.buttons = {"OK"};
+  }
+  return p;
 }
 
 int32_t KartenzahlAusBildX(int x) {
@@ -143,10 +213,12 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
     e.Laute = w.Laute;
     e.Begriffe = w.Begriffe;
     e.ParentLauteNr = w.ParentLaute;
+    e.Kontraste = w.Kontraste;
     e.AusspracheBewerten = w.AusspracheBewerten;
     e.AusspracheAufnehmen = w.AusspracheAufnehmen;
     // Stored together with the game row when the game starts.
     a.Einstellungen = EinstellungsWerte(e);
+    KontrastEinstellung(db, spielerNr, e, a.Einstellungen);
     for (auto& wert : AusspracheWerte(db, spielerNr, e)) a.Einstellungen.push_back(std::move(wert));
   }
 
@@ -166,6 +238,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   a.Laute = w.Laute;
   a.Begriffe = w.Begriffe;
   a.ParentLaute = w.ParentLaute;
+  a.Kontraste = w.Kontraste;
   if (starten) starten(a);
   else spiel.SpielStarten(a);
   return true;

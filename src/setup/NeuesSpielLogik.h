@@ -28,6 +28,7 @@ struct TSpielEinstellungen {
   int32_t Speak = 1;         // item of the voice list: 0 female, 1 male
   bool ErfolgMisserfolg = true;
   aoi Laute, Begriffe, ParentLauteNr;
+  TKontraste Kontraste;  // "Kontraste", only stored once a player used them
   // Keys of their own, stored after the others: "AusspracheBewerten", "AusspracheAufnehmen".
   bool AusspracheBewerten = false;
   bool AusspracheAufnehmen = false;
@@ -46,6 +47,10 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
 // The same (key, value) pairs in that order, for storing them along with the game row.
 std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e);
+// Adds "Kontraste" to `werte` when the player ticked contrasts now or before (so
+// that an emptied choice is stored too); a player who never did keeps the other rows only.
+void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
+                         std::vector<std::pair<std::string, std::string>>& werte);
 // The rating's own keys ("AusspracheBewerten", "AusspracheAufnehmen") to store after
 // those: none while neither was ever on for the player.
 std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db, int32_t spielerNr,
@@ -61,7 +66,7 @@ int32_t RundenAusIndex(int32_t index);
 // The outcome of START's checks: the first failing one with its message (UTF-8, "\r\n"
 // for line breaks) and its buttons, or none.
 struct TStartPruefung {
-  enum class Fehler { Keiner, KeinSpieler, KeineKartenzahl, KeineAbfrage, ZuWenigBegriffe };
+  enum class Fehler { Keiner, KeinSpieler, KeineKartenzahl, KeineAbfrage, ZuWenigBegriffe, ZuWenigPaare };
   Fehler fehler = Fehler::Keiner;
   std::string text;
   std::vector<std::string> buttons;
@@ -70,6 +75,20 @@ struct TStartPruefung {
 // `moeglich` is asked only when the earlier checks pass.
 TStartPruefung PruefeStart(int32_t kartenzahl, int32_t spielerNr, bool optisch, bool akustisch, bool geschrieben,
                            const std::function<int32_t()>& moeglich);
+
+// With contrasts ticked, after PruefeStart: a board of `kartenzahl` cards needs
+// PaareFuerKarten(kartenzahl) pairs without a shared word, `freiePaare` are there.
+TStartPruefung PruefePaare(int32_t kartenzahl, int32_t freiePaare);
+
+// The count label's number: the terms of the sounds and terms, and the words of
+// the ticked contrasts' pairs, each once.
+int32_t ZaehleMoeglicheBegriffe(TDatenbank& db, const aoi& laute, const aoi& begriffe, const TKontraste& kontraste);
+// Pairs without a shared word that the ticked contrasts give a board.
+int32_t FreiePaareDerKontraste(TDatenbank& db, const TKontraste& kontraste);
+
+// Preference texts of a contrast list: "process|contrast" a line.
+std::string KontrasteToPrefStr(const TKontraste& kontraste);
+TKontraste PrefStrToKontraste(const std::string& text);
 
 // What the command reads from the dialog after a confirmed start.
 struct TNeuesSpielWahl {
@@ -80,6 +99,7 @@ struct TNeuesSpielWahl {
   bool Akustisch = false, Optisch = false, Geschrieben = false, ShowWords = false, ErfolgMisserfolg = false;
   bool AusspracheBewerten = false, AusspracheAufnehmen = false;
   aoi Laute, Begriffe, ParentLaute;
+  TKontraste Kontraste;
 };
 
 // The dialog as the command sees it.

@@ -40,6 +40,12 @@ std::string Schluessel(const TListenEintrag& e) {
 // The entry of a node as it is now; nullopt for a node whose sound has no row.
 std::optional<TListenEintrag> EintragVon(const TAuswahlKnoten* n, TUebungslisten& listen) {
   TListenEintrag e;
+  if (n->Daten && n->Daten->Kontrast) {
+    // A contrast of the minimal pairs has no number that lasts; its texts do.
+    e.Art = TListenArt::Wurzel;
+    e.Text = n->Daten->Kontrast->Kontrast + " (" + n->Daten->Kontrast->Prozess + ")";
+    return e;
+  }
   if (!n->Daten) {
     e.Art = TListenArt::Wurzel;
     e.Text = n->Text;

@@ -57,7 +57,7 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
   out +=
       CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
                 "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs",
-                "Aussprache", "Aufnahme"});
+                "Kontrast", "Prozess", "Aussprache", "Aufnahme"});
   const std::string name = CsvText(Cp1252ToUtf8(spielerName));
   // Games are counted over all of the player's games, oldest first, as the
   // statistics window lists them, so that a game without moves keeps its place.
@@ -78,8 +78,10 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
                      s && s->Durchgespielt ? "Ja" : "Nein", std::to_string(zugIndex), IsoDatumZeit(z.Zeitpunkt),
                      CsvText(Cp1252ToUtf8(z.GefragtText)), CsvText(Cp1252ToUtf8(z.GeklicktText)),
                      z.Richtig() ? "Ja" : "Nein", std::to_string(z.Ms), DezimalKomma(z.Ms / 1000.0, 3),
+                     CsvText(Cp1252ToUtf8(f.LautListe(z))), CsvText(Cp1252ToUtf8(z.Kontrast)),
+                     CsvText(Cp1252ToUtf8(z.Prozess)),
                      // Of a recording only its file name: the voice never leaves the machine.
-                     CsvText(Cp1252ToUtf8(f.LautListe(z))), BewertungName(z.Bewertung), CsvText(z.Aufnahme)});
+                     BewertungName(z.Bewertung), CsvText(z.Aufnahme)});
   }
   return out;
 }

@@ -424,6 +424,54 @@ void TDatenbank::GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out) {
   }
 }
 
+// ---------------------------------------------------------------- minimal pairs
+
+int TDatenbank::ClearMinimalpaare() { return database_.Exec("delete from MINIMALPAARE;", {}); }
+
+bool TDatenbank::InsertMinimalpaar(int32_t begriffA, int32_t begriffB, const std::string& kontrast,
+                                   const std::string& prozess) {
+  return database_.Exec("insert into MINIMALPAARE(BEGRIFF_A,BEGRIFF_B,KONTRAST,PROZESS) values(?,?,?,?);",
+                        {SqlValue::Num(begriffA), SqlValue::Num(begriffB), SqlValue::Text(kontrast),
+                         SqlValue::Text(prozess)}) == 0;
+}
+
+void TDatenbank::GetMinimalpaare(TMinimalpaare& out) {
+  out.clear();
+  database_.Query("select * from MINIMALPAARE order by MINIMALPAARE_NR;", {});
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TMinimalpaar& p = out.emplace_back();
+    p.Nr = StrToInt(database_.FieldByName(r, "MINIMALPAARE_NR"));
+    p.BegriffA = StrToInt(database_.FieldByName(r, "BEGRIFF_A"));
+    p.BegriffB = StrToInt(database_.FieldByName(r, "BEGRIFF_B"));
+    p.Kontrast = database_.FieldByName(r, "KONTRAST");
+    p.Prozess = database_.FieldByName(r, "PROZESS");
+  }
+}
+
+void TDatenbank::GetKontraste(TKontraste& out) {
+  out.clear();
+  database_.Query(
+      "select PROZESS, KONTRAST, count(*) ANZ, min(MINIMALPAARE_NR) ERSTES from MINIMALPAARE group by PROZESS, "
+      "KONTRAST order by ERSTES;",
+      {});
+  const int n = database_.RowCount();
+  for (int r = 1; r <= n; ++r) {
+    TKontrast& k = out.emplace_back();
+    k.Prozess = database_.FieldByName(r, "PROZESS");
+    k.Kontrast = database_.FieldByName(r, "KONTRAST");
+    k.Paare = StrToInt(database_.FieldByName(r, "ANZ"));
+  }
+}
+
+void TDatenbank::InsertSpielzugKontrast(int32_t spieleNr, const std::string& kontrast, const std::string& prozess,
+                                        int32_t partner) {
+  database_.Exec(
+      "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) select max(SPIELZUG_NR),?,?,? from "
+      "SPIELZUG where SPIELE_NR=? having count(*)>0;",
+      {SqlValue::Text(kontrast), SqlValue::Text(prozess), SqlValue::Num(partner), SqlValue::Num(spieleNr)});
+}
+
 // ---------------------------------------------------------------- players
 
 int32_t TDatenbank::InsertSpieler(const std::string& vorname, const std::string& nachname,
@@ -473,6 +521,10 @@ void TDatenbank::DeleteSpieler(int32_t spielerNr) {
                  {nr});
   database_.Exec(
       "delete from AUSSPRACHE where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
+      "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
+      {nr});
+  database_.Exec(
+      "delete from SPIELZUGKONTRAST where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
       {nr});
   database_.Exec(

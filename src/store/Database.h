@@ -105,6 +105,17 @@ class TDatenbank {
   TDBBegriff GetBegriff(const std::string& begriff);
   void GetBegriffeInSet(int32_t bildeckNr, TDBBegriffeArray& out);
 
+  // Minimal pairs, refilled at every start with the term index.
+  int ClearMinimalpaare();
+  bool InsertMinimalpaar(int32_t begriffA, int32_t begriffB, const std::string& kontrast, const std::string& prozess);
+  void GetMinimalpaare(TMinimalpaare& out);  // table order
+  // One line per contrast in the order its first pair came, with its number of pairs.
+  void GetKontraste(TKontraste& out);
+  // Marks the game's last move as asked from a minimal pair: its contrast and the
+  // target's partner (a click on it is a confusion of the contrast).
+  void InsertSpielzugKontrast(int32_t spieleNr, const std::string& kontrast, const std::string& prozess,
+                              int32_t partner);
+
   // Players.
   int32_t InsertSpieler(const std::string& vorname, const std::string& nachname, const std::string& strasse,
                         const std::string& plz, const std::string& ort);  // 0 on failure

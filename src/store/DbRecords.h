@@ -83,4 +83,23 @@ struct TSpielZug {
 };
 using aosz = std::vector<TSpielZug>;
 
+// One minimal pair as this start-up resolved it: two terms one sound apart.
+struct TMinimalpaar {
+  int32_t Nr = 0;          // MINIMALPAARE_NR
+  int32_t BegriffA = 0;    // BEGRIFFE_NR of each word
+  int32_t BegriffB = 0;
+  std::string Kontrast;    // e.g. "k – t" (Windows-1252)
+  std::string Prozess;     // e.g. "Vorverlagerung"
+};
+using TMinimalpaare = std::vector<TMinimalpaar>;
+
+// A contrast of the minimal pairs, named by its process and its text.
+struct TKontrast {
+  std::string Prozess;
+  std::string Kontrast;
+  int32_t Paare = 0;  // pairs of this start-up (GetKontraste only)
+  bool operator==(const TKontrast& o) const { return Prozess == o.Prozess && Kontrast == o.Kontrast; }
+};
+using TKontraste = std::vector<TKontrast>;
+
 }  // namespace wimmelo

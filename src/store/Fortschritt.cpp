@@ -65,6 +65,7 @@ void TFortschritt::Leeren() {
   spiele_.clear();
   spielIndex_.clear();
   auswahl_.clear();
+  kontrastSpiele_.clear();
   zuege_.clear();
   alleLaute_.clear();
   textSumme_.clear();
@@ -85,6 +86,7 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
     sql.Query(
         "select SZ.SPIELZUG_NR ZNR,SZ.SPIELE_NR SNR,SZ.ZEITPUNKT ZEIT,SZ.AUSGANG AUSGANG,SZ.BENOETIGTE_ZEIT MS,"
         "SZ.ISTBEGRIFF GEFRAGT,B2.BEGRIFF GEFRAGTTEXT,SZ.SOLLBEGRIFF GEKLICKT,B1.BEGRIFF GEKLICKTTEXT,"
+        "coalesce(K.KONTRAST,'') KONTRAST,coalesce(K.PROZESS,'') PROZESS,coalesce(K.PARTNER,0) PARTNER,"
         // One rating per move; a second row (never written by the program) is not counted.
         "coalesce((select A.BEWERTUNG from AUSSPRACHE A where A.SPIELZUG_NR=SZ.SPIELZUG_NR order by "
         "A.AUSSPRACHE_NR limit 1),0) BEW,coalesce((select A.AUFNAHME from AUSSPRACHE A where "
@@ -92,6 +94,7 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         "from SPIELZUG SZ join SPIELE S on S.SPIELE_NR=SZ.SPIELE_NR "
         "left join BEGRIFFE B1 on B1.BEGRIFFE_NR=SZ.SOLLBEGRIFF "
         "left join BEGRIFFE B2 on B2.BEGRIFFE_NR=SZ.ISTBEGRIFF "
+        "left join SPIELZUGKONTRAST K on K.SPIELZUG_NR=SZ.SPIELZUG_NR "
         "where S.SPIELER_NR=" +
         nr + " order by S.SPIELSTART,S.SPIELE_NR,SZ.ZEITPUNKT,SZ.SPIELZUG_NR;");
     {
@@ -100,6 +103,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
                 cAusgang = sql.ColumnIndex("AUSGANG"), cMs = sql.ColumnIndex("MS"),
                 cGefragt = sql.ColumnIndex("GEFRAGT"), cGefragtText = sql.ColumnIndex("GEFRAGTTEXT"),
                 cGeklickt = sql.ColumnIndex("GEKLICKT"), cGeklicktText = sql.ColumnIndex("GEKLICKTTEXT"),
+                cKontrast = sql.ColumnIndex("KONTRAST"), cProzess = sql.ColumnIndex("PROZESS"),
+                cPartner = sql.ColumnIndex("PARTNER"),
                 cBew = sql.ColumnIndex("BEW"), cAufn = sql.ColumnIndex("AUFN");
       zuege_.reserve(static_cast<std::size_t>(sql.RowCount()));
       for (int r = 1; r <= sql.RowCount(); ++r) {
@@ -113,6 +118,9 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
         z.GefragtText = sql.Cell(r, cGefragtText);
         z.GeklicktNr = StrToInt(sql.Cell(r, cGeklickt));
         z.GeklicktText = sql.Cell(r, cGeklicktText);
+        z.Kontrast = sql.Cell(r, cKontrast);
+        z.Prozess = sql.Cell(r, cProzess);
+        z.Partner = StrToInt(sql.Cell(r, cPartner));
         z.Bewertung = StrToInt(sql.Cell(r, cBew));
         if (z.Bewertung < 0 || z.Bewertung > 3) z.Bewertung = 0;
         z.Aufnahme = sql.Cell(r, cAufn);
@@ -166,7 +174,8 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
           if (alleLaute_.count(l)) z.AlleLaute.push_back(l);  // else a link to a sound entry that does not exist
 
       const TGespeicherteAuswahl* a = Auswahl(z.SpieleNr);
-      z.OhneAuswahl = a == nullptr;
+      if (!z.Kontrast.empty()) kontrastSpiele_.insert(z.SpieleNr);
+      z.OhneAuswahl = a == nullptr && z.Kontrast.empty();
       if (!a) {
         z.GeuebteLaute = z.AlleLaute;
         continue;
@@ -279,7 +288,7 @@ const TGespeicherteAuswahl* TFortschritt::Auswahl(int32_t spieleNr) const {
 int32_t TFortschritt::SpieleOhneAuswahl() const {
   int32_t n = 0;
   for (const auto& s : spiele_)
-    if (!auswahl_.count(s.Nr)) ++n;
+    if (!auswahl_.count(s.Nr) && !kontrastSpiele_.count(s.Nr)) ++n;
   return n;
 }
 
@@ -345,6 +354,43 @@ std::vector<TSpielPunkt> TFortschritt::Verlauf(const std::vector<int32_t>& lautN
   std::map<int32_t, std::vector<const TFortschrittZug*>> jeSpiel;
   for (const auto& z : zuege_) {
     if (!gesucht.empty() && !EnthaeltEines(z.Laute, gesucht)) continue;
+    auto& liste = jeSpiel[z.SpieleNr];
+    if (liste.empty()) reihenfolge.push_back(z.SpieleNr);
+    liste.push_back(&z);
+  }
+  std::vector<TSpielPunkt> out;
+  for (int32_t nr : reihenfolge) {
+    TSpielPunkt p;
+    p.SpieleNr = nr;
+    const TSpiele* s = Spiel(nr);
+    p.Spielstart = s ? s->Spielstart : jeSpiel[nr].front()->Zeitpunkt;
+    p.Werte = Zaehlen(jeSpiel[nr]);
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<TKontrastZeile> TFortschritt::Kontraste() const {
+  std::map<std::pair<std::string, std::string>, std::vector<const TFortschrittZug*>> je;
+  for (const auto& z : zuege_)
+    if (!z.Kontrast.empty()) je[{z.Prozess, z.Kontrast}].push_back(&z);
+  std::vector<TKontrastZeile> out;
+  for (const auto& [schluessel, zuege] : je) {
+    TKontrastZeile k;
+    k.Prozess = schluessel.first;
+    k.Kontrast = schluessel.second;
+    k.Werte = Zaehlen(zuege);
+    for (const TFortschrittZug* z : zuege) k.Verwechslungen += z->Verwechslung() ? 1 : 0;
+    out.push_back(std::move(k));
+  }
+  return out;
+}
+
+std::vector<TSpielPunkt> TFortschritt::KontrastVerlauf(const std::string& prozess, const std::string& kontrast) const {
+  std::vector<int32_t> reihenfolge;
+  std::map<int32_t, std::vector<const TFortschrittZug*>> jeSpiel;
+  for (const auto& z : zuege_) {
+    if (z.Kontrast.empty() || z.Prozess != prozess || z.Kontrast != kontrast) continue;
     auto& liste = jeSpiel[z.SpieleNr];
     if (liste.empty()) reihenfolge.push_back(z.SpieleNr);
     liste.push_back(&z);

@@ -12,6 +12,7 @@
 // as in the statistics window. Texts are Windows-1252 bytes, as stored.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,21 @@ struct TFortschrittZug {
   std::vector<int32_t> AlleLaute;     // every sound of the asked word
   std::vector<int32_t> GeuebteLaute;  // the chosen entries the word belongs to (AlleLaute without a choice)
   bool OhneAuswahl = false;           // its game has no stored choice
+  // A move of a contrast game: the target's pair's contrast and the partner word.
+  std::string Kontrast, Prozess;  // empty for other moves
+  int32_t Partner = 0;
   int32_t Bewertung = 0;              // how the word was said: 0 not rated, 1 right, 2 imprecise, 3 wrong
   std::string Aufnahme;               // its recording's file name in the player's folder, or ""
   bool Richtig() const { return Ausgang != 0; }
+  // The partner was clicked instead of the target (any other wrong card is none).
+  bool Verwechslung() const { return !Kontrast.empty() && !Richtig() && Partner != 0 && GeklicktNr == Partner; }
+};
+
+// One contrast of the minimal pairs that some move asked.
+struct TKontrastZeile {
+  std::string Prozess, Kontrast;  // Windows-1252
+  TKennzahl Werte;
+  int32_t Verwechslungen = 0;
 };
 
 // What a move counts for: the game's practised choice, or every sound of the word.
@@ -105,7 +118,8 @@ class TFortschritt {
   TZaehlweise Zaehlweise() const { return zaehlweise_; }
   // The stored choice of a game; nullptr for a game stored without one.
   const TGespeicherteAuswahl* Auswahl(int32_t spieleNr) const;
-  // How many of the games have no stored choice.
+  // How many of the games have no stored choice. A game of minimal pairs practised
+  // its contrasts (Kontraste()) and is not one of them.
   int32_t SpieleOhneAuswahl() const;
   // Everything the games practised, each name once in the order of the games:
   // "sch Anlaut, s Anlaut" (Windows-1252); "" when no game has a stored choice.
@@ -135,6 +149,11 @@ class TFortschritt {
   // for an empty list), newest first.
   std::vector<const TFortschrittZug*> Aufnahmen(const std::vector<int32_t>& lautNrn) const;
 
+  // The contrasts of the contrast games' moves, by process and then contrast text.
+  std::vector<TKontrastZeile> Kontraste() const;
+  // The figures per game of the moves of one contrast, like Verlauf.
+  std::vector<TSpielPunkt> KontrastVerlauf(const std::string& prozess, const std::string& kontrast) const;
+
   // "sch Anlaut", "Tiere": a sound entry as the table names it (Windows-1252).
   static std::string LautName(const TFortschrittLaut& laut);
   // The sounds a move counts for, as "sch Anlaut, Tiere".
@@ -153,6 +172,7 @@ class TFortschritt {
   aos spiele_;
   std::map<int32_t, std::size_t> spielIndex_;  // game number → index into spiele_
   std::map<int32_t, TGespeicherteAuswahl> auswahl_;
+  std::set<int32_t> kontrastSpiele_;  // games with moves of a contrast
   std::vector<TFortschrittZug> zuege_;
   std::map<int32_t, TFortschrittLaut> alleLaute_;                // every sound entry of the index
   std::map<std::pair<int32_t, std::string>, int64_t> textSumme_;  // links per type and text

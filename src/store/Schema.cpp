@@ -56,6 +56,17 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        "VARCHAR(60) NOT NULL DEFAULT(''), [LAUT_POSITION] INTEGER NOT NULL DEFAULT(0), [LAUT_TYP] INTEGER NOT NULL "
        "DEFAULT(0) )",
        false},
+      // The minimal pairs of this start-up (refilled with the term index), and per
+      // move of a contrast game its contrast and the target's partner; the moves
+      // themselves stay as they are.
+      {"MINIMALPAARE",
+       " CREATE TABLE [MINIMALPAARE] (  [MINIMALPAARE_NR] INTEGER NOT NULL PRIMARY KEY,  [BEGRIFF_A] INTEGER NOT "
+       "NULL,  [BEGRIFF_B] INTEGER NOT NULL,  [KONTRAST] VARCHAR(60)  NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL ) ",
+       false},
+      {"SPIELZUGKONTRAST",
+       " CREATE TABLE [SPIELZUGKONTRAST] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [KONTRAST] VARCHAR(60)  "
+       "NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL,  [PARTNER] INTEGER NOT NULL ) ",
+       false},
       // The adult's judgement of how the child said a move's target word (1 right,
       // 2 imprecise, 3 wrong) and the file name of its recording in the player's
       // folder beside the database, or empty. A move without a judgement has no row.

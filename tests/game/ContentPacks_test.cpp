@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "Fixtures.h"
 #include "common/Settings.h"
@@ -69,6 +70,60 @@ TEST(GameContentPacks, startUpAndAWholeGame) {
   u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, gespeichert);
   ASSERT_EQ(gespeichert.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(gespeichert[i].Ausgang, zuege[i].ausgang);
+  for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
+}
+
+
+// Every pair of the content table reaches the game, and a game of "k – t" lays
+// each target beside its partner.
+TEST(GameContentPacks, minimalPairsAndAContrastGame) {
+  const std::string bin = ContentBin();
+  if (!QFileInfo::exists(QString::fromStdString(bin + "/bildecks/system.set")))
+    GTEST_SKIP() << "no content packs in " << bin << "/bildecks";
+  SpielUmgebung u;
+  if (const char* key = std::getenv("WIMMELO_CONTENT_KEY")) {
+    const TSigningKey k = TSigningKey::LoadFromFile(key);
+    WriteSetting(kTrustedModulusSetting, k.Modulus);
+    WriteSetting(kTrustedExponentSetting, k.PublicExponent);
+  }
+  u.spiel = std::make_unique<TSpiel>(u.db, *u.player, bin);
+  u.Starten(1007, 492);
+  EXPECT_TRUE(u.spiel->Warnungen().empty());
+  TMinimalpaare paare;
+  u.db.GetMinimalpaare(paare);
+  std::set<std::pair<int32_t, int32_t>> verschieden;
+  for (const auto& p : paare) verschieden.emplace(std::min(p.BegriffA, p.BegriffB), std::max(p.BegriffA, p.BegriffB));
+  EXPECT_GE(verschieden.size(), 40u);
+  TKontraste kontraste;
+  u.db.GetKontraste(kontraste);
+  EXPECT_GE(kontraste.size(), 8u);
+
+  TSpielAuswahl a;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.WoerterZeigen = true;
+  a.Kontraste = {{"Vorverlagerung", "k \x96 t", 0}};
+  u.spiel->SpielStarten(a);
+  u.spiel->Aussprache = TAussprache::Weiblich;
+  int bilder = 0;
+  std::vector<std::set<std::string>> bretter;
+  const auto zuege = test::SpieleSpiel(
+      u, 1, 2,
+      [&] {
+        u.clock.AdvanceMs(30);
+        if (u.spiel->GetZustand() == Zustand::WarteAufKlick && bretter.size() < u.spiel->SpielOptionen.Ergebnisse.size() + 1) {
+          std::set<std::string> b;
+          for (const TKarte& c : u.spiel->Spielfeld) b.insert(c.Begriff);
+          bretter.push_back(b);
+          if (bilder++ == 0)
+            u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/content_kontrast_board.png"));
+        }
+      },
+      4000);
+  ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  ASSERT_EQ(zuege.size(), 3u);
+  // The two pairs of k – t: Kopf/Topf and Kanne/Tanne, on every board.
+  for (const auto& b : bretter) EXPECT_EQ(b, (std::set<std::string>{"Kanne", "Kopf", "Tanne", "Topf"}));
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
 }
 

@@ -143,6 +143,7 @@ void SchreibeSystemBildeck(const std::string& path, const SystemVorlage& vorlage
                           "tuschfertig"})
       w.AddFile(std::string(n) + ".mp3", kp, Aufnahme(n, vorlage.markieren), TPacking::Stored);
   }
+  if (!vorlage.minimalpaare.empty()) w.AddFile("minimalpaare.txt", -1, vorlage.minimalpaare);
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   w.SaveToFile(path, true);
 }

@@ -61,6 +61,8 @@ struct SystemVorlage {
   bool bilder = true;  // the fixed and reward pictures
   bool mp3 = true;     // the system recordings
   bool markieren = false;
+  // A table of minimal pairs at pack level (Windows-1252), when not empty.
+  std::string minimalpaare;
 };
 void SchreibeSystemBildeck(const std::string& path, const SystemVorlage& vorlage = {});
 

@@ -332,6 +332,25 @@ TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
   EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 2);
 }
 
+// A screen reader hears what a sighted player reads: each card's word while the
+// words are shown under the cards, nothing once the menu hides them.
+TEST(FormMain, cardsDescribeTheirWordOnlyWhileWordsAreShown) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 3, true);
+  ASSERT_TRUE(f.BisZumWarten());
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(m.PaintBox1);
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(box->child(i)->text(QAccessible::Description).toStdString(),
+              m.Spiel().Spielfeld[static_cast<size_t>(i)].Begriff);  // ASCII words of the fixture
+  EXPECT_EQ(box->child(4)->text(QAccessible::Description), "");
+  m.Begriffeanzeigen1->trigger();
+  EXPECT_FALSE(m.Spiel().SpielOptionen.WoerterZeigen);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(box->child(i)->text(QAccessible::Description), "");
+}
+
 TEST(FormMain, comesUpWithoutPacksAndWithoutADatabase) {
   FensterUmgebung f(false);
   QDir(QString::fromStdString(f.u.Bildecks())).removeRecursively();

@@ -256,7 +256,7 @@ namespace {
 TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   test::SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
-  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {false, true, false});
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {false, true, false, ""});
   u.Starten();
   const auto m = u.prompt.Messages();
   ASSERT_EQ(m.size(), 7u + 14 + 9);

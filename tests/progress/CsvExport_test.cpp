@@ -79,27 +79,27 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   };
   EXPECT_EQ(row(0), (std::vector<std::string>{"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt",
                                               "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
-                                              "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs",
-                                              "Aussprache", "Aufnahme"}));
+                                              "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs", "Kontrast",
+                                              "Prozess", "Aussprache", "Aufnahme"}));
   const std::string spieler = "J\xC3\xBCrgen; \"Jo\"";
   const std::string einstellungen =
       "Spielgr\xC3\xB6\xC3\x9F"
       "e: 4 Karten, 5 Runden";
   EXPECT_EQ(row(1),
             (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
-                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut", "", ""}));
+                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut", "", "", "", ""}));
   EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
                                               "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
-                                              "Nein", "2047", "2,047", "b Anlaut", "falsch",
+                                              "Nein", "2047", "2,047", "b Anlaut", "", "", "falsch",
                                               "0123456789abcdef0123456789abcdef.mp3"}));
   EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "3", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
-                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", "", "", ""}));
+                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", "", "", "", "", ""}));
 
   QFile file(QString::fromStdString(pfad));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFSpieler;Spiel;"));
-  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut;;\r\n"));
+  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut;;;;\r\n"));
 }
 
 TEST_F(CsvExport, AFailedExportLeavesNoFileBehind) {

@@ -289,6 +289,64 @@ TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
   EXPECT_TRUE(neben.isEmpty()) << neben.join(",").toStdString();
 }
 
+// Contrast games: their section on the page with its chart, and in the report.
+TEST_F(FortschrittUi, TheMinimalPairsSectionListsConfusionsAndChartsAContrast) {
+  const int32_t s = Spiel(46016.5);
+  const auto paarZug = [&](const char* gefragt, const char* geklickt, const char* partner, int i) {
+    db_.InsertSpielzug(s, 46016.5 + i / 86400.0, std::string(gefragt) == geklickt ? 1 : 0, Begriff(geklickt),
+                       Begriff(gefragt), 1000);
+    db_.InsertSpielzugKontrast(s, "s \x96 sch", "Sigmatismus", Begriff(partner));
+  };
+  paarZug("Sonne", "Schaf", "Schaf", 1);  // the partner: a confusion
+  paarZug("Sonne", "Sonne", "Schaf", 2);
+  paarZug("Schaf", "Hase", "Sonne", 3);   // wrong, no confusion
+  TFortschrittSeite form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  ASSERT_FALSE(form.tvKontraste->isHidden());
+  ASSERT_EQ(form.tvKontraste->topLevelItemCount(), 1);
+  QTreeWidgetItem* prozess = form.tvKontraste->topLevelItem(0);
+  EXPECT_EQ(prozess->text(0), "Sigmatismus");
+  ASSERT_EQ(prozess->childCount(), 1);
+  QTreeWidgetItem* k = prozess->child(0);
+  EXPECT_EQ(k->text(0), QString::fromUtf8("s \u2013 sch"));
+  EXPECT_EQ(k->text(1), "3");
+  EXPECT_EQ(k->text(2), "1 (33 %)");
+  EXPECT_EQ(k->text(3), "1");
+  form.tvKontraste->setCurrentItem(k);
+  EXPECT_EQ(form.ChartTitel(), QString::fromUtf8("s \u2013 sch (Sigmatismus)"));
+  EXPECT_EQ(form.ChartKontrast().first, "Sigmatismus");
+  EXPECT_TRUE(form.tvLaute->selectedItems().isEmpty());
+
+  form.resize(775, 560);
+  form.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.grab().toImage().save(QString::fromStdString(Artefakt("fortschritt_minimalpaare.png"))));
+
+  TBericht b;
+  b.Fortschritt = &form.Daten();
+  b.SpielerName = "Mia";
+  b.ChartKontrast = form.ChartKontrast();
+  b.ChartTitel = form.ChartTitel();
+  b.Erstellt = QDateTime(QDate(2025, 12, 26), QTime(10, 0));
+  const std::string pdf = Artefakt("fortschrittsbericht_minimalpaare.pdf");
+  QFile::remove(QString::fromStdString(pdf));
+  ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
+  const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+  for (const char* t : {"Minimalpaare", "Verwechslungen", "Sigmatismus", "s \xE2\x80\x93 sch", "1 (33 %)",
+                        "Richtig je Spiel: s \xE2\x80\x93 sch (Sigmatismus)"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  Programm("pdftoppm", {"-png", "-r", "80", "-singlefile", QString::fromStdString(pdf),
+                        QString::fromStdString(Artefakt("fortschrittsbericht_minimalpaare"))});
+}
+
+TEST_F(FortschrittUi, WithoutContrastGamesTheSectionStaysHidden) {
+  TFortschrittSeite form(db_);
+  ASSERT_TRUE(form.Laden(spieler_));
+  EXPECT_TRUE(form.tvKontraste->isHidden());
+  EXPECT_TRUE(form.lKontraste->isHidden());
+}
+
 TEST_F(FortschrittUi, ManySoundsStillFitOnePage) {
   const int32_t pack = db_.InsertBildeck("/opt/viel.set", false);
   const int32_t spiel = Spiel(46020.5);

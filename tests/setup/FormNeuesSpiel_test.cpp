@@ -52,7 +52,9 @@ class FormNeuesSpielTest : public ::testing::Test {
   void SetUp() override {
     test::App();
     test::SchreibeBildeck(u.Bildecks() + "/laute.set", LautPack());
-    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+    test::SystemVorlage sys;
+    sys.minimalpaare = Minimalpaare();
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
     u.Starten();
     u.prompt.Clear();
     verwaltung = std::make_unique<TformSpielerverwaltung>(u.db, nullptr);
@@ -66,6 +68,8 @@ class FormNeuesSpielTest : public ::testing::Test {
     form.reset();
     verwaltung.reset();
   }
+  // The system pack's table of minimal pairs; none unless a test asks.
+  virtual std::string Minimalpaare() const { return ""; }
   void Oeffnen() {
     form->Vorbereiten();
     form->show();
@@ -577,6 +581,88 @@ TEST_F(FormNeuesSpielTest, EveryControlHasANameForScreenReaders) {
                          qobject_cast<QLabel*>(w);
     EXPECT_TRUE(benannt) << w->metaObject()->className() << " " << w->objectName().toStdString();
   }
+}
+
+}  // namespace
+}  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+// Three pairs of the sound pack: two of one contrast (sharing no word), one of another.
+class FormNeuesSpielPaare : public FormNeuesSpielTest {
+ protected:
+  std::string Minimalpaare() const override {
+    return "Haus|Maus|h \x96 m|Weitere Ersetzungen\r\nBlume|Blatt|u \x96 a|Vokale\r\n"
+           "Sonne|Salat|n \x96 l|Weitere Ersetzungen\r\nHund|Katze|x \x96 y|Vokale\r\n";
+  }
+};
+
+TEST_F(FormNeuesSpielPaare, AFourthBranchWithProcessesAndContrastsCountsThePairsWords) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  Oeffnen();
+  form->cbSpielername->setCurrentIndex(0);
+  form->cbSpielernameChange();  // the defaults
+  ASSERT_EQ(form->TreeView1->topLevelItemCount(), 4);
+  EXPECT_EQ(form->TreeView1->topLevelItem(3)->text(0).toStdString(), "Minimalpaare");
+  QTreeWidgetItem* hm = Item("Minimalpaare/Weitere Ersetzungen/h \u2013 m  (1)");
+  ASSERT_TRUE(hm);
+  EXPECT_EQ(Item("Minimalpaare/Vokale")->childCount(), 2);
+  Item("Minimalpaare/Weitere Ersetzungen")->setExpanded(true);
+  Item("Minimalpaare/Vokale")->setExpanded(true);
+
+  KlickeZustand(hm);
+  EXPECT_EQ(hm->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Minimalpaare/Weitere Ersetzungen")->checkState(0), Qt::PartiallyChecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+  // A term ticked beside it counts once more.
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 3 mögliche Begriffe");
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  test::Bildschirmfoto(form.get(), "neues_spiel_minimalpaare");
+
+  // One pair, two needed for four cards.
+  KlickeZustand(Item("Laute/s  (5)"));  // enough terms, so that only the pairs are short
+  QTest::mouseClick(form->rb4, Qt::LeftButton);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text,
+            "Für das Spiel, das Du starten willst, brauchst Du 2 Minimalpaare.\r\nDie gewählten Kontraste geben aber "
+            "nur 1 Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.");
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));
+  EXPECT_TRUE(form->isVisible());
+
+  // The whole process: two pairs, a board of four (partly ticked, it unticks first).
+  u.prompt.Clear();
+  KlickeZustand(Item("Minimalpaare/Weitere Ersetzungen"));
+  EXPECT_EQ(Item("Minimalpaare/Weitere Ersetzungen")->checkState(0), Qt::Unchecked);
+  KlickeZustand(Item("Minimalpaare/Weitere Ersetzungen"));
+  EXPECT_EQ(Item("Minimalpaare/Weitere Ersetzungen")->checkState(0), Qt::Checked);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  EXPECT_TRUE(u.prompt.Calls().empty());
+  EXPECT_TRUE(form->StartFlag());
+  const TNeuesSpielWahl w = form->Wahl();
+  ASSERT_EQ(w.Kontraste.size(), 2u);
+  EXPECT_EQ(w.Kontraste[0].Kontrast, "h \x96 m");
+  EXPECT_EQ(w.Kontraste[1].Kontrast, "n \x96 l");
+  EXPECT_EQ(w.Kontraste[1].Prozess, "Weitere Ersetzungen");
+}
+
+TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
+  const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
+  Oeffnen();
+  TSpielEinstellungen e;
+  e.Kontraste = {{"Vokale", "u \x96 a", 0}};
+  SchreibeEinstellungen(u.db, mia, e);
+  WriteSetting("letzterspieler", "Mia");
+  form->close();
+  Oeffnen();
+  EXPECT_EQ(Item("Minimalpaare/Vokale/u \u2013 a  (1)")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Minimalpaare/Vokale/x \u2013 y  (1)")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+  TSpielEinstellungen gelesen;
+  LeseEinstellungen(u.db, mia, gelesen);
+  EXPECT_EQ(gelesen.Kontraste, e.Kontraste);
 }
 
 }  // namespace

@@ -140,5 +140,24 @@ TEST_F(UebungslisteTest, afterTheIndexIsRebuiltTheListIsFoundByTextAndWhatIsGone
   EXPECT_EQ(w.Fehlend, (std::vector<std::string>{"Sofa (s Anlaut)", "sch"}));
 }
 
+TEST_F(UebungslisteTest, aTickedContrastOfTheMinimalPairsComesBackByItsTexts) {
+  Indexieren(kErst);
+  db.InsertMinimalpaar(db.GetBegriffNr("Haus", 1, "Haus"), db.GetBegriffNr("Hund", 1, "Hund"), "s \x96 n", "Weitere");
+  db.InsertMinimalpaar(db.GetBegriffNr("Sonne", 1, "Sonne"), db.GetBegriffNr("Sofa", 1, "Sofa"), "n \x96 f", "Weitere");
+  baum.Aufbauen(db);
+  TUebungslisten listen(db);
+  TAuswahlKnoten* sn = Knoten("s \u2013 n  (1)");
+  ASSERT_TRUE(sn);
+  baum.CheckNode(sn);
+  listen.Speichern("Paare", ListeAusBaum(baum, listen));
+  baum.AlleAbwaehlen();
+  const TListenWahl w = ListeImBaum(baum, listen.Lesen("Paare"), db);
+  EXPECT_TRUE(w.Fehlend.empty());
+  ListeAnwenden(baum, w);
+  EXPECT_EQ(Knoten("s \u2013 n  (1)")->Zustand, TKnotenZustand::Gewaehlt);
+  EXPECT_EQ(Knoten("n \u2013 f  (1)")->Zustand, TKnotenZustand::Nicht);
+  EXPECT_EQ(baum.GetSelectedKontraste().size(), 1u);
+}
+
 }  // namespace
 }  // namespace wimmelo

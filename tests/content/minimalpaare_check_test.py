@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""The build's check of the minimal-pair table, as a table of cases, and the real table."""
+import os
+import sys
+import unittest
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+sys.path.insert(0, os.path.join(CONTENT, "scripts"))
+import begriffe  # noqa: E402
+import minimalpaare  # noqa: E402
+
+PHONEME = {"Kopf": "k'Opf", "Topf": "t'Opf", "Kreis": "kr'aIs", "Reis": "r'aIs", "Eis": "_!'aIs",
+           "Ei": "_!'aI", "Maus": "m'aUs", "Mais": "m'aIs", "Hund": "h'Unt", "Katze": "k'ats@",
+           "Zahn": "ts'A:n", "Hahn": "h'A:n", "Pferd": "pF'e:rt", "Erdbeere": "'e:rtb,e:R@",
+           "Wolke": "v'Olk@", "Wolle": "v'Ol@", "Rose": "r'o:z@", "Hose": "h'o:z@"}
+
+
+class Check(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            # (word A, word B, refused because ... or None)
+            ("Kopf", "Topf", None),          # one sound put for another
+            ("Kreis", "Reis", None),         # one consonant of a cluster less
+            ("Reis", "Eis", None),           # the first consonant dropped (the glottal stop is no sound)
+            ("Eis", "Ei", None),             # the last consonant dropped
+            ("Maus", "Mais", None),          # a diphthong is one sound
+            ("Zahn", "Hahn", None),          # an affricate is one sound
+            ("Wolke", "Wolle", None),        # a consonant in the middle dropped
+            ("Rose", "Hose", None),          # r and R are the same sound
+            ("Kopf", "Katze", "more or fewer than one sound"),  # several sounds apart
+            ("Kreis", "Eis", "more or fewer than one sound"),   # two consonants dropped
+            ("Hund", "Mais", "more or fewer than one sound"),
+            ("Kopf", "Kopf", "the same word twice"),
+            ("Kopf", "Zopf", "not a term of the packs: Zopf"),
+            ("Pferd", "Erdbeere", "more or fewer than one sound"),
+        ]
+        for a, b, why in cases:
+            with self.subTest(pair=f"{a}/{b}"):
+                errors = minimalpaare.check_pairs([minimalpaare.Paar(1, a, b, "x – y", "P")], PHONEME)
+                if why is None:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 1)
+                    self.assertIn(why, errors[0])
+
+    def test_a_dropped_vowel_is_no_pair(self):
+        self.assertFalse(minimalpaare.one_sound_apart(["k", "a", "t"], ["k", "t"]))
+
+    def test_same_pair_twice_under_one_contrast(self):
+        pairs = [minimalpaare.Paar(1, "Kopf", "Topf", "k – t", "V"), minimalpaare.Paar(2, "Topf", "Kopf", "k – t", "V"),
+                 minimalpaare.Paar(3, "Topf", "Kopf", "t – k", "R")]
+        errors = minimalpaare.check_pairs(pairs, PHONEME)
+        self.assertEqual(len(errors), 1)
+        self.assertIn("line 2", errors[0])
+
+    def test_damaged_lines(self):
+        import tempfile
+        for text in ["Kopf | Topf | k – t\n", "Kopf | Topf | k – t | \n", "Kopf | Topf | k → t | V\n"]:
+            with self.subTest(text=text), tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt") as f:
+                f.write(text)
+                f.flush()
+                with self.assertRaises(ValueError):
+                    minimalpaare.read_pairs(f.name)
+
+
+class RealTable(unittest.TestCase):
+    def test_every_pair_passes(self):
+        table = begriffe.read_table(os.path.join(CONTENT, "begriffe.txt"))
+        pairs = minimalpaare.read_pairs(os.path.join(CONTENT, "minimalpaare.txt"))
+        self.assertEqual(minimalpaare.check_pairs(pairs, {t.begriff: t.phoneme for t in table}), [])
+        distinct = {frozenset((p.wort_a, p.wort_b)) for p in pairs}
+        self.assertGreaterEqual(len(distinct), 40)
+        self.assertGreaterEqual(len({(p.prozess, p.kontrast) for p in pairs}), 8)
+
+
+if __name__ == "__main__":
+    unittest.main()
