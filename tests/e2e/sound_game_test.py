@@ -9,6 +9,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy  # noqa: E402
+
 import wimmelo_e2e as e2e  # noqa: E402
 import tonserver  # noqa: E402
 from spielvorlage import start_new_game  # noqa: E402
@@ -23,6 +25,49 @@ def pack_recording(s, name):
     bin_dir = os.path.dirname(s.program)
     return subprocess.run([os.path.join(bin_dir, "wimmelo-pack"), "cat", os.path.join(bin_dir, "bildecks", "system.set"),
                            "Kartenpaare/%s.mp3" % name], capture_output=True, check=True).stdout
+
+
+MARKE_HZ = 3000
+
+
+def marke(s, ton):
+    """Plays a short pure tone into the sink and waits until it has been played: a
+    mark on the recording's own time line just before the click. Under load the
+    recording may lose a piece, so the wall clock cannot tell what came after the
+    click; the mark can."""
+    pfad = os.path.join(s.home, "marke.wav")
+    if not os.path.exists(pfad):
+        subprocess.run(["sox", "-n", "-r", str(tonserver.RATE), "-c", "1", "-b", "16", pfad, "synth", "0.25",
+                        "sine", str(MARKE_HZ), "vol", "0.5"], check=True)
+    subprocess.run(["paplay", "--device=wimmelo_test", pfad], env=ton.env(), check=True, timeout=60)
+    time.sleep(0.3)
+
+
+def hoehe(x, stretch):
+    """The strongest frequency of a stretch of the recording, in Hz."""
+    a, b = (int(t * tonserver.RATE / 1000) for t in stretch)
+    seg = x[a:b]
+    if len(seg) < 64:
+        return 0
+    spektrum = numpy.abs(numpy.fft.rfft(seg * numpy.hanning(len(seg))))
+    return float(numpy.argmax(spektrum)) * tonserver.RATE / len(seg)
+
+
+def marken_in(x, heard):
+    return [i for i, t in enumerate(heard) if abs(hoehe(x, t) - MARKE_HZ) < 50]
+
+
+def nach_der_marke(a, quiet_ms=300):
+    """Waits, on the recording's own time line, until something came after the mark
+    and all has been quiet for `quiet_ms` since."""
+    def over():
+        a.out.flush()
+        x = a.samples()
+        heard = tonserver.stretches(x)
+        marken = marken_in(x, heard)
+        jetzt = len(x) * 1000 // tonserver.RATE
+        return marken and len(heard) > marken[-1] + 1 and jetzt - heard[-1][1] >= quiet_ms
+    e2e._wait(over, 90, "a sound after the click to be played out")
 
 
 def temp_recordings(s):
@@ -48,20 +93,25 @@ def test(session):
             karte = s.wait_for(name="Karte 1", role="push button", timeout=120)
             s.wait_for(name=WO_IST, role="canvas", timeout=120)
             vorher = {r[1] for r in temp_recordings(s)}
-            klick_ms = a.ms_since_start()
+            marke(s, ton)
             karte.click()
             e2e._wait(lambda: s.moves() == 1, 60, "the move to be stored")
             # The clicked word, then the feedback or the pause; then the next round asks again.
             s.wait_for(name="Aufgabenstellung", role="canvas", timeout=120)
-            a.wait_quiet_after_sound(klick_ms, quiet_ms=300)
+            nach_der_marke(a)
         heard = a.stretches()
+        x = a.samples()
         s.screenshot("e2e_ton_zweite_runde")
+        # The mark: the last stretch of its pure tone that came before the click.
+        marken = marken_in(x, heard)
+        if not marken:
+            raise e2e.E2EError("the mark before the click was not heard (stretches %r)" % heard)
 
         aufnahmen = temp_recordings(s)
         frage = next((r for r in aufnahmen if r[3] in fragen), None)
         if frage is None:
             raise e2e.E2EError("no question among the temporary recordings %r" % [r[1] for r in aufnahmen])
-        vor_klick = [t for t in heard if t[0] < klick_ms]
+        vor_klick = [t for t in heard[:marken[-1]]]
         got, want = tonserver.require_heard(vor_klick, frage[2], "the question " + fragen[frage[3]])
         print("question %s: heard %d ms of %d ms" % (fragen[frage[3]], got, want))
 
@@ -69,7 +119,7 @@ def test(session):
         if not nach:
             raise e2e.E2EError("no recording was played after the click")
         wort = nach[0]  # the clicked card's word comes first
-        nach_klick = [t for t in heard if t[0] >= klick_ms]
+        nach_klick = heard[marken[-1] + 1:]
         if not nach_klick:
             raise e2e.E2EError("nothing heard after the click (stretches %r)" % heard)
         got, want = tonserver.require_heard(nach_klick[:1], wort[2], "the clicked word")

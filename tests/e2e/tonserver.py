@@ -152,11 +152,13 @@ def longest_sound_ms(path, gap=100):
 
 
 def require_heard(heard, path, what, gap=100):
-    """The longest of `heard` (stretches) must be at least nine tenths of the file's own sound."""
+    """The longest of `heard` (stretches) must be at least nine tenths of the file's own
+    sound. A short word may lose up to 60 ms at its soft edges to the 10 ms windows
+    and the level threshold, as heard through the sink; a cut word loses far more."""
     want = longest_sound_ms(path, gap)
     got = max((b - a for a, b in heard), default=0)
     if want <= 0:
         raise e2e.E2EError("%s: no sound in %s" % (what, path))
-    if got < 0.9 * want:
+    if got < min(0.9 * want, want - 60):
         raise e2e.E2EError("%s: heard %d ms of %d ms (stretches %r)" % (what, got, want, heard))
     return got, want
