@@ -103,26 +103,33 @@ bool TSpiel::NeueRunde() {
   }
 
   const int32_t n = static_cast<int32_t>(Spielfeld.size());
-  if (n == 0) {
-    // Nothing to ask for: the game cannot go on. It is not played through.
-    o.Laeuft = false;
-    Zielkarte = -1;
-    SetZustand(Zustand::SpielVorbei);
-    SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
-    DrawGame();
-    return false;
-  }
-  if (n >= 2) {
-    for (int swaps = 0; swaps < 101;) {
-      const int32_t a = CurrentRandom().Random(n);
-      const int32_t b = CurrentRandom().Random(n);
-      if (a == b) continue;
-      std::swap(Spielfeld[a], Spielfeld[b]);
-      ++swaps;
-    }
-  }
+  if (n == 0) return RundeOhneKarte();
+  SpielfeldMischen();
   Zielkarte = Spielfeld[CurrentRandom().Random(n)].KartenIndex;
   return true;
+}
+
+bool TSpiel::RundeOhneKarte() {
+  // Nothing to ask for: the game cannot go on. It is not played through.
+  SpielOptionen.Laeuft = false;
+  Zielkarte = -1;
+  PaarRunde.reset();
+  SetZustand(Zustand::SpielVorbei);
+  SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
+  DrawGame();
+  return false;
+}
+
+void TSpiel::SpielfeldMischen() {
+  const int32_t n = static_cast<int32_t>(Spielfeld.size());
+  if (n < 2) return;
+  for (int swaps = 0; swaps < 101;) {
+    const int32_t a = CurrentRandom().Random(n);
+    const int32_t b = CurrentRandom().Random(n);
+    if (a == b) continue;
+    std::swap(Spielfeld[a], Spielfeld[b]);
+    ++swaps;
+  }
 }
 
 bool TSpiel::NeuePaarRunde() {
@@ -154,24 +161,8 @@ bool TSpiel::NeuePaarRunde() {
   int32_t ziel = -1;
   for (const TKarte& c : Spielfeld)
     if (PaarRunde && c.BegriffNr == PaarRunde->Ziel) ziel = c.KartenIndex;
-  if (n == 0 || ziel < 0) {
-    o.Laeuft = false;
-    Zielkarte = -1;
-    PaarRunde.reset();
-    SetZustand(Zustand::SpielVorbei);
-    SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
-    DrawGame();
-    return false;
-  }
-  if (n >= 2) {
-    for (int swaps = 0; swaps < 101;) {
-      const int32_t a = CurrentRandom().Random(n);
-      const int32_t b = CurrentRandom().Random(n);
-      if (a == b) continue;
-      std::swap(Spielfeld[a], Spielfeld[b]);
-      ++swaps;
-    }
-  }
+  if (n == 0 || ziel < 0) return RundeOhneKarte();
+  SpielfeldMischen();
   Zielkarte = ziel;
   return true;
 }

@@ -220,6 +220,10 @@ class TSpiel {
   void DrawQuestion();
   void DrawBoard();
   void DrawPause();
+  // A round that found no card ends the game, not played through; always false.
+  bool RundeOhneKarte();
+  // Shuffles the board: 101 swaps of two different cards.
+  void SpielfeldMischen();
   void DrawBewertung();
   void BewertungZeigen();
   void BewertungSpeichern(TBewertung bewertung);
