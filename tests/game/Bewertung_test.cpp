@@ -201,17 +201,7 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   TSpiel& s = *u.spiel;
-  for (int i = 0; i < 400 && !s.BewertungWartet(); ++i) {
-    u.clock.AdvanceMs(30);
-    s.StateTimerTimer();
-    s.mediaTimerTimer();
-    s.ablaufTimerTimer();
-    if (s.GetZustand() == Zustand::WarteAufKlick) {
-      const auto [x, y] = u.Mitte(u.ZielIndex());
-      s.PaintBox1MouseDown(TMausTaste::Links, x, y);
-    }
-  }
-  ASSERT_TRUE(s.BewertungWartet());
+  ASSERT_TRUE(test::BisZurBewertung(u));
   EXPECT_EQ(s.Status(), "Wie wurde das Wort gesprochen?");
   const auto& k = s.BewertungKnoepfe();
   ASSERT_EQ(k.size(), 4u);

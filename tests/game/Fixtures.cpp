@@ -222,6 +222,21 @@ std::pair<int, int> SpielUmgebung::Mitte(int32_t i) const {
   return {(k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2};
 }
 
+bool BisZurBewertung(SpielUmgebung& u, int maxTicks) {
+  TSpiel& s = *u.spiel;
+  for (int i = 0; i < maxTicks && !s.BewertungWartet(); ++i) {
+    u.clock.AdvanceMs(30);
+    s.StateTimerTimer();
+    s.mediaTimerTimer();
+    s.ablaufTimerTimer();
+    if (s.GetZustand() == Zustand::WarteAufKlick) {
+      const auto [x, y] = u.Mitte(u.ZielIndex());
+      s.PaintBox1MouseDown(TMausTaste::Links, x, y);
+    }
+  }
+  return s.BewertungWartet();
+}
+
 std::string ArtefaktOrdner() {
   QDir().mkpath(WIMMELO_TEST_ARTEFACTS);
   return WIMMELO_TEST_ARTEFACTS;

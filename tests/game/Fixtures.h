@@ -116,6 +116,10 @@ class SpielUmgebung {
   std::unique_ptr<TSpiel> spiel;
 };
 
+// Runs the game's timers (30 ms a tick) until the rating board waits, clicking the
+// target whenever the board waits for a click; whether it waits after `maxTicks`.
+bool BisZurBewertung(SpielUmgebung& u, int maxTicks = 400);
+
 // Where tests leave pictures for a person to look at.
 std::string ArtefaktOrdner();
 

@@ -214,17 +214,7 @@ TEST_F(OwnRecordingCapture, TheRatingBoardRecordsTheAttempt) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   TSpiel& s = *u.spiel;
-  for (int i = 0; i < 400 && !s.BewertungWartet(); ++i) {
-    u.clock.AdvanceMs(30);
-    s.StateTimerTimer();
-    s.mediaTimerTimer();
-    s.ablaufTimerTimer();
-    if (s.GetZustand() == Zustand::WarteAufKlick) {
-      const auto [x, y] = u.Mitte(u.ZielIndex());
-      s.PaintBox1MouseDown(TMausTaste::Links, x, y);
-    }
-  }
-  ASSERT_TRUE(s.BewertungWartet());
+  ASSERT_TRUE(test::BisZurBewertung(u));
   ASSERT_TRUE(recorder.Geraet().Laeuft()) << recorder.Geraet().Fehler();
   std::vector<double> pegel;
   QObject::connect(&recorder, &TAusspracheRecorder::Pegel, [&](double db) { pegel.push_back(db); });
