@@ -12,22 +12,26 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wimmelo_e2e as e2e  # noqa: E402
 
 
+def open_recordings_at(s, word):
+    """First start, then the own-recordings window by the keyboard, searched for `word`."""
+    s.start()
+    s.wait_for(name="Weiter", role="push button", timeout=120).click()
+    s.wait_gone(name="Weiter", role="push button")
+    s.focus()
+    s.key("alt+x")
+    s.wait_for(name="Eigene Aufnahmen...", role="menu item", timeout=10).click()
+    suche = s.wait_for(name="Suchen", role="text", timeout=20)
+    suche.click()
+    s.type(word)
+    s.wait_for(name=word, timeout=10)
+
+
 def test(session):
     with session() as s:
         wav = os.path.join(s.home, "sonne_von_mir.wav")
         subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav,
                         "synth", "0.6", "sine", "440", "vol", "0.2", "pad", "0.3", "0.3"], check=True)
-        s.start()
-        s.wait_for(name="Weiter", role="push button", timeout=120).click()
-        s.wait_gone(name="Weiter", role="push button")
-
-        s.focus()
-        s.key("alt+x")
-        s.wait_for(name="Eigene Aufnahmen...", role="menu item", timeout=10).click()
-        suche = s.wait_for(name="Suchen", role="text", timeout=20)
-        suche.click()
-        s.type("Sonne")
-        s.wait_for(name="Sonne", timeout=10)
+        open_recordings_at(s, "Sonne")
         s.screenshot("e2e_eigene_aufnahmen_suche")
 
         s.wait_for(name="Weibliche Stimme, gefragt: Datei importieren", role="push button").click()

@@ -11,6 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wimmelo_e2e as e2e  # noqa: E402
 import tonserver  # noqa: E402
+from own_recordings_test import open_recordings_at  # noqa: E402
 
 ZEILE = "Weibliche Stimme, gefragt"
 
@@ -20,17 +21,7 @@ def test(session):
         wav = os.path.join(s.home, "sonne_von_mir.wav")
         subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav,
                         "synth", "1.5", "sine", "440", "vol", "0.2", "pad", "0.3", "0.3"], check=True)
-        s.start()
-        s.wait_for(name="Weiter", role="push button", timeout=120).click()
-        s.wait_gone(name="Weiter", role="push button")
-
-        s.focus()
-        s.key("alt+x")
-        s.wait_for(name="Eigene Aufnahmen...", role="menu item", timeout=10).click()
-        suche = s.wait_for(name="Suchen", role="text", timeout=20)
-        suche.click()
-        s.type("Sonne")
-        s.wait_for(name="Sonne", timeout=10)
+        open_recordings_at(s, "Sonne")
         s.wait_for(name=ZEILE + ": Datei importieren", role="push button").click()
         s.file_dialog("Aufnahme importieren", wav)
         s.wait_for(name="\u25CF eigene Aufnahme", role="label", timeout=30)
