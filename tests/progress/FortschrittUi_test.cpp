@@ -9,6 +9,7 @@
 #include <QLineSeries>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -269,9 +270,13 @@ TEST_F(FortschrittUi, AReportOfOnePageWithTableAndChart) {
     if (z.Laut == "sch" && z.Position == 1) b.ChartLaute = z.LautNrn;
   b.ChartTitel = "sch Anlaut";
   b.Erstellt = QDateTime(QDate(2025, 12, 26), QTime(10, 0));
-  const std::string pdf = Artefakt("fortschrittsbericht.pdf");
-  QFile::remove(QString::fromStdString(pdf));
+  // A folder of its own: other tests write their reports beside the artefacts too.
+  QTemporaryDir ordner;
+  ASSERT_TRUE(ordner.isValid());
+  const std::string pdf = ordner.filePath("fortschrittsbericht.pdf").toStdString();
   ASSERT_EQ(ExportiereBerichtPdf(b, pdf), "");
+  QFile::remove(QString::fromStdString(Artefakt("fortschrittsbericht.pdf")));
+  QFile::copy(QString::fromStdString(pdf), QString::fromStdString(Artefakt("fortschrittsbericht.pdf")));
   EXPECT_NE(Programm("pdfinfo", {QString::fromStdString(pdf)}).find("Pages:           1"), std::string::npos);
   const std::string text = Programm("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
   EXPECT_EQ(BerichtZeitraum(f), QString::fromUtf8("Zeitraum: 10.12.2025 bis 24.12.2025  ·  4 Spiele  ·  21 Züge"));
