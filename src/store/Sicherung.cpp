@@ -255,9 +255,10 @@ std::string FreierName(const std::filesystem::path& ordner, const std::string& v
     std::string name = vorsilbe;
     for (int i = 0; i < 6; ++i) name += zeichen[QRandomGenerator::global()->bounded(62)];
     std::error_code ec;
-    if (!std::filesystem::exists(ordner / U8Pfad(name), ec) && !std::filesystem::exists(ordner / U8Pfad(name + "-alt"), ec) &&
-        !std::filesystem::exists(ordner / U8Pfad(name + "-journal"), ec))
-      return name;
+    bool frei = true;
+    for (const char* endung : {"", "-alt", "-journal"})
+      frei = frei && !std::filesystem::exists(ordner / U8Pfad(name + endung), ec);
+    if (frei) return name;
   }
 }
 

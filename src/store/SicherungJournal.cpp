@@ -203,7 +203,7 @@ std::string LadenAbschliessen(const std::string& dbPfad, TLadeJournal j) {
     if (*v == j.Marke) {
       const std::string sql = "PRAGMA user_version=" + std::to_string(j.Version) + ";";
       if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        return std::string("Die Datenbank kann nicht geschrieben werden: ") + sqlite3_errmsg(db.get());
+        return "Die Datenbank kann nicht geschrieben werden.";
     }
   }
   LadeSchritt(9);

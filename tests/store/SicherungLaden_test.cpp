@@ -241,7 +241,8 @@ TEST_F(Laden, ASecondRestoreWhileOneRunsIsRefused) {
   ASSERT_TRUE(sperre);
   const TSicherungsErgebnis e = SicherungLaden(Pfad(), sicherung, 46003.0);
   EXPECT_FALSE(e.Ok);
-  EXPECT_EQ(e.Meldung, "Gerade l\xC3\xA4" "dt ein anderes Wimmelo eine Sicherung.\r\n\r\nEs wurde nichts ver\xC3\xA4ndert.");
+  EXPECT_EQ(e.Meldung,
+            "Gerade l\xC3\xA4" "dt ein anderes Wimmelo eine Sicherung.\r\n\r\nEs wurde nichts ver\xC3\xA4ndert.");
   EXPECT_EQ(Hash(Pfad()), vorher);
   EXPECT_EQ(Eintraege(Ordner()), (QStringList{"db.db", "db.db-laden.lock"}));
 }
@@ -268,6 +269,29 @@ TEST_F(Laden, ARestoreWhoseRecordingsCannotMoveInChangesNothing) {
   EXPECT_EQ(Hash(Pfad()), vorher);
   EXPECT_EQ(Eintraege(Ordner()), (QStringList{"Aussprache", "db.db"}));
   EXPECT_EQ(Hash(AufnahmenWurzel(Pfad())), QCryptographicHash::hash("keine Aufnahmen", QCryptographicHash::Sha256));
+}
+
+// When the start cannot tell whether the copy was committed (the database cannot be
+// read), it touches nothing, says so, and tries again at the next start.
+TEST_F(Laden, AStartThatCannotReadTheDatabaseLeavesTheRestoreForLater) {
+  Schreiben(Pfad(), QByteArray(4096, 'x'));
+  TLadeJournal j;
+  j.Phase = 2;
+  j.Kopie = "db_2025-12-12_000000.db";
+  j.Neu = ".wimmelo-aufnahmen-Ab12Cd";
+  j.Staging = ".wimmelo-sicherung-Ab12Cd";
+  j.Marke = 4711;
+  Schreiben(Ordner() + "/" + j.Neu + "/1/0123456789abcdef0123456789abcdef.mp3", "neu");
+  Schreiben(Ordner() + "/" + j.Kopie, "kopie");
+  ASSERT_TRUE(LadeJournalSchreiben(Pfad(), j));
+  const QStringList vorher = Eintraege(Ordner());
+  TDatenbank db;
+  db.OpenDatabase(Pfad());
+  ASSERT_FALSE(prompt_.Messages().empty());
+  EXPECT_NE(prompt_.Messages()[0].find("unterbrochen und l\xC3\xA4sst sich nicht zu Ende bringen"), std::string::npos)
+      << prompt_.Messages()[0];
+  EXPECT_EQ(Eintraege(Ordner()), vorher);
+  EXPECT_TRUE(LadeJournalLesen(Pfad()).has_value());
 }
 
 // The start goes only by journals a restore writes: one that names other files
@@ -396,8 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fremd{"textStattDaten", "update AUFNAHMEN_SICHERUNG set DATEN='ID3' where NAME='1/{0}';", true}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
-// A recording of a gigabyte is neither read into memory nor left in the database as
-// free pages: the restored file is as small as its rows.
+// A recording far larger than the recorder makes is neither read into memory nor
+// left in the database as free pages: the restored file is as small as its rows.
 TEST_F(LadenFeindlich, AHugeRecordingIsNeitherReadWholeNorLeftAsFreePages) {
   const std::string gross = home_.File("gross.wdb");
   ASSERT_TRUE(QFile::copy(QString::fromStdString(sicherung_), QString::fromStdString(gross)));
