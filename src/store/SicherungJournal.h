@@ -67,8 +67,11 @@ std::string UnterbrochenesLadenAbschliessenGesperrt(const std::string& dbPfad);
 // The file or folder's content (for a folder: its entries) is on the disk.
 void Synchronisieren(const std::string& pfad);
 
-// Tests end the process at a step: called with each step's number (1 to 9) as a
-// restore reaches it.
+// Tests end the process at a step: called with each step's number as a restore
+// reaches it. 1 journal written, 2 dated copy made, 3 tables staged and recordings
+// unpacked, 4 journal at the swap, 5 old recordings moved aside, 6 new ones in
+// place, 7 database copy committed, 8 journal at the end, 9 mark given back,
+// 10 leftovers removed (the journal goes last).
 void SetLadeSchrittHook(std::function<void(int)> hook);
 void LadeSchritt(int schritt);
 

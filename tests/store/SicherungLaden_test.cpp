@@ -133,10 +133,11 @@ TEST_P(LadenAbgebrochen, TheNextStartFindsTheOldOrTheNewStateWhole) {
     std::string fehler;
     ASSERT_TRUE(AufnahmenLoeschen(db, mia, fehler)) << fehler;
     const int32_t lena = db.InsertSpieler("Lena", "", "", "", "");
-    if (alteAufnahmen)
+    if (alteAufnahmen) {
       for (int i = 0; i < 3; ++i) Bewerten(db, lena, "lena " + QByteArray::number(i));
-    else
+    } else {
       ASSERT_TRUE(QDir(QString::fromStdString(AufnahmenWurzel(Pfad()))).removeRecursively());
+    }
     alt = Lesen(Pfad());
   }
   ASSERT_EQ(neu.Dateien.size(), 13u);
