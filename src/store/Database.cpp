@@ -15,6 +15,7 @@
 #include "common/Random.h"
 #include "store/Aussprache.h"
 #include "store/Schema.h"
+#include "store/SicherungJournal.h"
 #include "store/SqlText.h"
 
 namespace wimmelo {
@@ -52,6 +53,9 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   const QFileInfo file(QString::fromStdString(path));
   // A folder that cannot be created shows up as the errors of the statements below.
   if (!file.absoluteDir().exists()) QDir().mkpath(file.absolutePath());
+  // A restore that was killed half-way is finished or undone before anything reads the file.
+  const std::string laden = UnterbrochenesLadenAbschliessen(path);
+  if (!laden.empty()) CurrentPrompt().ShowMessage(laden);
   if (database_.Open(path) != 0) return;
   CreateMissingTables();
   // Without them (a read-only or locked file, a file without the tables) every

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <map>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "store/Aussprache.h"
 #include "store/RvSQLite.h"
 #include "store/Schema.h"
+#include "store/SicherungJournal.h"
 
 namespace wimmelo {
 namespace {
@@ -133,7 +136,10 @@ bool IstSicherungsName(const std::string& name) {
 std::string AufnahmenEinpacken(const std::string& dbPfad, sqlite3* dst) {
   std::error_code ec;
   const std::filesystem::path wurzel = U8Pfad(AufnahmenWurzel(dbPfad));
-  if (sqlite3_exec(dst, AufnahmenSicherung().Create, nullptr, nullptr, nullptr) != SQLITE_OK)
+  // An older build's restore that was killed could leave its table in the database;
+  // the recordings are the files.
+  if (sqlite3_exec(dst, "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG;", nullptr, nullptr, nullptr) != SQLITE_OK ||
+      sqlite3_exec(dst, AufnahmenSicherung().Create, nullptr, nullptr, nullptr) != SQLITE_OK)
     return "Die Aufnahmen k\xC3\xB6nnen nicht in die Sicherung geschrieben werden.";
   if (!std::filesystem::is_directory(wurzel, ec)) return "";
   sqlite3_stmt* raw = nullptr;
@@ -170,30 +176,47 @@ std::string AufnahmenEinpacken(const std::string& dbPfad, sqlite3* dst) {
   return "";
 }
 
-// Writes the recordings of the backup `src` into the new folder `ziel`; "" or why not.
+// Writes the recordings of the backup `src` into the new folder `ziel`, each synced
+// before the folder takes the place of the old one; "" or why not. Only a recording
+// that a rating of the backup names, in the folder of the rating's player, is taken:
+// any other file would never be shown nor deleted with its player. One longer than
+// the recorder makes is left in the file unread.
 std::string AufnahmenAuspacken(sqlite3* src, const std::filesystem::path& ziel) {
   std::error_code ec;
   std::filesystem::create_directories(ziel, ec);
   if (ec) return "Der Ordner f\xC3\xBCr die Aufnahmen kann nicht angelegt werden.";
   sqlite3_stmt* raw = nullptr;
-  // A backup without the table (of an older build) holds no recordings.
-  if (sqlite3_prepare_v2(src, "select NAME,DATEN from AUFNAHMEN_SICHERUNG;", -1, &raw, nullptr) != SQLITE_OK)
+  // A backup without the tables (of an older build) holds no recordings. length()
+  // and typeof() of a blob do not read it; length() of a text would count letters.
+  if (sqlite3_prepare_v2(src,
+                         "select R.NAME,R.DATEN from AUFNAHMEN_SICHERUNG R where typeof(R.DATEN)='blob' and "
+                         "length(R.DATEN) between 1 and ? and R.NAME in (select S.SPIELER_NR || '/' || A.AUFNAHME "
+                         "from AUSSPRACHE A join SPIELZUG Z on Z.SPIELZUG_NR=A.SPIELZUG_NR join SPIELE G on "
+                         "G.SPIELE_NR=Z.SPIELE_NR join SPIELER S on S.SPIELER_NR=G.SPIELER_NR);",
+                         -1, &raw, nullptr) != SQLITE_OK)
     return "";
   Statement st(raw);
+  sqlite3_bind_int64(st.get(), 1, kAufnahmeHoechstBytes);
+  std::set<std::filesystem::path> ordner{ziel};
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
     const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
     const std::string name(n ? n : "");
-    if (!IstSicherungsName(name)) return "Die Sicherung enth\xC3\xA4lt eine Aufnahme mit fremdem Namen.";
+    if (!IstSicherungsName(name)) continue;
     const auto* daten = static_cast<const char*>(sqlite3_column_blob(st.get(), 1));
     const int laenge = sqlite3_column_bytes(st.get(), 1);
     const std::filesystem::path pfad = ziel / U8Pfad(name);
     std::filesystem::create_directories(pfad.parent_path(), ec);
+    ordner.insert(pfad.parent_path());
     QFile f(QString::fromStdString(AusU8(pfad)));
-    if (ec || !f.open(QIODevice::NewOnly) || f.write(daten, laenge) != laenge)
+    if (ec || !f.open(QIODevice::NewOnly) || f.write(daten, laenge) != laenge || !f.flush())
       return "Eine Aufnahme der Sicherung kann nicht geschrieben werden.";
+    f.close();
+    Synchronisieren(AusU8(pfad));
   }
-  return rc == SQLITE_DONE ? "" : "Die Aufnahmen der Sicherung lassen sich nicht lesen.";
+  if (rc != SQLITE_DONE) return "Die Aufnahmen der Sicherung lassen sich nicht lesen.";
+  for (const std::filesystem::path& o : ordner) Synchronisieren(AusU8(o));
+  return "";
 }
 
 // The temporary name of a copy in progress; a copy that was killed leaves it
@@ -209,6 +232,56 @@ void ResteEntfernen(const std::string& ordner) {
   const QRegularExpression name(QStringLiteral("^\\.wimmelo-sicherung-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
   for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
     if (name.match(f.fileName()).hasMatch() && f.lastModified() < grenze) QFile::remove(f.absoluteFilePath());
+}
+
+int64_t Version(sqlite3* db) {
+  std::vector<std::string> v;
+  Spalte(db, "PRAGMA user_version;", v);
+  return v.empty() ? 0 : std::atoll(v[0].c_str());
+}
+
+// A mark for the restored database's header that neither it had before nor the backup has.
+int64_t NeueMarke(int64_t a, int64_t b) {
+  for (;;) {
+    const int64_t m = QRandomGenerator::global()->bounded(1, 0x7FFFFFFF);
+    if (m != a && m != b) return m;
+  }
+}
+
+// `vorsilbe` and six letters or digits, a name that nothing in `ordner` has.
+std::string FreierName(const std::filesystem::path& ordner, const std::string& vorsilbe) {
+  static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (;;) {
+    std::string name = vorsilbe;
+    for (int i = 0; i < 6; ++i) name += zeichen[QRandomGenerator::global()->bounded(62)];
+    std::error_code ec;
+    bool frei = true;
+    for (const char* endung : {"", "-alt", "-journal"})
+      frei = frei && !std::filesystem::exists(ordner / U8Pfad(name + endung), ec);
+    if (frei) return name;
+  }
+}
+
+// The backup's tables in the new file `ziel` as the database is to hold them: without
+// the recordings' table (they become files) and the pages it leaves free, out of WAL,
+// with `marke` in its header. "" or why not.
+std::string Bereitstellen(sqlite3* src, const std::string& ziel, int64_t marke) {
+  int status = 0;
+  Connection s = Oeffnen(ziel, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, status);
+  if (!s) return Fehlertext(status);
+  // Only read from until the restore ends: a kill loses nothing the next start needs.
+  sqlite3_exec(s.get(), "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  status = Kopieren(src, s.get());
+  if (status != SQLITE_OK) return Fehlertext(status);
+  // The copy takes over the backup's journal mode with its pages; a backup made in
+  // WAL mode would leave the program's database in it for good.
+  std::vector<std::string> modus;
+  Spalte(s.get(), "PRAGMA journal_mode=DELETE;", modus);
+  const std::string sql =
+      "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG; VACUUM; PRAGMA user_version=" + std::to_string(marke) + ";";
+  if (sqlite3_exec(s.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fehlertext(sqlite3_extended_errcode(s.get()));
+  return "";
 }
 
 // A copy of the database at dbPfad under `ziel`, through a temporary file beside it.
@@ -243,6 +316,7 @@ std::string Sichern(const std::string& dbPfad, const std::string& ziel) {
   std::filesystem::rename(std::filesystem::u8path(tmpPfad), std::filesystem::u8path(ziel), ec);
   if (ec) return "Die Sicherung kann nicht unter diesem Namen gespeichert werden: " + ec.message();
   tmp.setAutoRemove(false);
+  Synchronisieren(zielInfo.absolutePath().toStdString());
   return "";
 }
 
@@ -429,6 +503,23 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
     e.Meldung = grund + nichts;
     return e;
   }
+  const std::string keinJournal = "Die Sicherung konnte nicht geladen werden. Im Ordner der Datenbank kann nicht "
+                                  "geschrieben werden.";
+  bool belegt = false;
+  const auto sperre = LadeSperre(dbPfad, &belegt);
+  if (!sperre) {
+    e.Meldung = (belegt ? std::string("Gerade lädt ein anderes Wimmelo eine Sicherung.") : keinJournal) + nichts;
+    return e;
+  }
+  // A restore that was killed and not put right since goes first: one journal at a time.
+  if (LadeJournalDa(dbPfad)) {
+    const std::string vorher = UnterbrochenesLadenAbschliessenGesperrt(dbPfad);
+    if (offen && offen->IsOpen()) offen->Exec("select count(*) from sqlite_master;");
+    if (LadeJournalDa(dbPfad)) {
+      e.Meldung = vorher + nichts;
+      return e;
+    }
+  }
 
   std::string kopie = DatierteKopieName(dbPfad, jetzt);
   for (int n = 2; QFileInfo::exists(QString::fromStdString(kopie)); ++n) {
@@ -438,74 +529,68 @@ TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string&
             .filePath(k.completeBaseName() + "_" + QString::number(n) + (k.suffix().isEmpty() ? "" : "." + k.suffix()))
             .toStdString();
   }
-  std::string fehler = Sichern(dbPfad, kopie);
-  if (!fehler.empty()) {
-    e.Meldung = "Die bisherige Datenbank konnte nicht aufgehoben werden. " + fehler + nichts;
-    return e;
-  }
-
   int status = 0;
   Connection src = Oeffnen(quelle, SQLITE_OPEN_READONLY, status);
-  // The backup's recordings first, into a folder of their own: when that fails,
-  // neither the database nor the recordings have changed.
-  const std::filesystem::path wurzel = U8Pfad(AufnahmenWurzel(dbPfad));
-  QTemporaryDir neu(QString::fromStdString(AusU8(wurzel.parent_path() / ".wimmelo-aufnahmen-XXXXXX")));
-  if (src) {
-    fehler = neu.isValid() ? AufnahmenAuspacken(src.get(), U8Pfad(neu.path().toStdString()))
-                           : std::string("Der Ordner f\xC3\xBCr die Aufnahmen kann nicht angelegt werden.");
-    if (!fehler.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(U8Pfad(kopie), ec);
-      e.Meldung = "Die Sicherung konnte nicht geladen werden. " + fehler + nichts;
-      return e;
-    }
-  }
-  Connection dst = src ? Oeffnen(dbPfad, SQLITE_OPEN_READWRITE, status) : Connection();
-  if (src && dst) status = Kopieren(src.get(), dst.get());
-  if (src && dst && status == SQLITE_OK) {
-    // The copy takes over the backup's journal mode with its pages; a backup made
-    // in WAL mode would leave the program's database in it for good.
-    std::vector<std::string> modus;
-    Spalte(dst.get(), "PRAGMA journal_mode;", modus);
-    if (!modus.empty() && modus[0] == "wal") {
-      modus.clear();
-      Spalte(dst.get(), "PRAGMA journal_mode=DELETE;", modus);
-    }
-  }
-  if (!src || !dst || status != SQLITE_OK) {
-    // The library wrote nothing (its copy is one transaction); the dated copy goes too.
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::u8path(kopie), ec);
+  if (!src) {
     e.Meldung = "Die Sicherung konnte nicht geladen werden. " + Fehlertext(status) + nichts;
     return e;
   }
-  // The recordings came out of the file above; the program's database holds none.
-  sqlite3_exec(dst.get(), "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG;", nullptr, nullptr, nullptr);
+  const std::filesystem::path ordner = U8Pfad(dbPfad).parent_path();
+  TLadeJournal j;
+  j.Kopie = AusU8(U8Pfad(kopie).filename());
+  j.Neu = FreierName(ordner, ".wimmelo-aufnahmen-");
+  j.Staging = FreierName(ordner, kTempPrefix);
+  j.Version = Version(src.get());
   {
-    // The new folder takes the old one's place; the old recordings are in the dated copy.
-    std::error_code ec;
-    const std::filesystem::path alt = U8Pfad(neu.path().toStdString() + "-alt");
-    const bool hatteAlte = std::filesystem::is_directory(wurzel, ec);
-    ec.clear();
-    if (hatteAlte) std::filesystem::rename(wurzel, alt, ec);
-    if (!ec) std::filesystem::rename(U8Pfad(neu.path().toStdString()), wurzel, ec);
-    if (ec) {
-      std::error_code egal;
-      if (hatteAlte && !std::filesystem::exists(wurzel, egal)) std::filesystem::rename(alt, wurzel, egal);
-      // Ratings without their recordings would be half a restore: the database goes back.
-      Connection zurueck = Oeffnen(kopie, SQLITE_OPEN_READONLY, status);
-      if (zurueck) Kopieren(zurueck.get(), dst.get());
-      sqlite3_exec(dst.get(), "DROP TABLE IF EXISTS AUFNAHMEN_SICHERUNG;", nullptr, nullptr, nullptr);
-      if (offen && offen->IsOpen()) offen->Exec("select count(*) from sqlite_master;");
-      std::filesystem::remove(U8Pfad(kopie), egal);
-      e.Meldung = "Die Aufnahmen der Sicherung konnten nicht übernommen werden: " + ec.message() + nichts;
-      return e;
-    }
-    std::filesystem::remove_all(alt, ec);
+    Connection alt = Oeffnen(dbPfad, SQLITE_OPEN_READONLY, status);
+    j.Marke = NeueMarke(j.Version, alt ? Version(alt.get()) : 0);
   }
+  if (!LadeJournalSchreiben(dbPfad, j)) {
+    e.Meldung = keinJournal + nichts;
+    return e;
+  }
+  LadeSchritt(1);
+  // Until the copy below is committed, every failure takes back what was made.
+  const auto abbrechen = [&](const std::string& warum) {
+    LadenZuruecknehmen(dbPfad, j);
+    e.Meldung = warum + nichts;
+    return e;
+  };
+
+  std::string fehler = Sichern(dbPfad, kopie);
+  if (!fehler.empty()) return abbrechen("Die bisherige Datenbank konnte nicht aufgehoben werden. " + fehler);
+  LadeSchritt(2);
+  // The backup's tables as the database will hold them, and its recordings as files,
+  // both beside the database: when either fails, nothing has changed.
+  const std::string staging = AusU8(ordner / U8Pfad(j.Staging));
+  fehler = Bereitstellen(src.get(), staging, j.Marke);
+  if (fehler.empty()) fehler = AufnahmenAuspacken(src.get(), ordner / U8Pfad(j.Neu));
+  src.reset();
+  if (!fehler.empty()) return abbrechen("Die Sicherung konnte nicht geladen werden. " + fehler);
+  LadeSchritt(3);
+
+  std::error_code ec;
+  j.Phase = 2;
+  j.HatteAlte = std::filesystem::is_directory(U8Pfad(AufnahmenWurzel(dbPfad)), ec);
+  if (!LadeJournalSchreiben(dbPfad, j)) return abbrechen(keinJournal);
+  LadeSchritt(4);
+  // The new folder takes the old one's place; the old recordings are in the dated copy.
+  fehler = AufnahmenOrdnerTauschen(dbPfad, j);
+  if (!fehler.empty()) return abbrechen("Die Aufnahmen der Sicherung konnten nicht übernommen werden: " + fehler);
+  {
+    Connection bereit = Oeffnen(staging, SQLITE_OPEN_READONLY, status);
+    Connection dst = bereit ? Oeffnen(dbPfad, SQLITE_OPEN_READWRITE, status) : Connection();
+    if (dst) status = Kopieren(bereit.get(), dst.get());
+    // The library's copy is one transaction; the mark tells whether it was committed.
+    if ((!dst || status != SQLITE_OK) && !LadenEingetragen(dbPfad, j).value_or(false))
+      return abbrechen("Die Sicherung konnte nicht geladen werden. " + Fehlertext(status ? status : SQLITE_ERROR));
+  }
+  LadeSchritt(7);
   // The wrapper's statements do not prepare themselves again after a change of the
   // schema; one statement of the library's own execution does that for them.
   if (offen && offen->IsOpen()) offen->Exec("select count(*) from sqlite_master;");
+  // The restore is whole now; what this leaves undone, the next start does.
+  LadenAbschliessen(dbPfad, j);
   e.Ok = true;
   e.KopiePfad = kopie;
   e.Meldung = "Die Sicherung wurde geladen.\r\n\r\nDie bisherige Datenbank liegt als Kopie hier:\r\n" + kopie;

@@ -5,12 +5,19 @@
 // its own, so it is consistent even while the program writes moves: it holds
 // every committed move. A restore first checks the chosen file (integrity check,
 // exactly the program's tables, columns and indexes, nothing else), keeps the current database as a dated copy
-// beside it, and then copies the file's content into the current database inside
-// one transaction of the library: it happens whole or not at all. Paths are UTF-8;
-// messages are German UTF-8 sentences.
+// beside it, unpacks the recordings and stages the tables beside it, swaps the
+// recordings' folders and then copies the staged tables into the current database
+// inside one transaction of the library. A journal (SicherungJournal.h) makes the
+// whole of it happen or not at all, also when the program is killed on the way.
+// Paths are UTF-8; messages are German UTF-8 sentences.
+#include <cstdint>
 #include <string>
 
 namespace wimmelo {
+
+// The most a restore takes of one recording: the recorder's longest, six seconds
+// of 64 kbit/s MP3 (48,000 bytes), twice over for the frames around it.
+inline constexpr int64_t kAufnahmeHoechstBytes = 2 * 6 * 64000 / 8;
 
 class TRvSQLite;
 
@@ -35,6 +42,9 @@ TSicherungsErgebnis SicherungSpeichern(const std::string& dbPfad, const std::str
 // Replaces the content of the database at `dbPfad` by that of `quelle` after the
 // checks above. `jetzt` (a day number) names the copy of the previous database:
 // "db_2026-03-12_140533.db" beside it. Nothing changes when a check or a step fails.
+// Of the backup's recordings only those that its ratings name, in their player's
+// folder, each within kAufnahmeHoechstBytes, become files; the database keeps none
+// of them, nor the room they took.
 // `offen`, the program's connection to dbPfad if any, reads the new tables afterwards
 // without reporting that they changed beneath it.
 TSicherungsErgebnis SicherungLaden(const std::string& dbPfad, const std::string& quelle, double jetzt,

@@ -410,8 +410,9 @@ TEST_F(Sicherung, RecordingsTravelWithTheirRatingsAndAFailedRestoreChangesNothin
   {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(kaputt.c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "insert into AUFNAHMEN_SICHERUNG(NAME,DATEN) values('1/../../x.mp3',x'00');", nullptr, nullptr,
-                 nullptr);
+    // A second recording under the name of the first.
+    sqlite3_exec(db, "insert into AUFNAHMEN_SICHERUNG(NAME,DATEN) select NAME,x'00' from AUFNAHMEN_SICHERUNG;", nullptr,
+                 nullptr, nullptr);
     sqlite3_close(db);
   }
   const QByteArray vorher = Hash(Pfad());
