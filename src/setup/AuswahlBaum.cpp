@@ -170,25 +170,37 @@ aoi TAuswahlBaum::GetSelectedLaute() const {
   return out;
 }
 
-aoi TAuswahlBaum::GetSelectedBegriffe() const {
-  aoi out;
-  std::set<int32_t> seen;
+namespace {
+
+int32_t ParentLaut(const TAuswahlKnoten* n) {
+  const TAuswahlKnoten* p = n->Parent;
+  return p && p->Daten ? p->Daten->LautNr : 0;
+}
+
+}  // namespace
+
+std::vector<std::pair<int32_t, int32_t>> TAuswahlBaum::GewaehlteBegriffe() const {
+  // A term ticked under two sound entries is kept under both, so that a restore
+  // ticks it in both places again.
+  std::vector<std::pair<int32_t, int32_t>> out;
+  std::set<std::pair<int32_t, int32_t>> seen;
   for (const TAuswahlKnoten* n : alle_) {
     if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
-    if (seen.insert(n->Daten->BegriffNr).second) out.push_back(n->Daten->BegriffNr);
+    const std::pair<int32_t, int32_t> paar{n->Daten->BegriffNr, ParentLaut(n)};
+    if (seen.insert(paar).second) out.push_back(paar);
   }
+  return out;
+}
+
+aoi TAuswahlBaum::GetSelectedBegriffe() const {
+  aoi out;
+  for (const auto& [begriff, laut] : GewaehlteBegriffe()) out.push_back(begriff);
   return out;
 }
 
 aoi TAuswahlBaum::GetSelectedParentLaute() const {
   aoi out;
-  std::set<int32_t> seen;
-  for (const TAuswahlKnoten* n : alle_) {
-    if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
-    if (!seen.insert(n->Daten->BegriffNr).second) continue;
-    const TAuswahlKnoten* p = n->Parent;
-    out.push_back(p && p->Daten ? p->Daten->LautNr : 0);
-  }
+  for (const auto& [begriff, laut] : GewaehlteBegriffe()) out.push_back(laut);
   return out;
 }
 
@@ -199,14 +211,30 @@ TKontraste TAuswahlBaum::GetSelectedKontraste() const {
   return out;
 }
 
+bool TAuswahlBaum::NummerDarunter(const TAuswahlKnoten* node, int32_t lautNr) {
+  for (const auto& k : node->Kinder)
+    if ((k->Daten && k->Daten->LautNr == lautNr) || NummerDarunter(k.get(), lautNr)) return true;
+  return false;
+}
+
 void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute,
                                     const TKontraste& kontraste) {
   AlleAbwaehlen();
   // The two lists are written together; a hand-edited pair of different length is
   // read only as far as both go.
   const std::size_t paare = std::min(begriffe.size(), parentLaute.size());
+  const std::set<int32_t> gewaehlteLaute(laute.begin(), laute.end());
   for (TAuswahlKnoten* n : alle_) {
-    if (!n->Daten || !n->Kinder.empty()) continue;
+    if (!n->Daten) continue;
+    if (!n->Kinder.empty()) {
+      // A sound entry ticked whole comes back whole, with the terms it has now. Its
+      // number is not enough where a node below bears the same one (a sound text's
+      // node takes the number of one of its positions): there the terms decide.
+      if (n->Daten->LautNr != 0 && gewaehlteLaute.count(n->Daten->LautNr) &&
+          !NummerDarunter(n, n->Daten->LautNr))
+        CheckNode(n);
+      continue;
+    }
     const TAuswahl& d = *n->Daten;
     if (d.Kontrast && std::find(kontraste.begin(), kontraste.end(), *d.Kontrast) != kontraste.end()) CheckNode(n);
     if (d.LautNr != 0) {

@@ -74,6 +74,11 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
     if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());
     KnoepfeSetzen();
   });
+  // The tree now holds that player's own choice, no longer the list.
+  connect(&dialog_, &TformNeuesSpiel::SpielerAuswahlGeladen, this, [this] {
+    cbUebungsliste->setCurrentIndex(0);
+    KnoepfeSetzen();
+  });
   connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
   connect(btnUmbenennen, &QPushButton::clicked, this, &TUebungslistenLeiste::UmbenennenClick);
   connect(btnLoeschen, &QPushButton::clicked, this, &TUebungslistenLeiste::LoeschenClick);
