@@ -512,6 +512,44 @@ TEST_F(FormNeuesSpielTest, ChangingThePlayerLeavesNoListNamedThatIsNotLoaded) {
   EXPECT_EQ(Item("Konsonantenverbindungen/bl  (2)/bl Anlaut (2)")->checkState(0), Qt::Unchecked);
 }
 
+// Lists from a restored backup named by a BLOB, with a NUL, or "(keine)": each
+// shows as what it is, is ticked when chosen, and is gone once deletion is confirmed.
+TEST_F(FormNeuesSpielTest, PracticeListsWithStrangeNamesShowLoadAndDelete) {
+  for (const char* name : {"cast('blobname' as blob)", "'nul' || char(0) || 'x'", "'(keine)'"})
+    ASSERT_EQ(u.db.Database().Exec(std::string("insert into UEBUNGSLISTEN(NAME,ART,NR,TEXT) values(") + name +
+                                   ",4,0,'Konsonantenverbindungen');"),
+              0);
+  auto zeilen = [&] {
+    u.db.Database().Query("select count(*) ANZ from UEBUNGSLISTEN;");
+    return std::stoi(u.db.Database().FieldByName(1, "ANZ"));
+  };
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  QStringList namen;
+  for (int i = 0; i < leiste->cbUebungsliste->count(); ++i) namen << leiste->cbUebungsliste->itemText(i);
+  EXPECT_EQ(namen, (QStringList{"(keine)", "„(keine)“", "blobname", "nul\uFFFDx"}));
+  leiste->cbUebungsliste->setCurrentIndex(3);
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsliste_fremde_namen");
+  for (int mal = 3; mal > 0; --mal) {
+    SCOPED_TRACE(mal);
+    leiste->cbUebungsliste->setCurrentIndex(1);
+    const QString text = leiste->cbUebungsliste->currentText();
+    emit leiste->cbUebungsliste->activated(1);
+    EXPECT_EQ(Item("Konsonantenverbindungen")->checkState(0), Qt::Checked) << text.toStdString();
+    EXPECT_TRUE(u.prompt.Messages().empty());
+    u.prompt.Clear();
+    u.prompt.Answer(0);
+    leiste->btnLoeschen->click();
+    ASSERT_EQ(u.prompt.Calls().size(), 1u);
+    EXPECT_EQ(QString::fromStdString(u.prompt.Calls()[0].text), "Soll die Übungsliste \"" + text + "\" gelöscht werden?");
+    EXPECT_EQ(zeilen(), mal - 1);
+    EXPECT_EQ(leiste->cbUebungsliste->count(), mal);
+    EXPECT_EQ(leiste->cbUebungsliste->findText(text), -1);
+    u.prompt.Clear();
+    form->Baum().AlleAbwaehlen();
+  }
+}
+
 TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
   TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
   Oeffnen();
