@@ -524,6 +524,8 @@ void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   database_.Exec("delete from SPIELAUSWAHL where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );",
                  {nr});
   database_.Exec(
+      "delete from SPIELAUSWAHLKONTRAST where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );", {nr});
+  database_.Exec(
       "delete from AUSSPRACHE where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
       {nr});

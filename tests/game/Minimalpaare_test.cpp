@@ -274,6 +274,12 @@ TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsIt
   ASSERT_EQ(u.db.Database().RowCount(), 10);
   for (int r = 1; r <= 10; ++r) EXPECT_EQ(std::stoi(u.db.Database().FieldByName(r, "PARTNER")), partner[r - 1]);
   EXPECT_EQ(u.db.Database().FieldByName(1, "SOLLBEGRIFF"), std::to_string(partner[0]));
+  // The game keeps the contrasts it was started with.
+  u.db.Database().Query("select PROZESS, KONTRAST from SPIELAUSWAHLKONTRAST where SPIELE_NR=" +
+                        std::to_string(spiel) + " order by SPIELAUSWAHLKONTRAST_NR;");
+  ASSERT_EQ(u.db.Database().RowCount(), 2);
+  EXPECT_EQ(u.db.Database().FieldByName(1, "PROZESS"), "Eins");
+  EXPECT_EQ(u.db.Database().FieldByName(2, "KONTRAST"), "c \x96 d");
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
 }
 
@@ -288,6 +294,8 @@ TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
   u.spiel->KarteAnklicken(0);
   u.spiel->KlickAuswerten();
   u.db.Database().Query("select count(*) ANZ from SPIELZUGKONTRAST;");
+  EXPECT_EQ(u.db.Database().FieldByName(1, "ANZ"), "0");
+  u.db.Database().Query("select count(*) ANZ from SPIELAUSWAHLKONTRAST;");
   EXPECT_EQ(u.db.Database().FieldByName(1, "ANZ"), "0");
 }
 

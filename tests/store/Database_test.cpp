@@ -72,9 +72,9 @@ TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndAllTables) {
   const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS", "SPIELAUSWAHL",
-                                             "SPIELE", "SPIELER", "SPIELZUG", "SPIELZUGKONTRAST", "UEBUNGSLISTEN",
-                                             "XBEGRIFFELAUTE"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS",
+                                             "SPIELAUSWAHL", "SPIELAUSWAHLKONTRAST", "SPIELE", "SPIELER", "SPIELZUG",
+                                             "SPIELZUGKONTRAST", "UEBUNGSLISTEN", "XBEGRIFFELAUTE"}));
   EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
   // Only the lookup indexes, one column each.
   const auto indexes = raw.Rows("select name from sqlite_master where type='index' and sql is not null order by name");
