@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 #include <tuple>
 
 #include "common/Cp1252.h"
@@ -10,6 +11,18 @@
 
 namespace wimmelo {
 
+namespace {
+
+bool IstLeerOderKommentar(std::string_view zeile) {
+  for (const char c : zeile) {
+    if (static_cast<unsigned char>(c) <= ' ') continue;  // what TrimAnsi takes away
+    return c == '#';
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t LiesPaarTabelle(const std::string& bytes, std::vector<TPaarZeile>& out) {
   out.clear();
   int32_t beschaedigt = 0;
@@ -17,9 +30,16 @@ int32_t LiesPaarTabelle(const std::string& bytes, std::vector<TPaarZeile>& out) 
   while (anfang <= bytes.size()) {
     size_t ende = bytes.find('\n', anfang);
     if (ende == std::string::npos) ende = bytes.size();
-    std::string zeile = TrimAnsi(bytes.substr(anfang, ende - anfang));
+    const std::string_view roh(bytes.data() + anfang, ende - anfang);
     anfang = ende + 1;
-    if (zeile.empty() || zeile[0] == '#') continue;
+    if (IstLeerOderKommentar(roh)) continue;
+    // Checked before anything is copied: a pack's table is outside input, and one
+    // endless line or a million pairs would be held and written at every start.
+    if (roh.size() > kPaarZeileHoechstens || out.size() >= kPaareJeTabelleHoechstens) {
+      ++beschaedigt;
+      continue;
+    }
+    const std::string zeile = TrimAnsi(roh);
     std::vector<std::string> spalten;
     size_t s = 0;
     for (;;) {

@@ -2,6 +2,7 @@
 // Minimal pairs: the table a pack carries ("minimalpaare.txt" at its top level,
 // Windows-1252, one pair a line: word A|word B|contrast|process), its resolution
 // against the terms of this start-up, and the draw of a contrast game's boards.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,8 +24,15 @@ struct TPaarZeile {
   std::string WortA, WortB, Kontrast, Prozess;  // Windows-1252, trimmed
 };
 
+// Bounds of one table: a line of four columns fits well within the first (the
+// columns are stored with at most 64, 64, 60 and 100 characters); a pack of pairs
+// for practice has hundreds, not thousands.
+inline constexpr size_t kPaarZeileHoechstens = 512;
+inline constexpr size_t kPaareJeTabelleHoechstens = 5000;
+
 // The lines of a table; blank lines and lines starting with '#' are skipped.
-// Returns the number of damaged lines (not four filled columns), which are left out.
+// Returns the number of lines left out: damaged ones (not four filled columns, or
+// longer than kPaarZeileHoechstens) and those past the first kPaareJeTabelleHoechstens pairs.
 int32_t LiesPaarTabelle(const std::string& bytes, std::vector<TPaarZeile>& out);
 // The bytes of the pack's table, or nullopt when it carries none.
 std::optional<std::string> PaarTabelleAus(const TBildeck& bildeck);

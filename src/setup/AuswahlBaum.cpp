@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "common/Helpers.h"
 #include "store/Database.h"
@@ -64,6 +65,12 @@ void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moegl
     }
   };
 
+  // The entries of each text in their order, found at once for each sum line: a
+  // pack may declare any number of sounds, and the tree is built at every opening.
+  std::unordered_map<std::string, std::vector<const TLautAuswahl*>> jeText;
+  for (const TLautAuswahl& m : moeglichkeiten) jeText[m.Laut].push_back(&m);
+  const std::vector<const TLautAuswahl*> keine;
+
   for (const TLautAuswahl& s : summen) {
     TAuswahlKnoten* parent = nullptr;
     if (s.Typ == 1) parent = laute;
@@ -72,8 +79,9 @@ void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moegl
     TAuswahl sd;
     sd.LautNr = s.LautNr;
     TAuswahlKnoten* sNode = Neu(parent, Beschriftung(s.Laut, 0, s.Anzahl), sd);
-    for (const TLautAuswahl& m : moeglichkeiten) {
-      if (m.Laut != s.Laut) continue;
+    const auto gleich = jeText.find(s.Laut);
+    for (const TLautAuswahl* eintrag : gleich == jeText.end() ? keine : gleich->second) {
+      const TLautAuswahl& m = *eintrag;
       if (m.Position != 0) {
         TAuswahl md;
         md.LautNr = m.LautNr;
@@ -86,12 +94,11 @@ void TAuswahlBaum::Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moegl
   }
   if (!kontraste.empty()) {
     TAuswahlKnoten* paare = Neu(nullptr, "Minimalpaare", std::nullopt);
-    std::vector<std::pair<std::string, TAuswahlKnoten*>> prozesse;
+    // Looked up, not searched: a pack's table may name as many processes as pairs.
+    std::unordered_map<std::string, TAuswahlKnoten*> prozesse;
     for (const TKontrast& k : kontraste) {
-      TAuswahlKnoten* prozess = nullptr;
-      for (auto& [name, node] : prozesse)
-        if (name == k.Prozess) prozess = node;
-      if (!prozess) prozesse.emplace_back(k.Prozess, prozess = Neu(paare, k.Prozess, std::nullopt));
+      TAuswahlKnoten*& prozess = prozesse[k.Prozess];
+      if (!prozess) prozess = Neu(paare, k.Prozess, std::nullopt);
       TAuswahl d;
       d.Kontrast = k;
       Neu(prozess, k.Kontrast + "  (" + std::to_string(k.Paare) + ")", d);
@@ -170,25 +177,37 @@ aoi TAuswahlBaum::GetSelectedLaute() const {
   return out;
 }
 
-aoi TAuswahlBaum::GetSelectedBegriffe() const {
-  aoi out;
-  std::set<int32_t> seen;
+namespace {
+
+int32_t ParentLaut(const TAuswahlKnoten* n) {
+  const TAuswahlKnoten* p = n->Parent;
+  return p && p->Daten ? p->Daten->LautNr : 0;
+}
+
+}  // namespace
+
+std::vector<std::pair<int32_t, int32_t>> TAuswahlBaum::GewaehlteBegriffe() const {
+  // A term ticked under two sound entries is kept under both, so that a restore
+  // ticks it in both places again.
+  std::vector<std::pair<int32_t, int32_t>> out;
+  std::set<std::pair<int32_t, int32_t>> seen;
   for (const TAuswahlKnoten* n : alle_) {
     if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
-    if (seen.insert(n->Daten->BegriffNr).second) out.push_back(n->Daten->BegriffNr);
+    const std::pair<int32_t, int32_t> paar{n->Daten->BegriffNr, ParentLaut(n)};
+    if (seen.insert(paar).second) out.push_back(paar);
   }
+  return out;
+}
+
+aoi TAuswahlBaum::GetSelectedBegriffe() const {
+  aoi out;
+  for (const auto& [begriff, laut] : GewaehlteBegriffe()) out.push_back(begriff);
   return out;
 }
 
 aoi TAuswahlBaum::GetSelectedParentLaute() const {
   aoi out;
-  std::set<int32_t> seen;
-  for (const TAuswahlKnoten* n : alle_) {
-    if (n->Zustand != TKnotenZustand::Gewaehlt || !n->IstBegriff()) continue;
-    if (!seen.insert(n->Daten->BegriffNr).second) continue;
-    const TAuswahlKnoten* p = n->Parent;
-    out.push_back(p && p->Daten ? p->Daten->LautNr : 0);
-  }
+  for (const auto& [begriff, laut] : GewaehlteBegriffe()) out.push_back(laut);
   return out;
 }
 
@@ -199,16 +218,34 @@ TKontraste TAuswahlBaum::GetSelectedKontraste() const {
   return out;
 }
 
+bool TAuswahlBaum::NummerDarunter(const TAuswahlKnoten* node, int32_t lautNr) {
+  for (const auto& k : node->Kinder)
+    if ((k->Daten && k->Daten->LautNr == lautNr) || NummerDarunter(k.get(), lautNr)) return true;
+  return false;
+}
+
 void TAuswahlBaum::Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute,
                                     const TKontraste& kontraste) {
   AlleAbwaehlen();
   // The two lists are written together; a hand-edited pair of different length is
   // read only as far as both go.
   const std::size_t paare = std::min(begriffe.size(), parentLaute.size());
+  const std::set<int32_t> gewaehlteLaute(laute.begin(), laute.end());
+  std::set<std::pair<std::string, std::string>> gewaehltePaare;
+  for (const TKontrast& k : kontraste) gewaehltePaare.emplace(k.Prozess, k.Kontrast);
   for (TAuswahlKnoten* n : alle_) {
-    if (!n->Daten || !n->Kinder.empty()) continue;
+    if (!n->Daten) continue;
+    if (!n->Kinder.empty()) {
+      // A sound entry ticked whole comes back whole, with the terms it has now. Its
+      // number is not enough where a node below bears the same one (a sound text's
+      // node takes the number of one of its positions): there the terms decide.
+      if (n->Daten->LautNr != 0 && gewaehlteLaute.count(n->Daten->LautNr) &&
+          !NummerDarunter(n, n->Daten->LautNr))
+        CheckNode(n);
+      continue;
+    }
     const TAuswahl& d = *n->Daten;
-    if (d.Kontrast && std::find(kontraste.begin(), kontraste.end(), *d.Kontrast) != kontraste.end()) CheckNode(n);
+    if (d.Kontrast && gewaehltePaare.count({d.Kontrast->Prozess, d.Kontrast->Kontrast})) CheckNode(n);
     if (d.LautNr != 0) {
       for (int32_t l : laute)
         if (l == d.LautNr) CheckNode(n);

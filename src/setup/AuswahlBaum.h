@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/DbRecords.h"
@@ -67,18 +68,22 @@ class TAuswahlBaum {
   void CheckNode(TAuswahlKnoten* node);
   void AlleAbwaehlen();
 
-  // Nodes in state 2, in tree order: their sound numbers / term numbers, each once;
-  // and for each taken term the sound number of its parent node (0 when it has none).
+  // Nodes in state 2, in tree order: their sound numbers, each once; the numbers of
+  // the term nodes, each once per sound node it is ticked under (so a term may come
+  // twice); and, parallel to those, the sound number of each term's parent node (0
+  // when it has none).
   aoi GetSelectedLaute() const;
   aoi GetSelectedBegriffe() const;
   aoi GetSelectedParentLaute() const;
   // Contrast nodes in state 2, in tree order.
   TKontraste GetSelectedKontraste() const;
 
-  // Sets every node to 1, then ticks the leaves that the stored lists name: a sound
-  // leaf whose number is in `laute`; a term leaf at each position k of `begriffe`
-  // that holds its number, when `parentLaute` has an element k equal to the parent's
-  // sound number. Positions beyond the shorter of the two lists are not read.
+  // Sets every node to 1, then ticks what the stored lists name: a sound node whose
+  // number is in `laute`, with all its descendants, unless a node below it has the
+  // same number (then its state follows from those below); a term leaf at each
+  // position k of `begriffe` that holds its number, when `parentLaute` has an element
+  // k equal to the parent's sound number. Positions beyond the shorter of the two
+  // lists are not read.
   // Contrast nodes are ticked when `kontraste` names them.
   void Wiederherstellen(const aoi& laute, const aoi& begriffe, const aoi& parentLaute, const TKontraste& kontraste = {});
 
@@ -93,6 +98,10 @@ class TAuswahlBaum {
   void Fuellen(const ALautAuswahl& summen, const ALautAuswahl& moeglichkeiten, const BegriffeZuLaut& begriffe,
                const TKontraste& kontraste);
   void Nummerieren();
+  // The ticked terms with their parent's sound number, each pair once, in tree order.
+  std::vector<std::pair<int32_t, int32_t>> GewaehlteBegriffe() const;
+  // Whether a node below `node` carries sound number `lautNr`.
+  static bool NummerDarunter(const TAuswahlKnoten* node, int32_t lautNr);
 
   std::vector<std::unique_ptr<TAuswahlKnoten>> wurzeln_;
   std::vector<TAuswahlKnoten*> alle_;

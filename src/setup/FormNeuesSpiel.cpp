@@ -451,6 +451,7 @@ void TformNeuesSpiel::cbSpielernameChange() {
     CurrentPrompt().ShowMessage(RoutineErrorText("cbSpielernameChange", ex));
   }
   Restore(e);
+  emit SpielerAuswahlGeladen();
 }
 
 void TformNeuesSpiel::Restore(const TSpielEinstellungen& e) {

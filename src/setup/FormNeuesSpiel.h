@@ -132,6 +132,10 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   // the pack or the picture cannot be read.
   QImage DrawBegriffPicture(int32_t bildeckNr, const std::string& begriff) const;
 
+ signals:
+  // The tree now holds the choice of the player just picked (after cbSpielernameChange).
+  void SpielerAuswahlGeladen();
+
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,7 +26,12 @@ void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& o
   // A list is taken whole or not at all, so a damaged one leaves its default.
   out.Laute = StrToIntList(db.GetPref(spielerNr, "Laute", ""));
   // After the program folder moved, the packs have new numbers, and so have their terms.
-  out.Begriffe = db.AktuelleBegriffe(StrToIntList(db.GetPref(spielerNr, "Begriffe", "")));
+  // Each number on its own: the list runs parallel to "ParentLauteNr" and may name a
+  // term twice (under two sounds), which a mapping of the whole list would merge.
+  for (const int32_t nr : StrToIntList(db.GetPref(spielerNr, "Begriffe", ""))) {
+    const aoi neu = db.AktuelleBegriffe({nr});
+    out.Begriffe.push_back(neu.empty() ? nr : neu.front());
+  }
   out.ParentLauteNr = StrToIntList(db.GetPref(spielerNr, "ParentLauteNr", ""));
   out.AusspracheBewerten = db.GetPrefBool(spielerNr, "AusspracheBewerten", d.AusspracheBewerten);
   out.AusspracheAufnehmen = db.GetPrefBool(spielerNr, "AusspracheAufnehmen", d.AusspracheAufnehmen);

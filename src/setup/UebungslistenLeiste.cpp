@@ -71,7 +71,12 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   zeile->addWidget(btnLoeschen);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
-    if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());
+    if (cbUebungsliste->currentIndex() > 0) LadenName(GewaehlterName());
+    KnoepfeSetzen();
+  });
+  // The tree now holds that player's own choice, no longer the list.
+  connect(&dialog_, &TformNeuesSpiel::SpielerAuswahlGeladen, this, [this] {
+    cbUebungsliste->setCurrentIndex(0);
     KnoepfeSetzen();
   });
   connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
@@ -86,30 +91,52 @@ QString TUebungslistenLeiste::Gewaehlt() const {
   return cbUebungsliste->currentIndex() > 0 ? cbUebungsliste->currentText() : QString();
 }
 
+std::string TUebungslistenLeiste::GewaehlterName() const {
+  if (cbUebungsliste->currentIndex() <= 0) return {};
+  return cbUebungsliste->currentData().toByteArray().toStdString();
+}
+
+void TUebungslistenLeiste::Zeige(const std::string& name) {
+  const int i = cbUebungsliste->findData(QByteArray::fromStdString(name));
+  cbUebungsliste->setCurrentIndex(i > 0 ? i : 0);
+  KnoepfeSetzen();
+}
+
+QString TUebungslistenLeiste::Anzeige(const std::string& name) {
+  QString text = FromCp1252(name);
+  for (QChar& c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0xFFFD);
+  if (text.isEmpty() || text == QString::fromUtf8(kKeine)) return QString::fromUtf8("„") + text + QString::fromUtf8("“");
+  return text;
+}
+
 void TUebungslistenLeiste::KnoepfeSetzen() {
-  const bool eine = !Gewaehlt().isEmpty();
+  const bool eine = cbUebungsliste->currentIndex() > 0;
   btnUmbenennen->setEnabled(eine);
   btnLoeschen->setEnabled(eine);
 }
 
 void TUebungslistenLeiste::Auffrischen() {
-  const QString vorher = Gewaehlt();
-  QStringList namen;
+  const std::string vorher = GewaehlterName();
+  // Each entry keeps the stored bytes of its name: what it shows may differ.
+  std::vector<std::pair<QString, std::string>> namen;
   TUebungslisten listen(db_);
-  for (const std::string& n : listen.Namen()) namen << FromCp1252(n);
+  for (const std::string& n : listen.Namen()) namen.emplace_back(Anzeige(n), n);
   QCollator deutsch(QLocale(QLocale::German, QLocale::Germany));
-  std::sort(namen.begin(), namen.end(), [&](const QString& a, const QString& b) { return deutsch.compare(a, b) < 0; });
+  std::stable_sort(namen.begin(), namen.end(),
+                   [&](const auto& a, const auto& b) { return deutsch.compare(a.first, b.first) < 0; });
   cbUebungsliste->clear();
   cbUebungsliste->addItem(QString::fromUtf8(kKeine));
-  cbUebungsliste->addItems(namen);
-  const int i = cbUebungsliste->findText(vorher);
-  cbUebungsliste->setCurrentIndex(i > 0 ? i : 0);
-  KnoepfeSetzen();
+  for (const auto& [anzeige, name] : namen) cbUebungsliste->addItem(anzeige, QByteArray::fromStdString(name));
+  Zeige(vorher);
 }
 
-void TUebungslistenLeiste::Laden(const QString& name) {
+void TUebungslistenLeiste::Laden(const QString& name) { LadenName(ToCp1252(name)); }
+
+void TUebungslistenLeiste::LadenName(const std::string& bytes) {
+  const QString name = Anzeige(bytes);
   TUebungslisten listen(db_);
-  const std::vector<TListenEintrag> liste = listen.Lesen(ToCp1252(name));
+  const std::vector<TListenEintrag> liste = listen.Lesen(bytes);
   const TListenWahl wahl = ListeImBaum(dialog_.Baum(), liste, db_);
   ListeAnwenden(dialog_.Baum(), wahl);
   dialog_.AktualisiereAnzahl();
@@ -156,25 +183,24 @@ void TUebungslistenLeiste::SpeichernClick() {
     return;
   if (!listen.Speichern(ToCp1252(name), liste)) return;  // the store has said why
   Auffrischen();
-  cbUebungsliste->setCurrentIndex(std::max(0, cbUebungsliste->findText(name)));
-  KnoepfeSetzen();
+  Zeige(ToCp1252(name));
 }
 
 void TUebungslistenLeiste::UmbenennenClick() {
   const QString alt = Gewaehlt();
   if (alt.isEmpty()) return;
+  const std::string altName = GewaehlterName();
   const QString neu = FrageName("Wie soll die Übungsliste " + Zitat(alt) + " heißen?", "Übungsliste umbenennen", alt);
-  if (neu.isEmpty() || neu == alt) return;
+  if (neu.isEmpty() || ToCp1252(neu) == altName) return;
   TUebungslisten listen(db_);
-  if (!listen.Umbenennen(ToCp1252(alt), ToCp1252(neu))) {
+  if (!listen.Umbenennen(altName, ToCp1252(neu))) {
     if (listen.Existiert(ToCp1252(neu)))
       CurrentPrompt().ShowMessageBox("Eine Übungsliste " + Zitat(neu) + " gibt es schon.", "Übungsliste",
                                      MessageIcon::Information);
     return;
   }
   Auffrischen();
-  cbUebungsliste->setCurrentIndex(std::max(0, cbUebungsliste->findText(neu)));
-  KnoepfeSetzen();
+  Zeige(ToCp1252(neu));
 }
 
 void TUebungslistenLeiste::LoeschenClick() {
@@ -183,7 +209,7 @@ void TUebungslistenLeiste::LoeschenClick() {
   if (CurrentPrompt().ShowDialog("Soll die Übungsliste " + Zitat(name) + " gelöscht werden?", {"Ja, löschen!", "Nein"}) !=
       0)
     return;
-  TUebungslisten(db_).Loeschen(ToCp1252(name));
+  TUebungslisten(db_).Loeschen(GewaehlterName());
   cbUebungsliste->setCurrentIndex(0);
   Auffrischen();
 }

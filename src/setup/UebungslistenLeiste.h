@@ -24,6 +24,11 @@ class TUebungslistenLeiste : public QWidget {
   void Auffrischen();
   // Ticks list `name` (UTF-8) in the tree; says what of it is gone.
   void Laden(const QString& name);
+  // The same by the name's stored bytes (Windows-1252).
+  void LadenName(const std::string& name);
+  // How a stored name is shown: control characters (a NUL among them) as "�", and a
+  // name that would pass for the entry "(keine)", or shows nothing, in quotes.
+  static QString Anzeige(const std::string& name);
   void SpeichernClick();
   void UmbenennenClick();
   void LoeschenClick();
@@ -36,6 +41,9 @@ class TUebungslistenLeiste : public QWidget {
   // The name asked for (UTF-8), "" when cancelled or not storable (said why).
   QString FrageName(const std::string& frage, const std::string& titel, const QString& vorgabe);
   QString Gewaehlt() const;
+  // The stored bytes of the chosen list's name; "" for "(keine)".
+  std::string GewaehlterName() const;
+  void Zeige(const std::string& name);
   void KnoepfeSetzen();
 
   TformNeuesSpiel& dialog_;

@@ -280,8 +280,10 @@ void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
   out.clear();
   try {
     database_.Query(
+        // Only links whose sound and term both have their rows: a link to either that
+        // is gone (a hand-edited or damaged file) has no text, position or term to show.
         "select XBL.LAUTE_NR LAUTENR, L.LAUT DERLAUT,L.POSITION POSI,L.TYP DERTYP,count(*) ANZ from XBEGRIFFELAUTE "
-        "XBL left join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
+        "XBL join BEGRIFFE B on B.BEGRIFFE_NR=XBL.BEGRIFFE_NR join LAUTE L on L.LAUTE_NR=XBL.LAUTE_NR "
         "where XBL.BEGRIFFE_NR not in () group by XBL.LAUTE_NR order by ANZ desc; ",
         {});
     const TRvSQLite& q = database_;
@@ -307,8 +309,8 @@ void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
   out.clear();
   try {
     database_.Query(
-        "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X left join "
-        "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR left join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
+        "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X join "
+        "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
         "order by ANZ desc; ",
         {});
     const TRvSQLite& q = database_;
@@ -333,7 +335,7 @@ void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
 void TDatenbank::GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out) {
   out.clear();
   database_.Query(
-      "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X left join BEGRIFFE B on "
+      "select B.BEGRIFFE_NR,B.BEGRIFF,B.BILDECKS_NR from XBEGRIFFELAUTE X join BEGRIFFE B on "
       "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR=? group by B.BEGRIFF order by B.BEGRIFF;",
       {SqlValue::Num(lautNr)});
   const TRvSQLite& q = database_;
@@ -350,8 +352,10 @@ void TDatenbank::GetBegriffeZuLaut(int32_t lautNr, TDBBegriffeArray& out) {
 
 void TDatenbank::GetMoeglicheBegriffe(const aoi& laute, const aoi& begriffe, aoi& out) {
   out.clear();
-  database_.Query("select BEGRIFFE_NR from XBEGRIFFELAUTE where LAUTE_NR in (" + SqlNumList(laute) +
-                  ") group by BEGRIFFE_NR;");
+  // A link to a term without its row would be drawn as a card that cannot be shown.
+  database_.Query("select X.BEGRIFFE_NR BEGRIFFE_NR from XBEGRIFFELAUTE X join BEGRIFFE B on "
+                  "B.BEGRIFFE_NR=X.BEGRIFFE_NR where X.LAUTE_NR in (" +
+                  SqlNumList(laute) + ") group by X.BEGRIFFE_NR;");
   std::unordered_set<int32_t> seen;
   const TRvSQLite& q = database_;
   const int column = q.ColumnIndex("BEGRIFFE_NR");
@@ -523,6 +527,8 @@ void TDatenbank::DeleteSpieler(int32_t spielerNr) {
   if (!AufnahmenLoeschen(*this, spielerNr, fehler)) CurrentPrompt().ShowMessage(fehler);
   database_.Exec("delete from SPIELAUSWAHL where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );",
                  {nr});
+  database_.Exec(
+      "delete from SPIELAUSWAHLKONTRAST where SPIELE_NR in ( select SPIELE_NR from SPIELE where SPIELER_NR=? );", {nr});
   database_.Exec(
       "delete from AUSSPRACHE where SPIELZUG_NR in ( select SPIELZUG_NR from SPIELZUG Z left join SPIELE S on "
       "Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",

@@ -174,8 +174,13 @@ void TFortschritt::Laden(TDatenbank& db, int32_t spielerNr) {
           if (alleLaute_.count(l)) z.AlleLaute.push_back(l);  // else a link to a sound entry that does not exist
 
       const TGespeicherteAuswahl* a = Auswahl(z.SpieleNr);
+      // In an older contrast game only its contrasts are known: a move of none
+      // counts as one of a game without a stored choice.
+      if (a && a->AusZuegen && z.Kontrast.empty()) a = nullptr;
       if (!z.Kontrast.empty()) kontrastSpiele_.insert(z.SpieleNr);
       z.OhneAuswahl = a == nullptr && z.Kontrast.empty();
+      // A move asked from a ticked contrast practised that contrast, not the sounds of its word.
+      z.GeuebterKontrast = a && !z.Kontrast.empty() && a->HatKontrast(z.Prozess, z.Kontrast);
       if (!a) {
         z.GeuebteLaute = z.AlleLaute;
         continue;
@@ -321,7 +326,7 @@ TKennzahl TFortschritt::Gesamt() const { return Werte({}); }
 TKennzahl TFortschritt::OhneLaut() const {
   std::vector<const TFortschrittZug*> auswahl;
   for (const auto& z : zuege_)
-    if (z.Laute.empty()) auswahl.push_back(&z);
+    if (z.Laute.empty() && !(zaehlweise_ == TZaehlweise::Geuebt && z.GeuebterKontrast)) auswahl.push_back(&z);
   return Zaehlen(auswahl);
 }
 

@@ -7,8 +7,11 @@
 // a move counts for those of its game's chosen sound entries that its word belongs
 // to, and for the entry a term was ticked under on its own; a game stored before
 // the choices were kept has none and counts for every sound of the word, as the
-// second view does for all games. Moves that count for no sound count only in the
-// totals. Any stored outcome other than 0 is a success,
+// second view does for all games. A move asked from a contrast its game practised
+// counts for that contrast (Kontraste()) and, by what was practised, for the chosen
+// sound entries only. Moves that count for no sound count only in the totals (and,
+// unless they practised a contrast, as moves without a sound). Any stored outcome
+// other than 0 is a success,
 // as in the statistics window. Texts are Windows-1252 bytes, as stored.
 #include <cstdint>
 #include <map>
@@ -63,6 +66,7 @@ struct TFortschrittZug {
   std::vector<int32_t> AlleLaute;     // every sound of the asked word
   std::vector<int32_t> GeuebteLaute;  // the chosen entries the word belongs to (AlleLaute without a choice)
   bool OhneAuswahl = false;           // its game has no stored choice
+  bool GeuebterKontrast = false;      // asked from a contrast its game practised
   // A move of a contrast game: the target's pair's contrast and the partner word.
   std::string Kontrast, Prozess;  // empty for other moves
   int32_t Partner = 0;
@@ -129,7 +133,8 @@ class TFortschritt {
   const TSpiele* Spiel(int32_t spieleNr) const;                         // nullptr when unknown
   const TFortschrittLaut* Laut(int32_t lautNr) const;                   // nullptr when no move touched it
 
-  // All moves, and those whose term has no sound.
+  // All moves, and those that count for no sound (by what was practised, without
+  // those that practised a contrast).
   TKennzahl Gesamt() const;
   TKennzahl OhneLaut() const;
 

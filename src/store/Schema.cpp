@@ -67,6 +67,13 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        " CREATE TABLE [SPIELZUGKONTRAST] (  [SPIELZUG_NR] INTEGER NOT NULL PRIMARY KEY,  [KONTRAST] VARCHAR(60)  "
        "NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL,  [PARTNER] INTEGER NOT NULL ) ",
        false},
+      // The contrasts of the minimal pairs a game practised, one row each, by their
+      // texts (the pairs' numbers are given anew at every start). Games stored
+      // before it have none; their moves' contrasts tell what they practised.
+      {"SPIELAUSWAHLKONTRAST",
+       " CREATE TABLE [SPIELAUSWAHLKONTRAST] (  [SPIELAUSWAHLKONTRAST_NR] INTEGER NOT NULL PRIMARY KEY,  "
+       "[SPIELE_NR] INTEGER NOT NULL,  [KONTRAST] VARCHAR(60)  NOT NULL,  [PROZESS] VARCHAR(100)  NOT NULL ) ",
+       false},
       // The adult's judgement of how the child said a move's target word (1 right,
       // 2 imprecise, 3 wrong) and the file name of its recording in the player's
       // folder beside the database, or empty. A move without a judgement has no row.

@@ -15,8 +15,18 @@ const char* const kNullText = "-NULL-";
 
 }  // namespace
 
-bool SpeichereSpielAuswahl(TDatenbank& db, int32_t spieleNr, const aoi& laute, const aoi& begriffe,
-                           const aoi& parentLaute) {
+bool TGespeicherteAuswahl::HatKontrast(const std::string& prozess, const std::string& kontrast) const {
+  return std::any_of(Kontraste.begin(), Kontraste.end(),
+                     [&](const TKontrast& k) { return k.Prozess == prozess && k.Kontrast == kontrast; });
+}
+
+namespace {
+
+std::string KontrastName(const TKontrast& k) { return k.Kontrast + " (" + k.Prozess + ")"; }
+
+// One statement for the numbers: a choice of sounds and terms is stored whole or not at all.
+bool SpeichereLaute(TDatenbank& db, int32_t spieleNr, const aoi& laute, const aoi& begriffe,
+                    const aoi& parentLaute, bool& etwas) {
   const std::set<int32_t> gewaehlt(laute.begin(), laute.end());
   std::string werte;
   auto zeile = [&](int32_t laut, int32_t begriff) {
@@ -32,9 +42,34 @@ bool SpeichereSpielAuswahl(TDatenbank& db, int32_t spieleNr, const aoi& laute, c
     if (gewaehlt.count(parent) || !paare.insert({begriffe[i], parent}).second) continue;
     zeile(parent, begriffe[i]);
   }
-  if (werte.empty()) return false;
-  // Numbers only: one statement, so a choice is stored whole or not at all.
+  etwas = !werte.empty();
+  if (!etwas) return true;
   return db.Database().Exec("insert into SPIELAUSWAHL(SPIELE_NR,LAUTE_NR,BEGRIFFE_NR) values " + werte + ";") == 0;
+}
+
+}  // namespace
+
+bool SpeichereSpielAuswahl(TDatenbank& db, int32_t spieleNr, const aoi& laute, const aoi& begriffe,
+                           const aoi& parentLaute, const TKontraste& kontraste) {
+  TKontraste einmal;
+  for (const TKontrast& k : kontraste)
+    if (std::find(einmal.begin(), einmal.end(), k) == einmal.end()) einmal.push_back(k);
+  bool etwas = false;
+  if (einmal.empty()) return SpeichereLaute(db, spieleNr, laute, begriffe, parentLaute, etwas) && etwas;
+
+  TRvSQLite& d = db.Database();
+  const bool eigene = !d.InTransaction();
+  if (eigene && d.Exec("BEGIN TRANSACTION;") != 0) return false;
+  bool ok = SpeichereLaute(db, spieleNr, laute, begriffe, parentLaute, etwas);
+  for (const TKontrast& k : einmal) {
+    if (!ok) break;
+    ok = d.Exec("insert into SPIELAUSWAHLKONTRAST(SPIELE_NR,KONTRAST,PROZESS) values(?,?,?);",
+                {SqlValue::Num(spieleNr), SqlValue::Text(k.Kontrast), SqlValue::Text(k.Prozess)}) == 0;
+  }
+  if (!eigene) return ok;
+  if (ok && d.Exec("COMMIT;") == 0) return true;
+  if (d.InTransaction()) d.ExecQuietly("ROLLBACK;");
+  return false;
 }
 
 std::map<int32_t, TGespeicherteAuswahl> LeseSpielAuswahlen(TDatenbank& db, int32_t spielerNr) {
@@ -69,6 +104,37 @@ std::map<int32_t, TGespeicherteAuswahl> LeseSpielAuswahlen(TDatenbank& db, int32
     auto& liste = namen[spiel];
     if (!name.empty() && std::find(liste.begin(), liste.end(), name) == liste.end()) liste.push_back(name);
   }
+
+  // The contrasts stored with a game; for a contrast game stored without them,
+  // those its moves were asked from, in the order they first came.
+  auto kontrastZeilen = [&](bool ausZuegen) {
+    const int m = sql.RowCount();
+    const int cS = sql.ColumnIndex("SNR"), cK = sql.ColumnIndex("KONTRAST"), cP = sql.ColumnIndex("PROZESS");
+    std::set<int32_t> gespeichert;
+    for (const auto& [spiel, a] : out) gespeichert.insert(spiel);
+    for (int r = 1; r <= m; ++r) {
+      const int32_t spiel = StrToInt(sql.Cell(r, cS));
+      TGespeicherteAuswahl& a = out[spiel];
+      a.AusZuegen = ausZuegen && !gespeichert.count(spiel);
+      TKontrast k{sql.Cell(r, cP), sql.Cell(r, cK), 0};
+      if (a.HatKontrast(k.Prozess, k.Kontrast)) continue;
+      namen[spiel].push_back(KontrastName(k));
+      a.Kontraste.push_back(std::move(k));
+    }
+  };
+  sql.Query(
+      "select K.SPIELE_NR SNR,K.KONTRAST KONTRAST,K.PROZESS PROZESS from SPIELAUSWAHLKONTRAST K join SPIELE S on "
+      "S.SPIELE_NR=K.SPIELE_NR where S.SPIELER_NR=? order by K.SPIELE_NR,K.SPIELAUSWAHLKONTRAST_NR;",
+      {SqlValue::Num(spielerNr)});
+  kontrastZeilen(false);
+  sql.Query(
+      "select Z.SPIELE_NR SNR,K.KONTRAST KONTRAST,K.PROZESS PROZESS,min(Z.SPIELZUG_NR) ERSTER from SPIELZUGKONTRAST K "
+      "join SPIELZUG Z on Z.SPIELZUG_NR=K.SPIELZUG_NR join SPIELE S on S.SPIELE_NR=Z.SPIELE_NR where S.SPIELER_NR=? "
+      "and Z.SPIELE_NR not in (select SPIELE_NR from SPIELAUSWAHLKONTRAST) group by Z.SPIELE_NR,K.PROZESS,K.KONTRAST "
+      "order by Z.SPIELE_NR,ERSTER;",
+      {SqlValue::Num(spielerNr)});
+  kontrastZeilen(true);
+
   for (auto& [spiel, liste] : namen) {
     std::string text;
     for (const auto& name : liste) text += (text.empty() ? "" : ", ") + name;

@@ -5,18 +5,44 @@
 #include "store/SqlText.h"
 
 namespace wimmelo {
+namespace {
+
+// A name is found by its bytes, whatever the row holds: a list of a restored or
+// hand-edited file may be named by a BLOB or by a text with a NUL in it, which
+// neither compares equal to a bound text nor reads back whole as one.
+std::string Hex(const std::string& bytes) {
+  static const char* const ziffern = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const unsigned char c : bytes) {
+    out += ziffern[c >> 4];
+    out += ziffern[c & 15];
+  }
+  return out;
+}
+
+std::string AusHex(const std::string& hex) {
+  auto wert = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(wert(hex[i]) * 16 + wert(hex[i + 1]));
+  return out;
+}
+
+}  // namespace
 
 std::vector<std::string> TUebungslisten::Namen() {
   TRvSQLite& d = db_.Database();
-  d.Query("select distinct NAME from UEBUNGSLISTEN order by NAME;");
+  // Hex digits of equal width sort as the bytes they stand for.
+  d.Query("select distinct hex(NAME) H from UEBUNGSLISTEN order by H;");
   std::vector<std::string> out;
-  for (int i = 1; i <= d.RowCount(); ++i) out.push_back(d.FieldByName(i, "NAME"));
+  for (int i = 1; i <= d.RowCount(); ++i) out.push_back(AusHex(d.FieldByName(i, "H")));
   return out;
 }
 
 bool TUebungslisten::Existiert(const std::string& name) {
   TRvSQLite& d = db_.Database();
-  d.Query("select count(*) ANZ from UEBUNGSLISTEN where NAME=?;", {SqlValue::Text(name)});
+  const std::string hex = Hex(name);
+  d.Query("select count(*) ANZ from UEBUNGSLISTEN where hex(NAME)=?;", {SqlValue::Text(hex)});
   return d.RowCount() > 0 && d.FieldByName(1, "ANZ") != "0";
 }
 
@@ -25,7 +51,8 @@ bool TUebungslisten::Speichern(const std::string& name, const std::vector<TListe
   // Inside a running transaction (none expected) the rows go with it.
   const bool eigene = !d.InTransaction();
   if (eigene && d.Exec("BEGIN TRANSACTION;") != 0) return false;
-  bool ok = d.Exec("delete from UEBUNGSLISTEN where NAME=?;", {SqlValue::Text(name)}) == 0;
+  const std::string hex = Hex(name);
+  bool ok = d.Exec("delete from UEBUNGSLISTEN where hex(NAME)=?;", {SqlValue::Text(hex)}) == 0;
   for (const TListenEintrag& e : eintraege) {
     if (!ok) break;
     ok = d.Exec("insert into UEBUNGSLISTEN(NAME,ART,NR,TEXT,POSITION,TYP,LAUT_NR,LAUT_TEXT,LAUT_POSITION,LAUT_TYP) "
@@ -43,9 +70,10 @@ bool TUebungslisten::Speichern(const std::string& name, const std::vector<TListe
 
 std::vector<TListenEintrag> TUebungslisten::Lesen(const std::string& name) {
   TRvSQLite& d = db_.Database();
+  const std::string hex = Hex(name);
   d.Query("select ART,NR,TEXT,POSITION,TYP,LAUT_NR,LAUT_TEXT,LAUT_POSITION,LAUT_TYP from UEBUNGSLISTEN "
-          "where NAME=? order by UEBUNGSLISTEN_NR;",
-          {SqlValue::Text(name)});
+          "where hex(NAME)=? order by UEBUNGSLISTEN_NR;",
+          {SqlValue::Text(hex)});
   std::vector<TListenEintrag> out;
   for (int i = 1; i <= d.RowCount(); ++i) {
     TListenEintrag e;
@@ -72,12 +100,14 @@ std::vector<TListenEintrag> TUebungslisten::Lesen(const std::string& name) {
 bool TUebungslisten::Umbenennen(const std::string& alt, const std::string& neu) {
   if (alt == neu) return true;
   if (Existiert(neu)) return false;
-  return db_.Database().Exec("update UEBUNGSLISTEN set NAME=? where NAME=?;",
-                             {SqlValue::Text(neu), SqlValue::Text(alt)}) == 0;
+  const std::string hex = Hex(alt);
+  return db_.Database().Exec("update UEBUNGSLISTEN set NAME=? where hex(NAME)=?;",
+                             {SqlValue::Text(neu), SqlValue::Text(hex)}) == 0;
 }
 
 void TUebungslisten::Loeschen(const std::string& name) {
-  db_.Database().Exec("delete from UEBUNGSLISTEN where NAME=?;", {SqlValue::Text(name)});
+  const std::string hex = Hex(name);
+  db_.Database().Exec("delete from UEBUNGSLISTEN where hex(NAME)=?;", {SqlValue::Text(hex)});
 }
 
 TDBLaute TUebungslisten::LautVon(int32_t nr) {

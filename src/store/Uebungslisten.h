@@ -35,7 +35,9 @@ class TUebungslisten {
  public:
   explicit TUebungslisten(TDatenbank& db) : db_(db) {}
 
-  // The names of the lists, in byte order (the window sorts them for people).
+  // The names of the lists, in byte order (the window sorts them for people), each
+  // as its rows hold it: a name stored as a BLOB or with a NUL comes whole. The
+  // operations below find a list by these bytes.
   std::vector<std::string> Namen();
   bool Existiert(const std::string& name);
   // Replaces the list `name` by `eintraege` in one transaction; false (nothing

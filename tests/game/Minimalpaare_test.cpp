@@ -33,6 +33,34 @@ TEST(Minimalpaare, tableLinesAndDamagedOnes) {
   EXPECT_EQ(z[2].Prozess, "Tilgung");  // a last line without a line break
 }
 
+// A pack's table is outside input: a line past the bound is left out uncopied, and
+// so is every pair past the bound of one table; each counts as a line left out.
+TEST(Minimalpaare, tableBoundsLineLengthAndPairs) {
+  const std::string gut = "Kopf|Topf|k \x96 t|";
+  struct Fall {
+    const char* name;
+    std::string text;
+    size_t zeilen;
+    int32_t ausgelassen;
+  };
+  std::string viele;
+  for (size_t i = 0; i < kPaareJeTabelleHoechstens + 7; ++i) viele += gut + "P" + std::to_string(i) + "\n";
+  viele += "# a comment past the bound is still no line\n\n";
+  const std::vector<Fall> faelle = {
+      {"a line at the bound", gut + std::string(kPaarZeileHoechstens - gut.size(), 'x'), 1, 0},
+      {"a line past the bound", gut + std::string(kPaarZeileHoechstens - gut.size() + 1, 'x') + "\n" + gut + "V", 1,
+       1},
+      {"one endless line", std::string(20'000'000, 'a'), 0, 1},
+      {"more pairs than one table holds", viele, kPaareJeTabelleHoechstens, 7},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    std::vector<TPaarZeile> z;
+    EXPECT_EQ(LiesPaarTabelle(f.text, z), f.ausgelassen);
+    EXPECT_EQ(z.size(), f.zeilen);
+  }
+}
+
 TEST(Minimalpaare, pairsWithAMissingWordAreLeftOut) {
   const std::map<std::string, int32_t> nr{{"Kopf", 1}, {"Topf", 2}, {"Eis", 3}, {"Ei", 3}};
   const auto nummer = [&](const std::string& w) {
@@ -182,6 +210,32 @@ TEST_F(KontrastSpiel, startUpResolvesThePairsAndWarnsOnceOfTheDamagedTable) {
   EXPECT_EQ(p.size(), 4u);
 }
 
+// A system pack whose table has one line of a megabyte and far more pairs than a
+// table may hold, each its own contrast: start-up takes the bounded part, warns once,
+// and the new-game tree is built from what was taken.
+TEST(KontrastSpielFeindlich, aHostileTableIsBoundedWithOneWarning) {
+  test::SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
+  test::SystemVorlage sys;
+  sys.minimalpaare = "Sonne|Salat|" + std::string(1 << 20, 'k') + "|Lang\r\n";
+  const size_t zeilen = kPaareJeTabelleHoechstens + 3000;
+  for (size_t i = 0; i < zeilen; ++i)
+    sys.minimalpaare += "Sonne|Salat|k" + std::to_string(i) + "|P" + std::to_string(i) + "\r\n";
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
+  u.Starten();
+  ASSERT_EQ(u.spiel->Warnungen().size(), 1u);
+  EXPECT_NE(u.spiel->Warnungen()[0].find("3001 Zeilen"), std::string::npos) << u.spiel->Warnungen()[0];
+  TKontraste k;
+  u.db.GetKontraste(k);
+  EXPECT_EQ(k.size(), kPaareJeTabelleHoechstens);
+  EXPECT_EQ(k.front().Kontrast, "k0");
+  // A second start writes the same bounded table again, not more.
+  u.spiel->Karteninitialisieren();
+  TMinimalpaare p;
+  u.db.GetMinimalpaare(p);
+  EXPECT_EQ(p.size(), kPaareJeTabelleHoechstens);
+}
+
 TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsItsContrast) {
   TSpielAuswahl a;
   a.Kartenzahl = 4;
@@ -220,6 +274,12 @@ TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsIt
   ASSERT_EQ(u.db.Database().RowCount(), 10);
   for (int r = 1; r <= 10; ++r) EXPECT_EQ(std::stoi(u.db.Database().FieldByName(r, "PARTNER")), partner[r - 1]);
   EXPECT_EQ(u.db.Database().FieldByName(1, "SOLLBEGRIFF"), std::to_string(partner[0]));
+  // The game keeps the contrasts it was started with.
+  u.db.Database().Query("select PROZESS, KONTRAST from SPIELAUSWAHLKONTRAST where SPIELE_NR=" +
+                        std::to_string(spiel) + " order by SPIELAUSWAHLKONTRAST_NR;");
+  ASSERT_EQ(u.db.Database().RowCount(), 2);
+  EXPECT_EQ(u.db.Database().FieldByName(1, "PROZESS"), "Eins");
+  EXPECT_EQ(u.db.Database().FieldByName(2, "KONTRAST"), "c \x96 d");
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
 }
 
@@ -234,6 +294,8 @@ TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
   u.spiel->KarteAnklicken(0);
   u.spiel->KlickAuswerten();
   u.db.Database().Query("select count(*) ANZ from SPIELZUGKONTRAST;");
+  EXPECT_EQ(u.db.Database().FieldByName(1, "ANZ"), "0");
+  u.db.Database().Query("select count(*) ANZ from SPIELAUSWAHLKONTRAST;");
   EXPECT_EQ(u.db.Database().FieldByName(1, "ANZ"), "0");
 }
 

@@ -6,6 +6,7 @@
 #include "store/CsvExport.h"
 #include "store/Fortschritt.h"
 #include "store/Sicherung.h"
+#include "store/SpielAuswahl.h"
 
 namespace wimmelo::test {
 namespace {
@@ -84,6 +85,52 @@ TEST_F(Kontraste, theContrastsTravelWithBackupAndRestore) {
   ASSERT_EQ(k.size(), 1u);
   EXPECT_EQ(k[0].Werte.Zuege, 1);
   EXPECT_EQ(k[0].Verwechslungen, 1);
+}
+
+// A game of contrasts only stores them with its row; its moves count for them, not
+// for the sounds of their words, and it is no game "without a stored choice". A
+// contrast game of an older build, stored without them, has those of its moves.
+TEST_F(Kontraste, aContrastGameStoresItsContrastsAndCountsItsMovesForThem) {
+  const int32_t s1 = Spiel(46001.5);
+  ASSERT_TRUE(SpeichereSpielAuswahl(db_, s1, {}, {}, {},
+                                    {{"Sigmatismus", "s \x96 sch", 0}, {"Vorverlagerung", "k \x96 t", 0},
+                                     {"Sigmatismus", "s \x96 sch", 0}}));
+  PaarZug(s1, "Sonne", "Sonne", "Schaf", "s \x96 sch", "Sigmatismus");
+  PaarZug(s1, "Sonne", "Schaf", "Schaf", "s \x96 sch", "Sigmatismus");
+  const int32_t s2 = Spiel(46003.5);  // an older build's game: no contrasts stored
+  PaarZug(s2, "Hase", "Maus", "Bus", "h \x96 m", "Weitere Ersetzungen");
+  PaarZug(s2, "Maus", "Maus", "Bus", "h \x96 m", "Weitere Ersetzungen");
+
+  const auto auswahl = LeseSpielAuswahlen(db_, spieler_);
+  ASSERT_EQ(auswahl.size(), 2u);
+  EXPECT_EQ(auswahl.at(s1).Text, "s \x96 sch (Sigmatismus), k \x96 t (Vorverlagerung)");
+  EXPECT_EQ(auswahl.at(s1).Kontraste.size(), 2u);
+  EXPECT_TRUE(auswahl.at(s1).Laute.empty());
+  EXPECT_EQ(auswahl.at(s2).Text, "h \x96 m (Weitere Ersetzungen)");
+
+  TFortschritt f;
+  f.Laden(db_, spieler_);
+  EXPECT_EQ(f.SpieleOhneAuswahl(), 0);
+  EXPECT_EQ(f.GeuebtText(), "s \x96 sch (Sigmatismus), k \x96 t (Vorverlagerung), h \x96 m (Weitere Ersetzungen)");
+  // By what was practised: no sound line, and no move "without a practised sound".
+  EXPECT_TRUE(f.Zeilen().empty());
+  EXPECT_EQ(f.OhneLaut().Zuege, 0);
+  EXPECT_EQ(f.Gesamt().Zuege, 4);
+  ASSERT_EQ(f.Kontraste().size(), 2u);
+  EXPECT_EQ(f.Kontraste()[0].Werte.Zuege, 2);
+  // Counted for every sound of the words, they are where those sounds are.
+  f.SetZaehlweise(TZaehlweise::AlleLaute);
+  EXPECT_FALSE(f.Zeilen().empty());
+
+  // The stored contrasts travel with a backup and go with the player.
+  const std::string ziel = home_.File("sicherung.wdb");
+  ASSERT_TRUE(SicherungSpeichern(Pfad(), ziel).Ok);
+  db_.Database().Exec("delete from SPIELAUSWAHLKONTRAST;");
+  ASSERT_TRUE(SicherungLaden(Pfad(), ziel, 46004.0, &db_.Database()).Ok);
+  EXPECT_EQ(LeseSpielAuswahlen(db_, spieler_).at(s1).Kontraste.size(), 2u);
+  db_.DeleteSpieler(spieler_);
+  db_.Database().Query("select count(*) ANZ from SPIELAUSWAHLKONTRAST;");
+  EXPECT_EQ(db_.Database().FieldByName(1, "ANZ"), "0");
 }
 
 }  // namespace

@@ -132,12 +132,12 @@ TEST_F(AuswahlBaumTest, TogglingFollowsTheStateRules) {
        {},
        {},
        {}},
-      {"a term under two sounds is taken once, with its first parent",
+      {"a term under two sounds is taken under each",
        {"Semantische Felder/Tiere  (3)", kAuslaut},
        {{"Semantische Felder", Z::Gewaehlt}, {kS, Z::Teilweise}},
        {2, 5},
-       {13, 14, 15, 16},
-       {2, 2, 5, 5}},
+       {13, 14, 15, 16, 14},
+       {2, 2, 5, 5, 5}},
   };
   for (const ToggleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,7 +164,7 @@ TEST_F(AuswahlBaumTest, ReportsOnlyStatesThatChange) {
   EXPECT_TRUE(geaendert.empty());
 }
 
-TEST_F(AuswahlBaumTest, RestoreTicksOnlyTheOccurrenceThatWasStored) {
+TEST_F(AuswahlBaumTest, RestoreGivesBackWholeSoundsAndTheTermsUnderThem) {
   baum.ToggleNode(K("Semantische Felder/Tiere  (3)"));
   baum.ToggleNode(K(kAuslaut));
   baum.ToggleNode(K("Laute/z  (1)"));
@@ -175,12 +175,42 @@ TEST_F(AuswahlBaumTest, RestoreTicksOnlyTheOccurrenceThatWasStored) {
   baum.Wiederherstellen(laute, begriffe, parents);
   EXPECT_EQ(K(kAuslaut)->Zustand, Z::Gewaehlt);
   EXPECT_EQ(K("Laute/s  (5)/s Auslaut (2)/Maus")->Zustand, Z::Gewaehlt);
-  EXPECT_EQ(K("Semantische Felder/Tiere  (3)/Maus")->Zustand, Z::Nicht);
-  EXPECT_EQ(K("Semantische Felder/Tiere  (3)")->Zustand, Z::Teilweise);
+  EXPECT_EQ(K("Semantische Felder/Tiere  (3)/Maus")->Zustand, Z::Gewaehlt);
+  EXPECT_EQ(K("Semantische Felder/Tiere  (3)")->Zustand, Z::Gewaehlt);
   EXPECT_EQ(K("Laute/z  (1)")->Zustand, Z::Gewaehlt);
   EXPECT_EQ(K(kAnlaut)->Zustand, Z::Nicht);
-  // A sound node with children gets its state from its terms only.
-  EXPECT_EQ(baum.GetSelectedLaute(), (aoi{2, 9}));
+  EXPECT_EQ(baum.GetSelectedLaute(), laute);
+}
+
+// Whatever is ticked, storing the three lists and restoring them gives back the
+// same state on every node, and the same lists for the next game.
+TEST_F(AuswahlBaumTest, AStoredChoiceComesBackExactlyAsTicked) {
+  const std::vector<std::vector<std::string>> faelle = {
+      {kS},  // the sound text's node bears the number of "s Anlaut"
+      {"Laute"},
+      {kAnlaut},
+      {kAuslaut, "Semantische Felder/Tiere  (3)"},
+      {kS, "Laute/s  (5)/s Auslaut (2)/Maus"},
+      {"Laute/s  (5)/s Auslaut (2)/Maus", "Semantische Felder/Tiere  (3)/Maus"},  // one term in two places
+      {kSofa, "Laute/s  (5)/s Auslaut (2)/Haus", "Konsonantenverbindungen"},
+      {"Laute", "Semantische Felder", "Konsonantenverbindungen", "x  (1)"},
+  };
+  for (const auto& toggles : faelle) {
+    SCOPED_TRACE(toggles.front() + " ... (" + std::to_string(toggles.size()) + ")");
+    baum.AlleAbwaehlen();
+    for (const std::string& t : toggles) baum.ToggleNode(K(t));
+    std::vector<Z> vorher;
+    for (const TAuswahlKnoten* n : baum.Alle()) vorher.push_back(n->Zustand);
+    const aoi laute = baum.GetSelectedLaute(), begriffe = baum.GetSelectedBegriffe(),
+              parents = baum.GetSelectedParentLaute();
+    baum.AlleAbwaehlen();
+    baum.Wiederherstellen(laute, begriffe, parents);
+    for (const TAuswahlKnoten* n : baum.Alle())
+      EXPECT_EQ(n->Zustand, vorher[static_cast<std::size_t>(n->Index)]) << n->Text;
+    EXPECT_EQ(baum.GetSelectedLaute(), laute);
+    EXPECT_EQ(baum.GetSelectedBegriffe(), begriffe);
+    EXPECT_EQ(baum.GetSelectedParentLaute(), parents);
+  }
 }
 
 struct RestoreCase {
@@ -193,7 +223,16 @@ TEST_F(AuswahlBaumTest, RestoreReadsNoFurtherThanBothLists) {
   const std::vector<RestoreCase> cases = {
       {"empty lists untick all", {}, {}, {}, {}},
       {"sound leaf named twice", {9, 9}, {}, {}, {"z  (1)"}},
-      {"sound numbers of nodes with children are ignored", {1, 2, 5}, {}, {}, {}},
+      {"a sound node named comes whole, the text's node by its positions",
+       {1, 2, 5},
+       {},
+       {},
+       {"Salat", "Sofa", "Sonne", "Haus", "Maus", "Hund", "Katze", "Maus"}},
+      {"the number a text's node shares with a position ticks that position only",
+       {1},
+       {},
+       {},
+       {"Salat", "Sofa", "Sonne"}},
       {"more terms than parents", {}, {10, 13, 14}, {1}, {"Sonne"}},
       {"more parents than terms", {}, {10}, {1, 2, 2, 2}, {"Sonne"}},
       {"a parent that does not match", {}, {10, 14}, {2, 2}, {"Maus"}},

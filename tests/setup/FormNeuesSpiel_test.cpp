@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <set>
 
 #include "Fixtures.h"
 #include "WidgetTest.h"
@@ -312,8 +313,10 @@ TEST_F(FormNeuesSpielTest, StartRefusesUntilTheChoiceCanFillTheBoard) {
   EXPECT_TRUE(w.Akustisch);
   EXPECT_FALSE(w.Optisch);
   EXPECT_FALSE(w.Geschrieben);
-  EXPECT_EQ(w.Begriffe.size(), 8u);
-  EXPECT_EQ(w.ParentLaute.size(), 8u);
+  // Eight terms; "Maus" under each of its two sounds.
+  EXPECT_EQ(w.Begriffe.size(), 9u);
+  EXPECT_EQ(std::set<int32_t>(w.Begriffe.begin(), w.Begriffe.end()).size(), 8u);
+  EXPECT_EQ(w.ParentLaute.size(), 9u);
 
   // Abbruch and Escape close without a start.
   Oeffnen();
@@ -340,7 +343,7 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   e.Laute = form->GetSelectedLaute();
   e.Begriffe = form->GetSelectedBegriffe();
   e.ParentLauteNr = form->GetSelectedParentLaute();
-  EXPECT_EQ(e.Begriffe.size(), 2u);  // "Maus" once, under its first sound
+  EXPECT_EQ(e.Begriffe.size(), 3u);  // "Maus" under each of its two sounds
   SchreibeEinstellungen(u.db, ole, e);
   WriteSetting("letzterspieler", "Öle");
   form->close();
@@ -353,7 +356,8 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   EXPECT_FALSE(form->cbOptisch->isChecked());
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Hund")->checkState(0), Qt::Checked);
   EXPECT_EQ(Item("Laute/s  (5)/s Auslaut (2)/Maus")->checkState(0), Qt::Checked);
-  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Maus")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Maus")->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Katze")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::PartiallyChecked);
   EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
   // Rating is off by default, and recording can be ticked only with rating.
@@ -378,6 +382,35 @@ TEST_F(FormNeuesSpielTest, TheLastPlayersChoiceComesBackWhenShown) {
   EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Unchecked);
   EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
   EXPECT_TRUE(u.prompt.Calls().empty());
+}
+
+// A sound text and a field ticked whole, stored as START stores them: at the next
+// opening both are whole again, and the next START stores the same lists.
+TEST_F(FormNeuesSpielTest, WholeSoundsTickedComeBackWholeGameAfterGame) {
+  const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
+  WriteSetting("letzterspieler", "Mia");
+  Oeffnen();
+  KlickeZustand(Item(kS));
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)"));
+  const TNeuesSpielWahl erste = form->Wahl();
+  for (int spiel = 0; spiel < 3; ++spiel) {
+    SCOPED_TRACE(spiel);
+    TSpielEinstellungen e;
+    const TNeuesSpielWahl w = form->Wahl();
+    e.Laute = w.Laute;
+    e.Begriffe = w.Begriffe;
+    e.ParentLauteNr = w.ParentLaute;
+    SchreibeEinstellungen(u.db, mia, e);
+    form->close();
+    Oeffnen();
+    EXPECT_EQ(Item(kS)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item("Laute/s  (5)/s Auslaut (2)")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item("Semantische Felder/Tiere  (4)")->checkState(0), Qt::Checked);
+    EXPECT_EQ(Item("Semantische Felder/Tiere  (4)/Maus")->checkState(0), Qt::Checked);
+    EXPECT_EQ(form->Wahl().Laute, erste.Laute);
+    EXPECT_EQ(form->Wahl().Begriffe, erste.Begriffe);
+    EXPECT_EQ(form->Wahl().ParentLaute, erste.ParentLaute);
+  }
 }
 
 TEST_F(FormNeuesSpielTest, APracticeListIsSavedForOnePlayerAndUsedForAnother) {
@@ -444,6 +477,79 @@ TEST_F(FormNeuesSpielTest, APracticeListIsSavedForOnePlayerAndUsedForAnother) {
   EXPECT_EQ(leiste->cbUebungsliste->currentIndex(), 0);
 }
 
+// Picking another player puts that player's own choice into the tree: the list box
+// no longer names a list then, and choosing the list again ticks it for this player.
+TEST_F(FormNeuesSpielTest, ChangingThePlayerLeavesNoListNamedThatIsNotLoaded) {
+  u.db.InsertSpieler("Lena", "", "", "", "");
+  const int32_t jonas = u.db.InsertSpieler("Jonas", "", "", "", "");
+  TSpielEinstellungen eigene;
+  eigene.Laute = {u.db.FindLaut("bl", 1, 3).Nr};
+  SchreibeEinstellungen(u.db, jonas, eigene);
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  KlickeZustand(Item(kAnlaut));
+  u.prompt.AnswerText(std::string("Zischlaute"));
+  leiste->btnSpeichern->click();
+  form->close();
+  Oeffnen();
+  QComboBox* spieler = form->cbSpielername;
+  auto waehle = [&](QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text));
+    emit box->activated(box->currentIndex());
+  };
+  waehle(spieler, "Lena");
+  waehle(leiste->cbUebungsliste, "Zischlaute");
+  ASSERT_EQ(Item(kAnlaut)->checkState(0), Qt::Checked);
+
+  waehle(spieler, "Jonas");
+  EXPECT_EQ(leiste->cbUebungsliste->currentIndex(), 0);
+  EXPECT_EQ(leiste->cbUebungsliste->currentText(), "(keine)");
+  EXPECT_FALSE(leiste->btnLoeschen->isEnabled());
+  EXPECT_EQ(Item(kAnlaut)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(Item("Konsonantenverbindungen/bl  (2)/bl Anlaut (2)")->checkState(0), Qt::Checked);
+  waehle(leiste->cbUebungsliste, "Zischlaute");
+  EXPECT_EQ(Item(kAnlaut)->checkState(0), Qt::Checked);
+  EXPECT_EQ(Item("Konsonantenverbindungen/bl  (2)/bl Anlaut (2)")->checkState(0), Qt::Unchecked);
+}
+
+// Lists from a restored backup named by a BLOB, with a NUL, or "(keine)": each
+// shows as what it is, is ticked when chosen, and is gone once deletion is confirmed.
+TEST_F(FormNeuesSpielTest, PracticeListsWithStrangeNamesShowLoadAndDelete) {
+  for (const char* name : {"cast('blobname' as blob)", "'nul' || char(0) || 'x'", "'(keine)'"})
+    ASSERT_EQ(u.db.Database().Exec(std::string("insert into UEBUNGSLISTEN(NAME,ART,NR,TEXT) values(") + name +
+                                   ",4,0,'Konsonantenverbindungen');"),
+              0);
+  auto zeilen = [&] {
+    u.db.Database().Query("select count(*) ANZ from UEBUNGSLISTEN;");
+    return std::stoi(u.db.Database().FieldByName(1, "ANZ"));
+  };
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  QStringList namen;
+  for (int i = 0; i < leiste->cbUebungsliste->count(); ++i) namen << leiste->cbUebungsliste->itemText(i);
+  EXPECT_EQ(namen, (QStringList{"(keine)", "„(keine)“", "blobname", "nul\uFFFDx"}));
+  leiste->cbUebungsliste->setCurrentIndex(3);
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsliste_fremde_namen");
+  for (int mal = 3; mal > 0; --mal) {
+    SCOPED_TRACE(mal);
+    leiste->cbUebungsliste->setCurrentIndex(1);
+    const QString text = leiste->cbUebungsliste->currentText();
+    emit leiste->cbUebungsliste->activated(1);
+    EXPECT_EQ(Item("Konsonantenverbindungen")->checkState(0), Qt::Checked) << text.toStdString();
+    EXPECT_TRUE(u.prompt.Messages().empty());
+    u.prompt.Clear();
+    u.prompt.Answer(0);
+    leiste->btnLoeschen->click();
+    ASSERT_EQ(u.prompt.Calls().size(), 1u);
+    EXPECT_EQ(QString::fromStdString(u.prompt.Calls()[0].text), "Soll die Übungsliste \"" + text + "\" gelöscht werden?");
+    EXPECT_EQ(zeilen(), mal - 1);
+    EXPECT_EQ(leiste->cbUebungsliste->count(), mal);
+    EXPECT_EQ(leiste->cbUebungsliste->findText(text), -1);
+    u.prompt.Clear();
+    form->Baum().AlleAbwaehlen();
+  }
+}
+
 TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
   TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
   Oeffnen();
@@ -485,9 +591,9 @@ TEST_F(FormNeuesSpielTest, ADamagedPreferenceDoesNotBlockTheGame) {
   EXPECT_TRUE(form->StartFlag());
 }
 
-// A link to a term that has no row makes the term lookup fail while the tree is
-// built; the dialog then shows an empty tree, and the next opening a whole one.
-TEST_F(FormNeuesSpielTest, ATreeThatFailsToBuildIsEmptyAndTheNextOpeningWhole) {
+// Links whose sound or term has no row (a damaged or hand-edited file) are left
+// out: the dialog opens with the whole tree, every time, without a message.
+TEST_F(FormNeuesSpielTest, LinksToAMissingSoundOrTermLeaveTheTreeWhole) {
   Oeffnen();
   const int ganz = static_cast<int>(form->Baum().Alle().size());
   ASSERT_GT(ganz, 10);
@@ -496,31 +602,26 @@ TEST_F(FormNeuesSpielTest, ATreeThatFailsToBuildIsEmptyAndTheNextOpeningWhole) {
   ASSERT_NE(anlaut, 0);
   u.db.Database().Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values (99999," + std::to_string(anlaut) +
                        ");");
+  u.db.Database().Exec(
+      "insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) select BEGRIFFE_NR,99998 from BEGRIFFE where BEGRIFF='Sofa';");
   u.prompt.Clear();
   for (int mal = 0; mal < 2; ++mal) {
     SCOPED_TRACE(mal);
     Oeffnen();
-    ASSERT_EQ(u.prompt.Messages().size(), 1u);
-    EXPECT_EQ(u.prompt.Messages()[0].rfind("Fehler in Execute: EConvertError/", 0), 0u) << u.prompt.Messages()[0];
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
-    EXPECT_TRUE(form->Baum().Alle().empty());
-    QTest::keyClick(form->TreeView1, Qt::Key_Space);
-    QTest::mouseMove(form->TreeView1->viewport(), QPoint(30, 30));
-    EXPECT_EQ(Anzahl(), "Es ergeben sich 0 mögliche Begriffe");
+    EXPECT_TRUE(u.prompt.Messages().empty()) << u.prompt.Messages().front();
+    ASSERT_EQ(static_cast<int>(form->Baum().Alle().size()), ganz);
+    for (const TAuswahlKnoten* n : form->Baum().Alle()) {
+      QTreeWidgetItem* item = form->TreeView1->ItemVon(n->Index);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->text(0), FromCp1252(n->Text));
+    }
+    ASSERT_NE(Item(kAnlaut), nullptr);
+    KlickeZustand(Item(kAnlaut));
+    EXPECT_EQ(Anzahl(), "Es ergeben sich 3 mögliche Begriffe");
+    KlickeZustand(Item(kAnlaut));
     form->hide();
     u.prompt.Clear();
   }
-  u.db.Database().Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR=99999;");
-  Oeffnen();
-  EXPECT_TRUE(u.prompt.Messages().empty());
-  ASSERT_EQ(static_cast<int>(form->Baum().Alle().size()), ganz);
-  for (const TAuswahlKnoten* n : form->Baum().Alle()) {
-    QTreeWidgetItem* item = form->TreeView1->ItemVon(n->Index);
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->text(0), FromCp1252(n->Text));
-  }
-  KlickeZustand(Item(kAnlaut));
-  EXPECT_EQ(Anzahl(), "Es ergeben sich 3 mögliche Begriffe");
 }
 
 TEST_F(FormNeuesSpielTest, ThePlayerAddedInPlayerManagementIsPreselected) {

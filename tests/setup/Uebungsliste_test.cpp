@@ -98,6 +98,45 @@ TEST_F(UebungslisteTest, storedForEveryPlayerReplacedRenamedAndDeleted) {
   EXPECT_TRUE(listen.Existiert("Tim's Liste'); drop table SPIELER;--"));
 }
 
+// Lists of a restored or hand-edited file whose names the program would never
+// write: each is read, found, renamed and deleted by the bytes its rows hold.
+TEST_F(UebungslisteTest, namesAsABlobOrWithANulAreFoundByTheirBytes) {
+  Indexieren(kErst);
+  struct Fall {
+    const char* name;
+    const char* sql;    // the stored name as an SQL expression
+    std::string bytes;  // what Namen() gives
+  };
+  const std::vector<Fall> faelle = {
+      {"a blob", "cast('blobname' as blob)", "blobname"},
+      {"a text with a NUL", "'nul' || char(0) || 'x'", std::string("nul\0x", 5)},
+      {"a blob with a NUL", "x'00626c6f62'", std::string("\0blob", 5)},
+      {"the none entry's text", "'(keine)'", "(keine)"},
+  };
+  TUebungslisten listen(db);
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    for (const char* text : {"Laute", "Semantische Felder"})
+      ASSERT_EQ(db.Database().Exec(std::string("insert into UEBUNGSLISTEN(NAME,ART,NR,TEXT) values(") + f.sql +
+                                   ",4,0,'" + text + "');"),
+                0);
+    ASSERT_EQ(listen.Namen(), (std::vector<std::string>{f.bytes}));
+    EXPECT_TRUE(listen.Existiert(f.bytes));
+    EXPECT_EQ(listen.Lesen(f.bytes).size(), 2u);
+    if (f.bytes != "blobname") {
+      EXPECT_TRUE(listen.Lesen("blobna").empty());
+    }
+    ASSERT_TRUE(listen.Umbenennen(f.bytes, "Neu"));
+    EXPECT_EQ(listen.Namen(), (std::vector<std::string>{"Neu"}));
+    ASSERT_TRUE(listen.Umbenennen("Neu", "Alt"));
+    db.Database().Exec(std::string("update UEBUNGSLISTEN set NAME=") + f.sql + ";");
+    listen.Loeschen(f.bytes);
+    EXPECT_TRUE(listen.Namen().empty());
+    db.Database().Query("select count(*) ANZ from UEBUNGSLISTEN;");
+    EXPECT_EQ(db.Database().FieldByName(1, "ANZ"), "0");
+  }
+}
+
 TEST_F(UebungslisteTest, restoresWhatItSavedInTheSameTree) {
   Indexieren(kErst);
   TUebungslisten listen(db);

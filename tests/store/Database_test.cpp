@@ -72,9 +72,9 @@ TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndAllTables) {
   const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS", "SPIELAUSWAHL",
-                                             "SPIELE", "SPIELER", "SPIELZUG", "SPIELZUGKONTRAST", "UEBUNGSLISTEN",
-                                             "XBEGRIFFELAUTE"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS",
+                                             "SPIELAUSWAHL", "SPIELAUSWAHLKONTRAST", "SPIELE", "SPIELER", "SPIELZUG",
+                                             "SPIELZUGKONTRAST", "UEBUNGSLISTEN", "XBEGRIFFELAUTE"}));
   EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
   // Only the lookup indexes, one column each.
   const auto indexes = raw.Rows("select name from sqlite_master where type='index' and sql is not null order by name");
@@ -318,35 +318,57 @@ TEST_F(DatabaseIndex, SoundAtTwoPositionsIsTwoLinesButOneSum) {
   EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [](const TLautAuswahl& a) { return a.Laut == "s"; }), 1);
 }
 
-TEST_F(DatabaseIndex, LinkToMissingSound) {
+// A link whose sound or term has no row (a damaged or hand-edited file) is left
+// out of every list the new-game tree and the draw are built from; nothing throws.
+TEST_F(DatabaseIndex, LinksToAMissingSoundOrTermAreLeftOut) {
   Rebuild(db_, kPacks);
-  auto Zeilen = [&] {
-    ALautAuswahl sums;
-    db_.GetLautAuswahlSummen(sums);
-    std::vector<std::tuple<std::string, int32_t, int32_t, int32_t>> z;
-    for (const auto& l : sums) z.emplace_back(l.Laut, l.Anzahl, l.Typ, l.LautNr);
-    std::sort(z.begin(), z.end());
-    return z;
+  using Zeile = std::tuple<std::string, int32_t, int32_t, int32_t, int32_t>;
+  auto Stand = [&] {
+    std::vector<std::vector<Zeile>> out;
+    for (bool summen : {false, true}) {
+      ALautAuswahl lines;
+      if (summen) db_.GetLautAuswahlSummen(lines);
+      else db_.GetLautMoeglichkeiten(lines);
+      std::vector<Zeile> z;
+      for (const auto& l : lines) z.emplace_back(l.Laut, l.Position, l.Anzahl, l.Typ, l.LautNr);
+      std::sort(z.begin(), z.end());
+      out.push_back(z);
+    }
+    std::vector<Zeile> begriffe;
+    for (const auto& l : out[0]) {
+      TDBBegriffeArray terms;
+      db_.GetBegriffeZuLaut(std::get<4>(l), terms);
+      for (const auto& t : terms) begriffe.emplace_back(t.Begriff, t.Nr, t.BildeckNr, std::get<4>(l), 0);
+      aoi possible;
+      db_.GetMoeglicheBegriffe({std::get<4>(l)}, {}, possible);
+      for (int32_t nr : possible) begriffe.emplace_back("", nr, 0, std::get<4>(l), 1);
+    }
+    out.push_back(begriffe);
+    return out;
   };
-  const auto vorher = Zeilen();
-  ASSERT_FALSE(vorher.empty());
-  db_.InsertBegriffLaut(db_.GetBegriffNr("Maus", 1, ""), 999);
-  // The line of the missing sound is skipped; every other line is as before.
-  EXPECT_EQ(Zeilen(), vorher);
-  EXPECT_TRUE(prompt_.Messages().empty());
-
-  // The other list cannot convert the missing sound's fields; it says so under its
-  // own name and keeps the lines read before.
-  ALautAuswahl lines;
-  try {
-    db_.GetLautMoeglichkeiten(lines);
-    ADD_FAILURE() << "no exception";
-  } catch (const EWimmeloError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("GetLautMoeglichkeiten: Fehler: EConvertError/", 0), 0u) << e.what();
+  const auto vorher = Stand();
+  ASSERT_EQ(vorher[0].size(), 8u);
+  const int32_t maus = db_.GetBegriffNr("Maus", 1, "");
+  const int32_t s1 = db_.FindLaut("s", 1, 1).Nr;
+  struct Fall {
+    const char* name;
+    int32_t begriff, laut;
+  };
+  for (const Fall& f : {Fall{"missing sound", maus, 999}, Fall{"missing term", 888, s1},
+                        Fall{"neither", 888, 999}}) {
+    SCOPED_TRACE(f.name);
+    RawDb raw(Path());
+    raw.Exec("insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(" + std::to_string(f.begriff) + "," +
+             std::to_string(f.laut) + ");");
+    std::vector<std::vector<Zeile>> nachher;
+    ASSERT_NO_THROW(nachher = Stand());
+    EXPECT_EQ(nachher, vorher);
+    EXPECT_TRUE(prompt_.Messages().empty());
+    TDBBegriffeArray drawn;
+    db_.GetZufallsBegriffe({s1}, {}, 10, drawn);
+    EXPECT_EQ(drawn.size(), 2u);  // the two Sonne, never the term without a row
+    raw.Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR=888 or LAUTE_NR=999;");
   }
-  EXPECT_GE(lines.size(), 3u);  // at least the lines with two links come first
-  EXPECT_LE(lines.size(), 8u);
-  for (const auto& l : lines) EXPECT_NE(l.Laut, "-NULL-");
 }
 
 TEST_F(DatabaseIndex, ClearDropsLinksButKeepsTermsAndSounds) {
