@@ -121,3 +121,58 @@ def summary(terms):
     per_field = collections.Counter(f for t in terms for f in t.fields)
     return {"terms": len(terms), "per_pack": dict(per_pack), "per_sound": dict(per_sound),
             "per_cluster": dict(per_cluster), "per_field": dict(per_field)}
+
+
+# ---------------------------------------------------------------- vowel length
+
+VOWEL_CLASSES = ("lang", "kurz", "Diphthong")
+_DIPHTHONGS = ("aI", "aU", "OY")
+_VOWEL_CHARS = set("aeiouyAEIOUY@3WoO")
+
+
+def stressed_vowel(phoneme):
+    """The class ("lang", "kurz", "Diphthong") of the stressed vowel of an espeak-ng
+    transcription: the first vowel after the main stress mark."""
+    text = phoneme.replace("_!", "")
+    i = text.find("'")
+    rest = text[i + 1:] if i >= 0 else text
+    j = 0
+    while j < len(rest) and rest[j] not in _VOWEL_CHARS:
+        j += 1
+    if j == len(rest):
+        return None
+    if rest[j:j + 2] in _DIPHTHONGS:
+        return "Diphthong"
+    return "lang" if rest[j + 1:j + 2] == ":" else "kurz"
+
+
+def read_vowel_lengths(path):
+    """Our own list: term -> the class of its stressed vowel as German says it."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for no, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            cols = [c.strip() for c in line.split("|")]
+            if len(cols) != 2 or cols[1] not in VOWEL_CLASSES:
+                raise ValueError(f"{path}:{no}: expected 'Begriff | lang|kurz|Diphthong'")
+            if cols[0] in out:
+                raise ValueError(f"{path}:{no}: '{cols[0]}' twice")
+            out[cols[0]] = cols[1]
+    return out
+
+
+def check_vowel_lengths(terms, lengths):
+    """Terms whose phonemes stress a vowel of another length than the list says, or that
+    the list lacks; one text each, empty when all agree."""
+    errors = []
+    for t in terms:
+        want = lengths.get(t.begriff)
+        if want is None:
+            errors.append(f"{t.begriff}: not in vokallaenge.txt")
+            continue
+        got = stressed_vowel(t.phoneme)
+        if got != want:
+            errors.append(f"{t.begriff}: the phonemes {t.phoneme} stress a vowel '{got}', the list says '{want}'")
+    return errors

@@ -366,12 +366,22 @@ def main():
     except (OSError, ValueError) as e:
         fail(str(e))
     log(f"{len(table)} terms in {len(set(t.pack for t in table))} packs")
+    # espeak-ng's vowel lengths are checked against our own list: it says some words
+    # with a short vowel where German has a long one ("Mond").
+    try:
+        wrong_length = begriffe.check_vowel_lengths(
+            table, begriffe.read_vowel_lengths(os.path.join(content, "vokallaenge.txt")))
+    except (OSError, ValueError) as e:
+        fail(str(e))
+    if wrong_length:
+        fail("vowel lengths (vokallaenge.txt):\n" + "\n".join(f"  {w}" for w in wrong_length))
     # The minimal pairs: every word a term of the table, every pair one sound apart.
     try:
         pairs = minimalpaare.read_pairs(os.path.join(content, "minimalpaare.txt"))
     except (OSError, ValueError) as e:
         fail(str(e))
-    refused = minimalpaare.check_pairs(pairs, {t.begriff: t.phoneme for t in table})
+    phonemes_by_word = {t.begriff: t.phoneme for t in table}
+    refused = minimalpaare.check_pairs(pairs, phonemes_by_word) + minimalpaare.check_directions(pairs, phonemes_by_word)
     if refused:
         fail("minimal pairs refused (minimalpaare.txt):\n" + "\n".join(f"  {r}" for r in refused))
     log(f"{len(pairs)} minimal pairs")
