@@ -228,3 +228,60 @@ def _process_fits(prozess, target, substitute, diff, sounds_a):
         if prozess == "Tilgung finaler Konsonanten" and not last:
             return "the last sound left out"
     return None
+
+
+def free_pairs(pairs):
+    """How many of `pairs` can lie on one board: taken in table order, a pair that shares
+    a word with one already taken is left out (as the game counts them at START)."""
+    taken, words = 0, set()
+    for p in pairs:
+        if p.wort_a in words or p.wort_b in words:
+            continue
+        words.update((p.wort_a, p.wort_b))
+        taken += 1
+    return taken
+
+
+# The contrasts a therapist drills alone, with the pairs a board of that contrast needs:
+# 4 for 9 cards, 7 for 15. (name, process, contrasts or None for all of the process, needed)
+CORE_CONTRASTS = [
+    ("k – t", "Vorverlagerung", ["k – t"], 7),
+    ("g – d", "Vorverlagerung", ["g – d"], 4),
+    ("sch – s", "Vorverlagerung", ["sch – s"], 7),
+    ("ch – sch", "Vorverlagerung", ["ch – sch"], 4),
+    ("s – t / sch – t", "Plosivierung", ["s – t", "sch – t"], 4),
+    ("f – p / pf – f", None, ["f – p", "pf – f"], 4),
+    ("r – l", "Lateralisierung", ["r – l"], 4),
+    ("Glottale Ersetzung", "Glottale Ersetzung", None, 7),
+    ("Tilgung initialer Konsonanten", "Tilgung initialer Konsonanten", None, 4),
+    ("Tilgung finaler Konsonanten", "Tilgung finaler Konsonanten", None, 4),
+    ("Reduktion am Wortanfang", "Reduktion von Mehrfachkonsonanz", "initial", 7),
+]
+
+
+def _initial_reduction(p, phonemes_by_word):
+    """Whether word B drops a consonant of word A's opening cluster."""
+    a = sounds(phonemes_by_word.get(p.wort_a, ""))
+    diff = _difference(a, sounds(phonemes_by_word.get(p.wort_b, "")))
+    if not diff or diff[1] is not None:
+        return False
+    first_vowel = next((i for i, s in enumerate(a) if _is_vowel(s)), len(a))
+    return a.index(diff[0]) < first_vowel
+
+
+def core_counts(pairs, phonemes_by_word):
+    """[(name, free pairs, needed)] for every core contrast."""
+    out = []
+    for name, prozess, kontraste, needed in CORE_CONTRASTS:
+        chosen = []
+        for p in pairs:
+            if prozess is not None and p.prozess != prozess:
+                continue
+            if kontraste == "initial":
+                if not _initial_reduction(p, phonemes_by_word):
+                    continue
+            elif kontraste is not None and p.kontrast not in kontraste:
+                continue
+            chosen.append(p)
+        out.append((name, free_pairs(chosen), needed))
+    return out

@@ -101,6 +101,32 @@ class Direction(unittest.TestCase):
                     self.assertIn(why, errors[0])
 
 
+class FreePairs(unittest.TestCase):
+    def test_pairs_that_share_a_word_lie_on_one_board_once(self):
+        P = minimalpaare.Paar
+        cases = [
+            ([], 0),
+            ([P(1, "Kopf", "Topf", "k – t", "V")], 1),
+            ([P(1, "Reis", "Eis", "r – Ø", "T"), P(2, "Mais", "Eis", "m – Ø", "T")], 1),
+            ([P(1, "Reis", "Eis", "r – Ø", "T"), P(2, "Hai", "Ei", "h – Ø", "T"), P(3, "Eis", "Ei", "s – Ø", "T")], 2),
+        ]
+        for pairs, want in cases:
+            with self.subTest(pairs=[(p.wort_a, p.wort_b) for p in pairs]):
+                self.assertEqual(minimalpaare.free_pairs(pairs), want)
+
+    def test_core_counts_take_their_process_and_the_opening_cluster(self):
+        P = minimalpaare.Paar
+        pairs = [P(1, "Kopf", "Topf", "k – t", "Vorverlagerung"), P(2, "Topf", "Kopf", "t – k", "Rückverlagerung"),
+                 P(3, "Kreis", "Reis", "kr – r", "Reduktion von Mehrfachkonsonanz"),
+                 P(4, "Wolke", "Wolle", "lk – l", "Reduktion von Mehrfachkonsonanz"),
+                 P(5, "Mund", "Hund", "m – h", "Glottale Ersetzung"), P(6, "Zahn", "Hahn", "z – h", "Glottale Ersetzung")]
+        counts = {name: free for name, free, _ in minimalpaare.core_counts(pairs, PHONEME)}
+        self.assertEqual(counts["k – t"], 1)
+        self.assertEqual(counts["Reduktion am Wortanfang"], 1)  # Wolke/Wolle drops a consonant inside
+        self.assertEqual(counts["Glottale Ersetzung"], 2)
+        self.assertEqual(counts["r – l"], 0)
+
+
 class VowelLength(unittest.TestCase):
     def test_stressed_vowel(self):
         for phoneme, want in [("m'Ont", "kurz"), ("m'o:nt", "lang"), ("_!'aIs", "Diphthong"),

@@ -1,7 +1,7 @@
 """A minimal-pair game in the real program: the new-game dialog's branch
 "Minimalpaare" opened and the contrast "k – t" ticked with real clicks, three rounds
-whose every board shows Kopf, Topf, Kanne and Tanne (each card telling its word to
-the screen reader), the moves stored with their contrast, and the confusions read
+on six cards whose every board shows its three pairs Kopf/Topf, Kanne/Tanne and
+Katze/Tatze (each card telling its word to the screen reader), the moves stored with their contrast, and the confusions read
 back on the progress page."""
 
 import os
@@ -16,7 +16,7 @@ from spielvorlage import seed_player  # noqa: E402
 
 WO_IST = "Wo ist der gesuchte Begriff?"
 KT = "k \u2013 t"
-WOERTER = {"Kopf", "Topf", "Kanne", "Tanne"}
+WOERTER = {"Kopf", "Topf", "Kanne", "Tanne", "Katze", "Tatze"}
 
 
 def tree_item(s, name):
@@ -67,12 +67,12 @@ def test(session):
         prozess = e2e._wait(lambda: tree_item(s, "Vorverlagerung"), 30, "the process Vorverlagerung")
         prozess.click()
         s.key("Right")
-        kt = e2e._wait(lambda: tree_item(s, KT + "  (2)"), 20, "the contrast k – t")
+        kt = e2e._wait(lambda: tree_item(s, KT + "  (3)"), 20, "the contrast k – t")
         click_state_image(s, kt)
-        e2e._wait(lambda: s.find(name="Es ergeben sich 4 mögliche Begriffe", role="label"), 20,
+        e2e._wait(lambda: s.find(name="Es ergeben sich 6 mögliche Begriffe", role="label"), 20,
                   "the count of the pairs' words")
         s.screenshot("e2e_minimalpaare_baum")
-        s.wait_for(name="4 Karten", role="radio button").click()
+        s.wait_for(name="6 Karten", role="radio button").click()
         s.wait_for(name="START!", role="push button").click()
         s.wait_gone(name="Neues Spiel", role="dialog", timeout=30)
 
@@ -102,7 +102,7 @@ def test(session):
         for kontrast, ziel, partner, _ in rows:
             if kontrast.decode("cp1252") != KT:
                 raise e2e.E2EError("a move of the contrast %r" % kontrast)
-            if {ziel.decode("cp1252"), partner.decode("cp1252")} not in ({"Kopf", "Topf"}, {"Kanne", "Tanne"}):
+            if {ziel.decode("cp1252"), partner.decode("cp1252")} not in ({"Kopf", "Topf"}, {"Kanne", "Tanne"}, {"Katze", "Tatze"}):
                 raise e2e.E2EError("target %r beside partner %r" % (ziel, partner))
         confusions = sum(r[3] for r in rows)
         # The ticked contrast is the player's choice for the next game.
