@@ -12,7 +12,9 @@ POSITION_NAMES = {1: "Anlaut", 2: "Inlaut", 3: "Auslaut"}
 # Characters a pack name may use (the signature's character table).
 PACK_NAME = re.compile(r"[0-9a-z A-PR-WZ-]+")
 
-Bild = collections.namedtuple("Bild", "codepoint recolour")
+# A Twemoji code point with recolourings, or one of our own pictures ("eigen:name" for
+# content/bilder/name.svg).
+Bild = collections.namedtuple("Bild", "codepoint recolour own", defaults=(None,))
 Laut = collections.namedtuple("Laut", "laut position typ")
 
 
@@ -54,8 +56,13 @@ def _positions(text, allowed, what, where):
 
 def _bild(text, where):
     parts = text.split()
+    if len(parts) == 1 and parts[0].startswith("eigen:"):
+        name = parts[0][len("eigen:"):]
+        if not re.fullmatch(r"[a-z0-9_]+", name):
+            raise ValueError(f"{where}: an own picture is named like eigen:rauch (a-z, 0-9, _)")
+        return Bild("", [], name)
     if not parts or not re.fullmatch(r"[0-9a-f]+(-[0-9a-f]+)*", parts[0]):
-        raise ValueError(f"{where}: picture must start with a Twemoji code point such as 1f415")
+        raise ValueError(f"{where}: picture must start with a Twemoji code point such as 1f415, or be eigen:name")
     recolour = []
     for p in parts[1:]:
         m = re.fullmatch(r"(#[0-9A-Fa-f]{3,6})=(#[0-9A-Fa-f]{3,6})", p)

@@ -148,8 +148,15 @@ def extract_twemoji(tarball, dest, integrity):
         f.write(integrity)
 
 
-def recoloured_svg(twemoji_dir, bild):
-    with open(os.path.join(twemoji_dir, bild.codepoint + ".svg"), encoding="utf-8") as f:
+def picture_source(content, twemoji_dir, bild):
+    """The SVG file a term's picture is made from."""
+    if bild.own:
+        return os.path.join(content, "bilder", bild.own + ".svg")
+    return os.path.join(twemoji_dir, bild.codepoint + ".svg")
+
+
+def recoloured_svg(content, twemoji_dir, bild):
+    with open(picture_source(content, twemoji_dir, bild), encoding="utf-8") as f:
         svg = f.read()
     for old, new in bild.recolour:
         svg = re.sub(re.escape(old), new, svg, flags=re.I)
@@ -405,9 +412,9 @@ def main():
     tarball = twemoji_tarball(a.cache, pinned)
     twemoji_dir = os.path.join(a.work, "twemoji")
     extract_twemoji(tarball, twemoji_dir, pinned)
-    missing = [t.begriff for t in table if not os.path.exists(os.path.join(twemoji_dir, t.bild.codepoint + ".svg"))]
+    missing = [t.begriff for t in table if not os.path.exists(picture_source(content, twemoji_dir, t.bild))]
     if missing:
-        fail(f"no Twemoji artwork for: {', '.join(missing)}")
+        fail(f"no artwork (Twemoji or content/bilder) for: {', '.join(missing)}")
 
     recorder = Recorder(a.cache)  # also finds out early whether espeak-ng, sox and lame are there
 
@@ -424,7 +431,7 @@ def main():
     human = os.path.join(content, "aufnahmen")
 
     def term_assets(t):
-        svd = pictures.make(recoloured_svg(twemoji_dir, t.bild), t.begriff)
+        svd = pictures.make(recoloured_svg(content, twemoji_dir, t.bild), t.begriff)
         recs = {}
         for voice_letter, voice in VOICES.items():
             for variant in VARIANTS:
