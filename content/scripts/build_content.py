@@ -406,7 +406,8 @@ def main():
     core = minimalpaare.core_counts(pairs, phonemes_by_word)
     thin = [f"{name} {free}/{needed}" for name, free, needed in core if free < needed]
     if thin:
-        log("core contrasts with fewer free pairs than a board of them alone needs: " + ", ".join(thin))
+        fail("core contrasts with fewer pairs that share no word than a board of them alone needs "
+             "(free/needed): " + ", ".join(thin))
 
     pinned = open(os.path.join(content, "twemoji.integrity")).read().strip()
     tarball = twemoji_tarball(a.cache, pinned)

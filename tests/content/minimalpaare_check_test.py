@@ -147,6 +147,13 @@ class RealTable(unittest.TestCase):
         self.assertEqual(begriffe.check_vowel_lengths(table, lengths), [])
         self.assertEqual(lengths["Mond"], "lang")
 
+    def test_every_core_contrast_fills_a_board_of_its_own(self):
+        table = begriffe.read_table(os.path.join(CONTENT, "begriffe.txt"))
+        pairs = minimalpaare.read_pairs(os.path.join(CONTENT, "minimalpaare.txt"))
+        for name, free, needed in minimalpaare.core_counts(pairs, {t.begriff: t.phoneme for t in table}):
+            with self.subTest(contrast=name):
+                self.assertGreaterEqual(free, needed)
+
     def test_every_row_is_named_the_right_way_round(self):
         table = begriffe.read_table(os.path.join(CONTENT, "begriffe.txt"))
         pairs = minimalpaare.read_pairs(os.path.join(CONTENT, "minimalpaare.txt"))

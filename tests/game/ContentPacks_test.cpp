@@ -124,8 +124,17 @@ TEST(GameContentPacks, minimalPairsAndAContrastGame) {
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   ASSERT_EQ(zuege.size(), 3u);
   // Two whole pairs of k – t on every board, nothing else.
-  const std::map<std::string, std::string> partner = {{"Kopf", "Topf"},  {"Topf", "Kopf"},   {"Kanne", "Tanne"},
-                                                      {"Tanne", "Kanne"}, {"Katze", "Tatze"}, {"Tatze", "Katze"}};
+  auto text = [&](int32_t nr) {
+    u.db.Database().Query("select BEGRIFF from BEGRIFFE where BEGRIFFE_NR=" + std::to_string(nr) + ";");
+    return u.db.Database().FieldByName(1, "BEGRIFF");
+  };
+  std::map<std::string, std::string> partner;
+  for (const auto& p : paare) {
+    if (p.Kontrast != "k \x96 t" || p.Prozess != "Vorverlagerung") continue;
+    partner[text(p.BegriffA)] = text(p.BegriffB);
+    partner[text(p.BegriffB)] = text(p.BegriffA);
+  }
+  EXPECT_GE(partner.size(), 14u) << "seven pairs of k \x96 t, a 15-card board of them alone";
   for (const auto& b : bretter) {
     EXPECT_EQ(b.size(), 4u);
     for (const std::string& w : b) {
