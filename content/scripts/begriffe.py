@@ -12,7 +12,9 @@ POSITION_NAMES = {1: "Anlaut", 2: "Inlaut", 3: "Auslaut"}
 # Characters a pack name may use (the signature's character table).
 PACK_NAME = re.compile(r"[0-9a-z A-PR-WZ-]+")
 
-Bild = collections.namedtuple("Bild", "codepoint recolour")
+# A Twemoji code point with recolourings, or one of our own pictures ("eigen:name" for
+# content/bilder/name.svg).
+Bild = collections.namedtuple("Bild", "codepoint recolour own", defaults=(None,))
 Laut = collections.namedtuple("Laut", "laut position typ")
 
 
@@ -54,8 +56,13 @@ def _positions(text, allowed, what, where):
 
 def _bild(text, where):
     parts = text.split()
+    if len(parts) == 1 and parts[0].startswith("eigen:"):
+        name = parts[0][len("eigen:"):]
+        if not re.fullmatch(r"[a-z0-9_]+", name):
+            raise ValueError(f"{where}: an own picture is named like eigen:rauch (a-z, 0-9, _)")
+        return Bild("", [], name)
     if not parts or not re.fullmatch(r"[0-9a-f]+(-[0-9a-f]+)*", parts[0]):
-        raise ValueError(f"{where}: picture must start with a Twemoji code point such as 1f415")
+        raise ValueError(f"{where}: picture must start with a Twemoji code point such as 1f415, or be eigen:name")
     recolour = []
     for p in parts[1:]:
         m = re.fullmatch(r"(#[0-9A-Fa-f]{3,6})=(#[0-9A-Fa-f]{3,6})", p)
@@ -121,3 +128,58 @@ def summary(terms):
     per_field = collections.Counter(f for t in terms for f in t.fields)
     return {"terms": len(terms), "per_pack": dict(per_pack), "per_sound": dict(per_sound),
             "per_cluster": dict(per_cluster), "per_field": dict(per_field)}
+
+
+# ---------------------------------------------------------------- vowel length
+
+VOWEL_CLASSES = ("lang", "kurz", "Diphthong")
+_DIPHTHONGS = ("aI", "aU", "OY")
+_VOWEL_CHARS = set("aeiouyAEIOUY@3WoO")
+
+
+def stressed_vowel(phoneme):
+    """The class ("lang", "kurz", "Diphthong") of the stressed vowel of an espeak-ng
+    transcription: the first vowel after the main stress mark."""
+    text = phoneme.replace("_!", "")
+    i = text.find("'")
+    rest = text[i + 1:] if i >= 0 else text
+    j = 0
+    while j < len(rest) and rest[j] not in _VOWEL_CHARS:
+        j += 1
+    if j == len(rest):
+        return None
+    if rest[j:j + 2] in _DIPHTHONGS:
+        return "Diphthong"
+    return "lang" if rest[j + 1:j + 2] == ":" else "kurz"
+
+
+def read_vowel_lengths(path):
+    """Our own list: term -> the class of its stressed vowel as German says it."""
+    out = {}
+    with open(path, encoding="utf-8") as f:
+        for no, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            cols = [c.strip() for c in line.split("|")]
+            if len(cols) != 2 or cols[1] not in VOWEL_CLASSES:
+                raise ValueError(f"{path}:{no}: expected 'Begriff | lang|kurz|Diphthong'")
+            if cols[0] in out:
+                raise ValueError(f"{path}:{no}: '{cols[0]}' twice")
+            out[cols[0]] = cols[1]
+    return out
+
+
+def check_vowel_lengths(terms, lengths):
+    """Terms whose phonemes stress a vowel of another length than the list says, or that
+    the list lacks; one text each, empty when all agree."""
+    errors = []
+    for t in terms:
+        want = lengths.get(t.begriff)
+        if want is None:
+            errors.append(f"{t.begriff}: not in vokallaenge.txt")
+            continue
+        got = stressed_vowel(t.phoneme)
+        if got != want:
+            errors.append(f"{t.begriff}: the phonemes {t.phoneme} stress a vowel '{got}', the list says '{want}'")
+    return errors

@@ -43,8 +43,13 @@ VARIANTS = {
 }
 QUESTION_STYLE = {"speed": 135, "pitch": 50, "end": ""}
 TARGET_RMS_DB = -20.0
+# Silence left around a word, in seconds, below SILENCE_DB (dBFS); the MP3 frame adds a
+# few milliseconds of its own.
+SILENCE_DB = -50
+PAD_BEFORE = 0.005
+PAD_AFTER = 0.02
 # Bumped whenever the recording recipe changes, so that cached recordings are redone.
-RECIPE = "aufnahme-3"
+RECIPE = "aufnahme-5"
 
 SYSTEM_PICTURES_KARTENPAARE = [
     "logopairs", "star_grau", "star_gruen", "star_rot", "herzlichwillkommen",
@@ -143,8 +148,15 @@ def extract_twemoji(tarball, dest, integrity):
         f.write(integrity)
 
 
-def recoloured_svg(twemoji_dir, bild):
-    with open(os.path.join(twemoji_dir, bild.codepoint + ".svg"), encoding="utf-8") as f:
+def picture_source(content, twemoji_dir, bild):
+    """The SVG file a term's picture is made from."""
+    if bild.own:
+        return os.path.join(content, "bilder", bild.own + ".svg")
+    return os.path.join(twemoji_dir, bild.codepoint + ".svg")
+
+
+def recoloured_svg(content, twemoji_dir, bild):
+    with open(picture_source(content, twemoji_dir, bild), encoding="utf-8") as f:
         svg = f.read()
     for old, new in bild.recolour:
         svg = re.sub(re.escape(old), new, svg, flags=re.I)
@@ -192,14 +204,20 @@ class Recorder:
         trimmed = os.path.join(folder, "trim.wav")
         # -R: repeatable, -D: no dither; both keep the output bytes stable.
         run(["sox", "-R", wav, "-D", "-r", "22050", "-c", "1", "-b", "16", trimmed,
-             "silence", "1", "0.02", "0.3%", "reverse", "silence", "1", "0.02", "0.3%", "reverse",
-             "pad", "0.08", "0.15"])
+             "silence", "1", "0.02", "0.3%", "reverse", "silence", "1", "0.02", "0.3%", "reverse"])
         stats = run(["sox", "-R", trimmed, "-n", "stats"], text=True).stderr
         m = re.search(r"RMS lev dB\s+(-?[0-9.]+|-inf)", stats)
         rms = float(m.group(1)) if m and m.group(1) != "-inf" else TARGET_RMS_DB
         norm = os.path.join(folder, "norm.wav")
-        run(["sox", "-R", trimmed, "-D", norm, "gain", "-l", f"{TARGET_RMS_DB - rms:.2f}"])
-        run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "48", norm, out])
+        # Cut again at the level the player is measured by, now that the loudness is
+        # final, and keep only a breath of silence: what stands before a word delays it
+        # after a click, what stands after it delays "gut" or "schlecht".
+        run(["sox", "-R", trimmed, "-D", norm, "gain", "-l", f"{TARGET_RMS_DB - rms:.2f}",
+             "silence", "1", "0.002", f"{SILENCE_DB}d", "reverse", "silence", "1", "0.002", f"{SILENCE_DB}d", "reverse",
+             "pad", f"{PAD_BEFORE}", f"{PAD_AFTER}"])
+        # 56 kbit/s is the least at which lame has room for its gapless header in the first
+        # frame at 22.05 kHz; without it every decoder puts 50 ms of silence before the word.
+        run(["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "56", norm, out])
 
     def speech(self, text, voice, v):
         """text spoken by voice in the style v (speed, pitch, closing punctuation)."""
@@ -366,23 +384,38 @@ def main():
     except (OSError, ValueError) as e:
         fail(str(e))
     log(f"{len(table)} terms in {len(set(t.pack for t in table))} packs")
+    # espeak-ng's vowel lengths are checked against our own list: it says some words
+    # with a short vowel where German has a long one ("Mond").
+    try:
+        wrong_length = begriffe.check_vowel_lengths(
+            table, begriffe.read_vowel_lengths(os.path.join(content, "vokallaenge.txt")))
+    except (OSError, ValueError) as e:
+        fail(str(e))
+    if wrong_length:
+        fail("vowel lengths (vokallaenge.txt):\n" + "\n".join(f"  {w}" for w in wrong_length))
     # The minimal pairs: every word a term of the table, every pair one sound apart.
     try:
         pairs = minimalpaare.read_pairs(os.path.join(content, "minimalpaare.txt"))
     except (OSError, ValueError) as e:
         fail(str(e))
-    refused = minimalpaare.check_pairs(pairs, {t.begriff: t.phoneme for t in table})
+    phonemes_by_word = {t.begriff: t.phoneme for t in table}
+    refused = minimalpaare.check_pairs(pairs, phonemes_by_word) + minimalpaare.check_directions(pairs, phonemes_by_word)
     if refused:
         fail("minimal pairs refused (minimalpaare.txt):\n" + "\n".join(f"  {r}" for r in refused))
     log(f"{len(pairs)} minimal pairs")
+    core = minimalpaare.core_counts(pairs, phonemes_by_word)
+    thin = [f"{name} {free}/{needed}" for name, free, needed in core if free < needed]
+    if thin:
+        fail("core contrasts with fewer pairs that share no word than a board of them alone needs "
+             "(free/needed): " + ", ".join(thin))
 
     pinned = open(os.path.join(content, "twemoji.integrity")).read().strip()
     tarball = twemoji_tarball(a.cache, pinned)
     twemoji_dir = os.path.join(a.work, "twemoji")
     extract_twemoji(tarball, twemoji_dir, pinned)
-    missing = [t.begriff for t in table if not os.path.exists(os.path.join(twemoji_dir, t.bild.codepoint + ".svg"))]
+    missing = [t.begriff for t in table if not os.path.exists(picture_source(content, twemoji_dir, t.bild))]
     if missing:
-        fail(f"no Twemoji artwork for: {', '.join(missing)}")
+        fail(f"no artwork (Twemoji or content/bilder) for: {', '.join(missing)}")
 
     recorder = Recorder(a.cache)  # also finds out early whether espeak-ng, sox and lame are there
 
@@ -399,7 +432,7 @@ def main():
     human = os.path.join(content, "aufnahmen")
 
     def term_assets(t):
-        svd = pictures.make(recoloured_svg(twemoji_dir, t.bild), t.begriff)
+        svd = pictures.make(recoloured_svg(content, twemoji_dir, t.bild), t.begriff)
         recs = {}
         for voice_letter, voice in VOICES.items():
             for variant in VARIANTS:
@@ -490,6 +523,7 @@ def main():
     log(f"contact sheets in {sheets}")
 
     summary = begriffe.summary(table)
+    summary["core_contrasts"] = {name: {"free_pairs": free, "needed": needed} for name, free, needed in core}
     summary["packs"] = {os.path.basename(p): os.path.getsize(p) for p in built}
     summary["total_bytes"] = sum(summary["packs"].values())
     summary["seconds"] = round(time.monotonic() - started, 1)

@@ -14,6 +14,7 @@
 #include "common/Prompt.h"
 #include "common/Random.h"
 #include "store/Aussprache.h"
+#include "store/KontrastNamen.h"
 #include "store/Schema.h"
 #include "store/SicherungJournal.h"
 #include "store/SqlText.h"
@@ -57,7 +58,7 @@ void TDatenbank::OpenDatabase(const std::string& path) {
   const std::string laden = UnterbrochenesLadenAbschliessen(path);
   if (!laden.empty()) CurrentPrompt().ShowMessage(laden);
   if (database_.Open(path) != 0) return;
-  CreateMissingTables();
+  if (CreateMissingTables()) KontrastNamenErneuern();
   // Without them (a read-only or locked file, a file without the tables) every
   // statement works as before, only slower: nothing to report.
   // One run for all three: on a file that another process keeps locked, the
@@ -70,7 +71,7 @@ void TDatenbank::OpenDatabase(const std::string& path) {
 void TDatenbank::SchreibenWiederVersuchen() {
   if (!database_.SchreibenGesperrt()) return;
   database_.SchreibenErlauben();
-  CreateMissingTables();
+  if (CreateMissingTables()) KontrastNamenErneuern();
   std::string indexes;
   for (const char* sql : ProgrammIndexe()) indexes += sql;
   database_.ExecQuietly(indexes);
@@ -80,27 +81,72 @@ void TDatenbank::TabellenErgaenzen() {
   if (database_.IsOpen()) CreateMissingTables();
 }
 
-void TDatenbank::CreateMissingTables() {
+bool TDatenbank::CreateMissingTables() {
   // Not only a new file needs the tables: a first start that was stopped after
   // the file was made, or whose CREATE failed, left a file without (all of)
   // them, and every later start would fail on every statement; an older file
   // lacks the tables added since. The missing ones are made in one transaction,
   // so that this cannot happen again; a file that holds all of them is left as it is.
   database_.Query("select count(*) ANZ, group_concat(lower(name),'|') NAMEN from sqlite_master where type='table';");
-  if (database_.RowCount() < 1) return;  // not readable as a database: the wrapper has said so
+  if (database_.RowCount() < 1) return false;  // not readable as a database: the wrapper has said so
   const std::string names = "|" + database_.FieldByName(1, "NAMEN") + "|";
   std::vector<const char*> missing;
   for (const TTabellenSchema& t : ProgrammTabellen())
     if (names.find("|" + AnsiLowerCase(t.Name) + "|") == std::string::npos) missing.push_back(t.Create);
-  if (missing.empty()) return;
-  if (database_.Exec("BEGIN TRANSACTION;") != 0) return;
+  if (missing.empty()) return true;
+  if (database_.Exec("BEGIN TRANSACTION;") != 0) return false;
   for (const char* sql : missing) {
     if (database_.Exec(sql) != 0) {
       database_.Exec("ROLLBACK TRANSACTION;");
-      return;
+      return false;
     }
   }
-  if (database_.Exec("COMMIT TRANSACTION;") != 0 && database_.InTransaction()) database_.Exec("ROLLBACK TRANSACTION;");
+  if (database_.Exec("COMMIT TRANSACTION;") == 0) return true;
+  if (database_.InTransaction()) database_.Exec("ROLLBACK TRANSACTION;");
+  return false;
+}
+
+void TDatenbank::KontrastNamenErneuern() {
+  // Rows of the contrasts' moves, of the games' choices and the practice lists name
+  // old contrasts by text;
+  // a player's ticked contrasts are lines of "Prozess|Kontrast".
+  std::string zuege, listen;
+  for (const TKontrastUmbenennung& u : KontrastUmbenennungen()) {
+    zuege += std::string(zuege.empty() ? "" : " or ") + "(PROZESS=" + SqlQuote(u.Alt.Prozess) +
+             " and KONTRAST=" + SqlQuote(u.Alt.Kontrast) + ")";
+    listen += std::string(listen.empty() ? "" : ",") + SqlQuote(u.Alt.Kontrast + " (" + u.Alt.Prozess + ")");
+  }
+  database_.Query("select (select count(*) from SPIELZUGKONTRAST where " + zuege +
+                  ") + (select count(*) from SPIELAUSWAHLKONTRAST where " + zuege +
+                  ") + (select count(*) from UEBUNGSLISTEN where ART=4 and TEXT in (" + listen + ")) ANZ;");
+  if (database_.RowCount() < 1) return;  // an older file without these tables: nothing to bring over
+  const bool zeilen = StrToInt(database_.FieldByName(1, "ANZ")) > 0;
+  std::vector<std::pair<std::string, std::string>> wahlen;  // SPIELER_NR, new VALUE_
+  database_.Query("select SPIELER_NR, VALUE_ from PREFS where KEY_='Kontraste';");
+  for (int r = 1; r <= database_.RowCount(); ++r) {
+    const std::string alt = database_.FieldByName(r, "VALUE_");
+    std::string neu = AktuelleKontrastWahl(alt);
+    if (neu != alt) wahlen.emplace_back(database_.FieldByName(r, "SPIELER_NR"), std::move(neu));
+  }
+  if (!zeilen && wahlen.empty()) return;
+  // All or nothing: a history half renamed would count one contrast under two names.
+  // Quiet, like the indexes: a file that cannot be written now is renamed at the next try.
+  std::string sql = "BEGIN TRANSACTION;";
+  for (const TKontrastUmbenennung& u : KontrastUmbenennungen()) {
+    sql += "update SPIELZUGKONTRAST set PROZESS=" + SqlQuote(u.Neu.Prozess) + ", KONTRAST=" +
+           SqlQuote(u.Neu.Kontrast) + " where PROZESS=" + SqlQuote(u.Alt.Prozess) + " and KONTRAST=" +
+           SqlQuote(u.Alt.Kontrast) + ";";
+    sql += "update SPIELAUSWAHLKONTRAST set PROZESS=" + SqlQuote(u.Neu.Prozess) + ", KONTRAST=" +
+           SqlQuote(u.Neu.Kontrast) + " where PROZESS=" + SqlQuote(u.Alt.Prozess) + " and KONTRAST=" +
+           SqlQuote(u.Alt.Kontrast) + ";";
+    sql += "update UEBUNGSLISTEN set TEXT=" + SqlQuote(u.Neu.Kontrast + " (" + u.Neu.Prozess + ")") +
+           " where ART=4 and TEXT=" + SqlQuote(u.Alt.Kontrast + " (" + u.Alt.Prozess + ")") + ";";
+  }
+  for (const auto& [spieler, wert] : wahlen)
+    sql += "update PREFS set VALUE_=" + SqlQuote(wert) + " where KEY_='Kontraste' and SPIELER_NR=" + spieler + ";";
+  if (database_.ExecQuietly(sql) != 0 || database_.ExecQuietly("COMMIT TRANSACTION;") != 0) {
+    if (database_.InTransaction()) database_.ExecQuietly("ROLLBACK TRANSACTION;");
+  }
 }
 
 int TDatenbank::BeginTransaction() { return database_.Exec("BEGIN TRANSACTION;"); }

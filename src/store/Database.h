@@ -153,7 +153,12 @@ class TDatenbank {
  private:
   // "SELECT last_insert_rowid() ID;" after a successful insert; 0 when the insert failed.
   int32_t LastInsertId(int insertStatus);
-  void CreateMissingTables();
+  // True when the file now holds every table; false when it cannot be read or
+  // the missing ones could not be made (the wrapper has said so).
+  bool CreateMissingTables();
+  // Brings contrast names of earlier versions to today's (KontrastNamen.h); writes
+  // nothing when the file holds none.
+  void KontrastNamenErneuern();
   int ExecBegriffLaut(int32_t begriffNr, int32_t lautNr);  // the wrapper's status
   int StorePref(int32_t spielerNr, const std::string& key, const std::string& value);  // the wrapper's status
 

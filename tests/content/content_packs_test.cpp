@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "common/Cp1252.h"
+#include "game/Mp3Decoder.h"
 #include "packs/Bildeck.h"
 #include "svd/SVGObject.h"
 
@@ -332,6 +335,34 @@ std::map<std::string, double> Durations(const std::map<std::string, std::string>
   return out;
 }
 
+// Milliseconds of silence before the first and after the last sound of a recording,
+// decoded as the player decodes it; silence is what stays below -50 dBFS. {-1, -1}
+// when it does not decode.
+std::pair<int, int> Silence(const std::string& bytes) {
+  QTemporaryDir tmp;
+  const QString path = tmp.filePath("r.mp3");
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return {-1, -1};
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  f.close();
+  wimmelo::TMp3Pcm pcm;
+  std::string error;
+  if (!wimmelo::DecodeMp3(path.toStdString(), pcm, error) || pcm.Samples.empty()) return {-1, -1};
+  const int limit = static_cast<int>(32768.0 * std::pow(10.0, -50.0 / 20.0));
+  const std::size_t frames = pcm.Samples.size() / static_cast<std::size_t>(pcm.Kanaele);
+  auto loud = [&](std::size_t frame) {
+    for (int c = 0; c < pcm.Kanaele; ++c)
+      if (std::abs(pcm.Samples[frame * static_cast<std::size_t>(pcm.Kanaele) + static_cast<std::size_t>(c)]) > limit)
+        return true;
+    return false;
+  };
+  std::size_t first = 0, last = frames;
+  while (first < frames && !loud(first)) ++first;
+  while (last > first && !loud(last - 1)) --last;
+  return {static_cast<int>(first * 1000 / static_cast<std::size_t>(pcm.SampleRate)),
+          static_cast<int>((frames - last) * 1000 / static_cast<std::size_t>(pcm.SampleRate))};
+}
+
 TEST(ContentPacks, TermPacksPassTheAuthenticityCheck) {
   const auto packs = TermPacks();
   ASSERT_GE(packs.size(), 3u) << "no packs in " << kBildecks;
@@ -391,6 +422,14 @@ TEST(ContentPacks, EveryTermHasItsPictureRecordingsAndSounds) {
   for (const auto& [name, seconds] : Durations(recordings)) {
     EXPECT_GE(seconds, 0.3) << name << (seconds < 0 ? " does not decode" : " is too short");
     EXPECT_LE(seconds, 3.0) << name << " is too long";
+  }
+  // A word follows a click at once, and "gut"/"schlecht" follows the word: silence
+  // around it is waiting a child hears.
+  for (const auto& [name, bytes] : recordings) {
+    const auto [before, after] = Silence(bytes);
+    EXPECT_GE(before, 0) << name << " does not decode";
+    EXPECT_LE(before, 25) << name << ": ms of silence before the word";
+    EXPECT_LE(after, 50) << name << ": ms of silence after the word";
   }
 }
 

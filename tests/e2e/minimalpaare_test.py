@@ -1,7 +1,7 @@
 """A minimal-pair game in the real program: the new-game dialog's branch
-"Minimalpaare" opened and the contrast "k – t" ticked with real clicks, three rounds
-whose every board shows Kopf, Topf, Kanne and Tanne (each card telling its word to
-the screen reader), the moves stored with their contrast, and the confusions read
+"Minimalpaare" opened and the contrast "k – t" ticked alone with real clicks, three
+rounds on nine cards whose every board shows four whole pairs of k – t and one more
+word of it (each card telling its word to the screen reader), the moves stored with their contrast, and the confusions read
 back on the progress page."""
 
 import os
@@ -16,7 +16,9 @@ from spielvorlage import seed_player  # noqa: E402
 
 WO_IST = "Wo ist der gesuchte Begriff?"
 KT = "k \u2013 t"
-WOERTER = {"Kopf", "Topf", "Kanne", "Tanne"}
+PAARE = [{"Kopf", "Topf"}, {"Kanne", "Tanne"}, {"Katze", "Tatze"}, {"Wecker", "Wetter"}, {"Kasse", "Tasse"},
+         {"Keller", "Teller"}, {"Kasten", "Tasten"}]
+WOERTER = set().union(*PAARE)
 
 
 def tree_item(s, name):
@@ -67,19 +69,20 @@ def test(session):
         prozess = e2e._wait(lambda: tree_item(s, "Vorverlagerung"), 30, "the process Vorverlagerung")
         prozess.click()
         s.key("Right")
-        kt = e2e._wait(lambda: tree_item(s, KT + "  (2)"), 20, "the contrast k – t")
+        kt = e2e._wait(lambda: tree_item(s, KT + "  (7)"), 20, "the contrast k – t")
         click_state_image(s, kt)
-        e2e._wait(lambda: s.find(name="Es ergeben sich 4 mögliche Begriffe", role="label"), 20,
+        e2e._wait(lambda: s.find(name="Es ergeben sich 14 mögliche Begriffe", role="label"), 20,
                   "the count of the pairs' words")
         s.screenshot("e2e_minimalpaare_baum")
-        s.wait_for(name="4 Karten", role="radio button").click()
+        s.wait_for(name="9 Karten", role="radio button").click()
         s.wait_for(name="START!", role="push button").click()
         s.wait_gone(name="Neues Spiel", role="dialog", timeout=30)
 
         for round_no in range(3):
             board = e2e._wait(lambda: cards(s), 90, "the cards of round %d" % (round_no + 1))
             words = {c.node.get_description() for c in board}
-            if words != WOERTER:
+            whole = [p for p in PAARE if p <= words]
+            if len(board) != 9 or len(words) != 9 or not words <= WOERTER or len(whole) < 4:
                 raise e2e.E2EError("round %d: the cards tell %r" % (round_no + 1, words))
             if round_no == 0:
                 s.screenshot("e2e_minimalpaare_spielfeld")
@@ -102,7 +105,7 @@ def test(session):
         for kontrast, ziel, partner, _ in rows:
             if kontrast.decode("cp1252") != KT:
                 raise e2e.E2EError("a move of the contrast %r" % kontrast)
-            if {ziel.decode("cp1252"), partner.decode("cp1252")} not in ({"Kopf", "Topf"}, {"Kanne", "Tanne"}):
+            if {ziel.decode("cp1252"), partner.decode("cp1252")} not in PAARE:
                 raise e2e.E2EError("target %r beside partner %r" % (ziel, partner))
         confusions = sum(r[3] for r in rows)
         # The ticked contrast is the player's choice for the next game.

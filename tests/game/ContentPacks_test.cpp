@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "Fixtures.h"
@@ -122,8 +123,25 @@ TEST(GameContentPacks, minimalPairsAndAContrastGame) {
       4000);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   ASSERT_EQ(zuege.size(), 3u);
-  // The two pairs of k – t: Kopf/Topf and Kanne/Tanne, on every board.
-  for (const auto& b : bretter) EXPECT_EQ(b, (std::set<std::string>{"Kanne", "Kopf", "Tanne", "Topf"}));
+  // Two whole pairs of k – t on every board, nothing else.
+  auto text = [&](int32_t nr) {
+    u.db.Database().Query("select BEGRIFF from BEGRIFFE where BEGRIFFE_NR=" + std::to_string(nr) + ";");
+    return u.db.Database().FieldByName(1, "BEGRIFF");
+  };
+  std::map<std::string, std::string> partner;
+  for (const auto& p : paare) {
+    if (p.Kontrast != "k \x96 t" || p.Prozess != "Vorverlagerung") continue;
+    partner[text(p.BegriffA)] = text(p.BegriffB);
+    partner[text(p.BegriffB)] = text(p.BegriffA);
+  }
+  EXPECT_GE(partner.size(), 14u) << "seven pairs of k \x96 t, a 15-card board of them alone";
+  for (const auto& b : bretter) {
+    EXPECT_EQ(b.size(), 4u);
+    for (const std::string& w : b) {
+      ASSERT_TRUE(partner.count(w)) << w << " is no word of k \x96 t";
+      EXPECT_TRUE(b.count(partner.at(w))) << w << " without its partner";
+    }
+  }
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
 }
 

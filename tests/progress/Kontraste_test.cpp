@@ -2,11 +2,17 @@
 // and confusions, where only a click on the target's partner is a confusion.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <map>
+
 #include "Fixture.h"
 #include "store/CsvExport.h"
 #include "store/Fortschritt.h"
+#include "store/KontrastNamen.h"
 #include "store/Sicherung.h"
 #include "store/SpielAuswahl.h"
+#include "store/Uebungslisten.h"
 
 namespace wimmelo::test {
 namespace {
@@ -131,6 +137,79 @@ TEST_F(Kontraste, aContrastGameStoresItsContrastsAndCountsItsMovesForThem) {
   db_.DeleteSpieler(spieler_);
   db_.Database().Query("select count(*) ANZ from SPIELAUSWAHLKONTRAST;");
   EXPECT_EQ(db_.Database().FieldByName(1, "ANZ"), "0");
+}
+
+// A database of the names the contrasts had before: opened again, its history, the
+// player's ticked contrasts and the practice lists carry the new names, and the old
+// moves count together with the new ones.
+TEST_F(Kontraste, oldContrastNamesCarryOverWhenTheFileIsOpened) {
+  const int32_t s1 = Spiel(46001.5);
+  PaarZug(s1, "Schaf", "Sonne", "Sonne", "s \x96 sch", "Sigmatismus");
+  PaarZug(s1, "Maus", "Maus", "Bus", "h \x96 m", "Weitere Ersetzungen");
+  PaarZug(s1, "Sonne", "Sonne", "Hase", "r \x96 \xD8", "Tilgung");
+  PaarZug(s1, "Hase", "Hase", "Bus", "s \x96 \xD8", "Tilgung");
+  PaarZug(s1, "Sonne", "Sonne", "Schaf", "k \x96 t", "Vorverlagerung");  // a current name stays
+  db_.SetPref(spieler_, "Kontraste", "Sigmatismus|s \x96 sch\nVorverlagerung|k \x96 t\nVorverlagerung|sch \x96 s");
+  ASSERT_TRUE(SpeichereSpielAuswahl(db_, s1, {}, {}, {}, {{"Sigmatismus", "s \x96 sch", 0}}));
+  TUebungslisten listen(db_);
+  TListenEintrag eintrag;
+  eintrag.Art = TListenArt::Wurzel;
+  eintrag.Text = "h \x96 m (Weitere Ersetzungen)";
+  ASSERT_TRUE(listen.Speichern("Mia h", {eintrag}));
+
+  TDatenbank wieder;
+  wieder.OpenDatabase(Pfad());
+  EXPECT_EQ(wieder.GetPref(spieler_, "Kontraste", ""), "Vorverlagerung|sch \x96 s\nVorverlagerung|k \x96 t");
+  TUebungslisten wiederListen(wieder);
+  const std::vector<TListenEintrag> liste = wiederListen.Lesen("Mia h");
+  ASSERT_EQ(liste.size(), 1u);
+  EXPECT_EQ(liste[0].Text, "m \x96 h (Glottale Ersetzung)");
+  EXPECT_EQ(LeseSpielAuswahlen(wieder, spieler_).at(s1).Text, "sch \x96 s (Vorverlagerung)");
+
+  // A move of today's name after the old ones: one contrast, not two.
+  wieder.InsertSpielzug(s1, 46001.6, 1, Begriff("Sonne"), Begriff("Sonne"), 800);
+  wieder.InsertSpielzugKontrast(s1, "sch \x96 s", "Vorverlagerung", Begriff("Schaf"));
+  TFortschritt f;
+  f.Laden(wieder, spieler_);
+  std::map<std::pair<std::string, std::string>, int> zuege;
+  for (const auto& k : f.Kontraste()) zuege[{k.Prozess, k.Kontrast}] = k.Werte.Zuege;
+  const std::map<std::pair<std::string, std::string>, int> erwartet = {
+      {{"Vorverlagerung", "sch \x96 s"}, 2},
+      {{"Glottale Ersetzung", "m \x96 h"}, 1},
+      {{"Tilgung initialer Konsonanten", "r \x96 \xD8"}, 1},
+      {{"Tilgung finaler Konsonanten", "s \x96 \xD8"}, 1},
+      {{"Vorverlagerung", "k \x96 t"}, 1},
+  };
+  EXPECT_EQ(zuege, erwartet);
+  EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+TEST_F(Kontraste, openingAFileOfCurrentNamesWritesNothing) {
+  const int32_t s1 = Spiel(46001.5);
+  PaarZug(s1, "Schaf", "Sonne", "Sonne", "sch \x96 s", "Vorverlagerung");
+  db_.SetPref(spieler_, "Kontraste", "Vorverlagerung|sch \x96 s");
+  auto hash = [&] {
+    QFile f(QString::fromStdString(Pfad()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+  };
+  const QByteArray vorher = hash();
+  {
+    TDatenbank wieder;
+    wieder.OpenDatabase(Pfad());
+    EXPECT_EQ(wieder.GetPref(spieler_, "Kontraste", ""), "Vorverlagerung|sch \x96 s");
+  }
+  EXPECT_EQ(hash(), vorher);
+}
+
+TEST(KontrastNamen, everyOldNameHasANewOneThatIsNotOldItself) {
+  for (const TKontrastUmbenennung& u : KontrastUmbenennungen()) {
+    EXPECT_FALSE(u.Alt == u.Neu) << u.Alt.Prozess;
+    EXPECT_TRUE(AktuellerKontrastName(u.Neu) == u.Neu) << u.Neu.Prozess << " " << u.Neu.Kontrast;
+  }
+  // Lines the reader skips stay; a name that now comes twice is kept once.
+  EXPECT_EQ(AktuelleKontrastWahl("Tilgung|s \x96 \xD8\nkaputt\nTilgung finaler Konsonanten|s \x96 \xD8"),
+            "Tilgung finaler Konsonanten|s \x96 \xD8\nkaputt");
 }
 
 }  // namespace
