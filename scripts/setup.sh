@@ -22,6 +22,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio gstreamer1.0-libav gstreamer1.0-tools
   qt6-translations-l10n
   lintian appstream desktop-file-utils fakeroot debootstrap
+  g++-mingw-w64-x86-64-posix wine64
 )
 # Callers may ask for more (the package build wants its checkers).
 PACKAGES+=("$@")
