@@ -220,8 +220,9 @@ TContentCheckResult CheckContentSignature(const TBildeck& pack, const std::strin
     if (it == was.end()) r.Problems.push_back(Describe(pack, record) + " is not covered by the signature");
     else if (it->second != digest) r.Problems.push_back(Describe(pack, record) + " was changed");
   }
+  // A record that is gone has no name in the pack any more, only its kind and index.
   for (const auto& [record, digest] : was)
-    if (!is.count(record)) r.Problems.push_back(Describe(pack, record) + " was removed");
+    if (!is.count(record)) r.Problems.push_back(Describe(TBildeck(), record) + " was removed");
   if (r.Problems.empty()) r.Problems.push_back("the manifest differs from the pack");
   return r;
 }
