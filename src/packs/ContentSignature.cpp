@@ -27,14 +27,22 @@ struct PkeyDeleter {
   void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
 
-// SHA-256 of one record, built from the pack format's own field encodings.
+// Fetched once: EVP_sha256() looks the algorithm up again at every initialisation,
+// which costs more than digesting a short record.
+const EVP_MD* Sha256() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md;
+}
+
+// SHA-256 of records, built from the pack format's own field encodings.
 class RecordDigest {
  public:
   RecordDigest() : ctx_(EVP_MD_CTX_new()) {
     if (!ctx_) throw std::bad_alloc();
   }
   void Begin() {
-    if (EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
+    if (!Sha256() || EVP_DigestInit_ex(ctx_.get(), Sha256(), nullptr) != 1)
+      throw std::runtime_error("SHA-256 unavailable");
   }
   void Int(int64_t v) {
     unsigned char b[8];
@@ -95,7 +103,7 @@ std::string DirPath(const TBildeck& pack, int32_t index) {
   return path;
 }
 
-// "kind i" -> digest, for the lines of a manifest.
+// The record lines of a manifest: "kind n" -> digest.
 std::map<std::string, std::string> Records(const std::string& manifest) {
   std::map<std::string, std::string> out;
   std::size_t pos = 0;
@@ -104,37 +112,33 @@ std::map<std::string, std::string> Records(const std::string& manifest) {
     const std::string line = manifest.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     pos = nl == std::string::npos ? manifest.size() : nl + 1;
     const auto last = line.rfind(' ');
-    const bool record = line.rfind("kopf ", 0) == 0 || line.rfind("ordner ", 0) == 0 || line.rfind("datei ", 0) == 0;
+    const bool record =
+        line.rfind("kopffelder ", 0) == 0 || line.rfind("ordner ", 0) == 0 || line.rfind("datei ", 0) == 0;
     if (last == std::string::npos || !record) continue;
-    out[line.substr(0, last)] = line.substr(last + 1);
+    // The tables of texts are one record each, whatever their count.
+    const auto space = line.find(' ');
+    const std::string kind = line.substr(0, space);
+    out[kind == "datei" ? line.substr(0, last) : kind] = line.substr(space + 1);
   }
   return out;
 }
 
-// What a record line of the manifest stands for in the pack, for the tool's report.
+// What a record of the manifest stands for in the pack, for the tool's report.
 std::string Describe(const TBildeck& pack, const std::string& record) {
-  const auto space = record.find(' ');
-  const std::string kind = record.substr(0, space);
+  if (record == "kopffelder") return "the header fields (" + std::to_string(pack.Headers().size()) + ")";
+  if (record == "ordner") return "the directories (" + std::to_string(pack.Directories().size()) + ")";
   std::size_t i = 0;
   try {
-    i = std::stoul(record.substr(space + 1));
+    i = std::stoul(record.substr(record.find(' ') + 1));
   } catch (const std::exception&) {
     return record;
   }
-  if (kind == "kopf" && i < pack.Headers().size()) {
-    const THeaderField& h = pack.Headers()[i];
-    return "header field " + std::to_string(i) + " (" +
-           (h.DirIndex == -1 ? std::string("pack") : DirPath(pack, h.DirIndex)) + ": " + Cp1252ToUtf8(h.Name) + ")";
-  }
-  if (kind == "ordner" && i < pack.Directories().size())
-    return "directory " + std::to_string(i) + " (" + DirPath(pack, static_cast<int32_t>(i)) + ")";
-  if (kind == "datei" && i < pack.Files().size()) {
+  if (i < pack.Files().size()) {
     const TFileEntry& f = pack.Files()[i];
     return "file " + std::to_string(i) + " (" + (f.DirIndex == -1 ? "" : DirPath(pack, f.DirIndex) + "/") +
            Cp1252ToUtf8(f.Name) + ")";
   }
-  const std::string english = kind == "kopf" ? "header field" : kind == "ordner" ? "directory" : "file";
-  return english + " " + std::to_string(i);
+  return "file " + std::to_string(i);
 }
 
 }  // namespace
@@ -150,21 +154,23 @@ std::string ContentManifest(const TBildeck& pack, const std::string& publicKeyHe
   RecordDigest md;
   std::string out = kFirstLine;
   out += kKeyLine + publicKeyHex + "\n";
+  // The tables of texts in one digest each: a digest per record would cost more than
+  // the texts themselves.
   const auto& headers = pack.Headers();
-  for (std::size_t i = 0; i < headers.size(); ++i) {
-    md.Begin();
-    md.Int(headers[i].DirIndex);
-    md.Str(headers[i].Name);
-    md.Str(headers[i].Value);
-    out += "kopf " + std::to_string(i) + " " + md.Hex() + "\n";
+  md.Begin();
+  for (const THeaderField& h : headers) {
+    md.Int(h.DirIndex);
+    md.Str(h.Name);
+    md.Str(h.Value);
   }
+  out += "kopffelder " + std::to_string(headers.size()) + " " + md.Hex() + "\n";
   const auto& dirs = pack.Directories();
-  for (std::size_t i = 0; i < dirs.size(); ++i) {
-    md.Begin();
-    md.Str(dirs[i].Name);
-    md.Int(dirs[i].ParentIndex);
-    out += "ordner " + std::to_string(i) + " " + md.Hex() + "\n";
+  md.Begin();
+  for (const TDirEntry& d : dirs) {
+    md.Str(d.Name);
+    md.Int(d.ParentIndex);
   }
+  out += "ordner " + std::to_string(dirs.size()) + " " + md.Hex() + "\n";
   const int32_t self = pack.GetFileIndex(kContentSignatureFile, -1);
   const auto& files = pack.Files();
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -218,7 +224,8 @@ TContentCheckResult CheckContentSignature(const TBildeck& pack, const std::strin
   for (const auto& [record, digest] : is) {
     const auto it = was.find(record);
     if (it == was.end()) r.Problems.push_back(Describe(pack, record) + " is not covered by the signature");
-    else if (it->second != digest) r.Problems.push_back(Describe(pack, record) + " was changed");
+    else if (it->second != digest)
+      r.Problems.push_back(Describe(pack, record) + (record.rfind("datei ", 0) == 0 ? " was changed" : " were changed"));
   }
   // A record that is gone has no name in the pack any more, only its kind and index.
   for (const auto& [record, digest] : was)

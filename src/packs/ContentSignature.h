@@ -8,16 +8,16 @@
 // Entry (ASCII, lines ending in LF):
 //   wimmelo-inhalt 1
 //   schluessel <64 hex: the content key's public half>
-//   kopf <i> <sha256 hex>       one per header field i, in table order
-//   ordner <i> <sha256 hex>     one per directory i
-//   datei <i> <sha256 hex>      one per file i, the entry itself left out
-//   signatur <128 hex>          Ed25519 over every byte before this line
-// The record digests are SHA-256 over the record as the pack format writes it
-// (int64 little-endian numbers, strings as int64 length + bytes):
+//   kopffelder <count> <sha256 hex>   all header fields, in table order
+//   ordner <count> <sha256 hex>       all directories, in table order
+//   datei <i> <sha256 hex>            one per file i, the entry itself left out
+//   signatur <128 hex>                Ed25519 over every byte before this line
+// The digests are SHA-256 over the records as the pack format writes them (int64
+// little-endian numbers, strings as int64 length + bytes):
 //   header field: owner directory, name, value
 //   directory:    name, parent
 //   file:         name, owner directory, size, packed flag, stored length, stored bytes
-// Indices are those of the pack's own tables, so a record added, removed or moved
+// File indices are those of the pack's own table, so a file added, removed or moved
 // anywhere is noticed too.
 #include <string>
 #include <vector>

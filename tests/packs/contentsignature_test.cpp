@@ -85,6 +85,8 @@ TEST_F(ContentSignatureTest, ASignedPackIsValidAndKeepsWhatOlderReadersSee) {
   EXPECT_EQ(l.pack.Headers().back().Name, "hash");
   const std::string text = l.pack.GetFileData(static_cast<int32_t>(l.pack.Files().size() - 1)).ToString();
   EXPECT_EQ(text.rfind("wimmelo-inhalt 1\nschluessel " + MakerKey().ContentPublicKey + "\n", 0), 0u) << text;
+  EXPECT_NE(text.find("\nkopffelder 10 "), std::string::npos);
+  EXPECT_NE(text.find("\nordner 4 "), std::string::npos);
   EXPECT_NE(text.find("\ndatei 3 "), std::string::npos);
   EXPECT_EQ(text.find("\ndatei 4 "), std::string::npos);  // the entry itself
 }
@@ -100,7 +102,7 @@ TEST_F(ContentSignatureTest, RefusesEveryChangeThatTheHashHeaderMisses) {
       {"recording swapped", test::SwapFiles, "adler w1.mp3", "affe w1.mp3", "file 1 (Adler/adler w1.mp3) was changed"},
       {"picture changed by one byte", test::ChangeOneByte, "Affe.svd", "", "file 2 (Affe/Affe.svd) was changed"},
       {"pair table added", test::AddPairTable, "", "", "file 5 (minimalpaare.txt) is not covered by the signature"},
-      {"term header changed", test::ChangeTermHeader, "Affe", "", "header field 5 (Affe: begriff) was changed"},
+      {"term header changed", test::ChangeTermHeader, "Affe", "", "the header fields (10) were changed\nthe directories (4) were changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

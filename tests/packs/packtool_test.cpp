@@ -203,7 +203,7 @@ TEST_F(PackTool, VerifyRefusesContentChangedBehindTheHashHeader) {
       {"recording swapped", test::SwapFiles, "b\xE4r w1.mp3", "hund w1.mp3", "file 2 (B\xC3\xA4r/b\xC3\xA4r w1.mp3) was changed"},
       {"picture changed by one byte", test::ChangeOneByte, "B\xE4r.svd", "", "file 1 (B\xC3\xA4r/B\xC3\xA4r.svd) was changed"},
       {"pair table added", test::AddPairTable, "", "", "(minimalpaare.txt) is not covered by the signature"},
-      {"term header changed", test::ChangeTermHeader, "B\xE4r", "", "header field 1 (B\xC3\xA4r: begriff) was changed"},
+      {"term header changed", test::ChangeTermHeader, "B\xE4r", "", "the header fields (7) were changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
