@@ -134,8 +134,8 @@ def read_key(path):
         if k in values and not is_hex64(values[k]):
             sys.exit(f"{path}: {k} must be 64 hexadecimal digits")
     if "ed25519public" not in values:
-        sys.exit(f"{path}: the key file has no content key (ed25519public=); "
-                 "make a new key file with wimmelo-pack keygen")
+        sys.exit(f"{path}: the key file has no content key (ed25519private=, ed25519public=); "
+                 "copy those two lines from a key file made by wimmelo-pack keygen")
     for k in ("modulus", "publicexponent"):
         if k not in values or not values[k].isdigit():
             sys.exit(f"{path}: missing or non-decimal {k}")

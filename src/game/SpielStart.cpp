@@ -214,6 +214,7 @@ void TSpiel::Karteninitialisieren() {
   paarTabellen_.clear();
   systemNr_ = 0;
   systemPfad_.clear();
+  systemVerworfen_ = false;
   db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
   db_.BeginTransaction();
@@ -309,6 +310,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
     AddWarnung("Das Systembildeck " + MitteKuerzen(pfad, kPfadInMeldung) +
                " wurde nach seiner Signatur ver\xC3\xA4ndert. Wimmelo l\xC3\xA4uft ohne seine Bilder und "
                "Aufnahmen weiter.");
+    systemVerworfen_ = true;
     return;
   }
   // Its recordings come from here for the rest of the run (the last one read, like
