@@ -2,8 +2,10 @@
 // packs without the entry are left to the older check.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "common/Settings.h"
 #include "packs/Bildeck.h"
@@ -250,4 +252,32 @@ TEST(ContentKey, TravelsInTheKeyFileAndRefusesHalvesThatDoNotBelongTogether) {
 
   std::ofstream(home.File("bad.key")) << MakerKey().ToText() << "ed25519public=xyz\n";
   EXPECT_THROW(TSigningKey::LoadFromFile(home.File("bad.key")), ESigningError);
+}
+
+// The configure step's key script: a development key file from before content
+// signatures gets a content key (its RSA half kept), whose public half in the
+// generated header is the one OpenSSL derives from the seed.
+TEST(ContentKey, ConfigureGivesAnOldDevelopmentKeyItsContentKey) {
+  test::TempHome home;
+  TSigningKey old = MakerKey();
+  old.ContentPrivateKey.clear();
+  old.ContentPublicKey.clear();
+  const std::string key = home.File("signing.key"), header = home.File("gen/packs/TrustedKey.h");
+  old.SaveToFile(key);
+  const std::string script = std::string("/usr/bin/python3 ") + WIMMELO_KEYGEN_SCRIPT;
+  // Without --create a key file without the content key is refused.
+  EXPECT_NE(std::system((script + " --key " + key + " --header " + header + " 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((script + " --create --key " + key + " --header " + header).c_str()), 0);
+  const TSigningKey now = TSigningKey::LoadFromFile(key);
+  EXPECT_EQ(now.Modulus, old.Modulus);
+  EXPECT_EQ(now.PrivateExponent, old.PrivateExponent);
+  ASSERT_TRUE(now.HasContentKey());
+  EXPECT_EQ(now.SignContent("x").size(), 128u);  // refuses halves that do not belong together
+  std::ifstream in(header);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("kContentKey = \"" + now.ContentPublicKey + "\""), std::string::npos) << text;
+  EXPECT_EQ(text.find(now.ContentPrivateKey), std::string::npos);
+  // Run again, nothing changes.
+  ASSERT_EQ(std::system((script + " --create --key " + key + " --header " + header).c_str()), 0);
+  EXPECT_EQ(TSigningKey::LoadFromFile(key).ContentPrivateKey, now.ContentPrivateKey);
 }
