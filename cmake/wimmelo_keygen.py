@@ -7,9 +7,12 @@
 
 Key file: lines "modulus=", "publicexponent=", "privateexponent=" with decimal
 numbers; "#" lines are comments. The modulus has 154 decimal digits, the public
-exponent 47.
+exponent 47. The content key pair (Ed25519) follows as "ed25519private=" (the
+32-byte seed) and "ed25519public=", each 64 hexadecimal digits; --create adds it to
+a development key file that has none yet.
 """
 import argparse
+import hashlib
 import os
 import secrets
 import sys
@@ -67,6 +70,55 @@ def generate():
         return n, e, d
 
 
+# Ed25519 (RFC 8032): only the public key of a seed is needed here; signing is done
+# by OpenSSL in the pack tool.
+ED_P = 2 ** 255 - 19
+ED_D = -121665 * pow(121666, ED_P - 2, ED_P) % ED_P
+
+
+def ed_add(a, b):
+    (x1, y1), (x2, y2) = a, b
+    t = ED_D * x1 * x2 * y1 * y2 % ED_P
+    x3 = (x1 * y2 + x2 * y1) * pow(1 + t, ED_P - 2, ED_P) % ED_P
+    y3 = (y1 * y2 + x1 * x2) * pow(1 - t, ED_P - 2, ED_P) % ED_P
+    return x3, y3
+
+
+def ed_base():
+    y = 4 * pow(5, ED_P - 2, ED_P) % ED_P
+    xx = (y * y - 1) * pow(ED_D * y * y + 1, ED_P - 2, ED_P) % ED_P
+    x = pow(xx, (ED_P + 3) // 8, ED_P)
+    if (x * x - xx) % ED_P:
+        x = x * pow(2, (ED_P - 1) // 4, ED_P) % ED_P
+    if x % 2:
+        x = ED_P - x
+    return x, y
+
+
+def ed25519_public(seed):
+    h = hashlib.sha512(seed).digest()
+    a = int.from_bytes(h[:32], "little")
+    a &= (1 << 254) - 8
+    a |= 1 << 254
+    point, q = (0, 1), ed_base()
+    while a:
+        if a & 1:
+            point = ed_add(point, q)
+        q = ed_add(q, q)
+        a >>= 1
+    x, y = point
+    return (y | ((x & 1) << 255)).to_bytes(32, "little")
+
+
+def content_lines():
+    seed = secrets.token_bytes(32)
+    return f"ed25519private={seed.hex()}\ned25519public={ed25519_public(seed).hex()}\n"
+
+
+def is_hex64(v):
+    return len(v) == 64 and all(c in "0123456789abcdefABCDEF" for c in v)
+
+
 def read_key(path):
     values = {}
     with open(path, encoding="ascii") as f:
@@ -78,12 +130,18 @@ def read_key(path):
             if not sep:
                 sys.exit(f"{path}: line without '=': {line!r}")
             values[k.strip()] = v.strip()
+    for k in ("ed25519private", "ed25519public"):
+        if k in values and not is_hex64(values[k]):
+            sys.exit(f"{path}: {k} must be 64 hexadecimal digits")
+    if "ed25519public" not in values:
+        sys.exit(f"{path}: the key file has no content key (ed25519private=, ed25519public=); "
+                 "copy those two lines from a key file made by wimmelo-pack keygen")
     for k in ("modulus", "publicexponent"):
         if k not in values or not values[k].isdigit():
             sys.exit(f"{path}: missing or non-decimal {k}")
     if len(values["modulus"]) != 154 or len(values["publicexponent"]) != 47:
         sys.exit(f"{path}: the modulus must have 154 and the public exponent 47 decimal digits")
-    return values["modulus"], values["publicexponent"]
+    return values["modulus"], values["publicexponent"], values["ed25519public"].lower()
 
 
 def main():
@@ -98,13 +156,21 @@ def main():
         n, e, d = generate()
         text = ("# Wimmelo pack signing key (development key of this build folder).\n"
                 "# Private: never commit it or copy it into a program.\n"
-                f"modulus={n}\npublicexponent={e}\nprivateexponent={d}\n")
+                f"modulus={n}\npublicexponent={e}\nprivateexponent={d}\n" + content_lines())
         fd = os.open(args.key, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
         with os.fdopen(fd, "w", encoding="ascii") as f:
             f.write(text)
     if not os.path.exists(args.key):
         sys.exit(f"signing key file not found: {args.key}")
-    modulus, exponent = read_key(args.key)
+    if args.create:
+        # A development key made before packs carried a content signature: give it one,
+        # keeping its RSA half (the packs already signed with it stay valid).
+        with open(args.key, encoding="ascii") as f:
+            text = f.read()
+        if "ed25519private=" not in text:
+            with open(args.key, "a", encoding="ascii") as f:
+                f.write(("" if text.endswith("\n") else "\n") + content_lines())
+    modulus, exponent, content = read_key(args.key)
 
     if args.header:
         text = ("// Generated at configure time: the public half of the build's signing key.\n"
@@ -112,6 +178,7 @@ def main():
                 "namespace wimmelo::trusted_key {\n"
                 f"inline constexpr const char* kModulus = \"{modulus}\";\n"
                 f"inline constexpr const char* kExponent = \"{exponent}\";\n"
+                f"inline constexpr const char* kContentKey = \"{content}\";\n"
                 "}  // namespace wimmelo::trusted_key\n")
         old = None
         if os.path.exists(args.header):

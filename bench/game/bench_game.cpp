@@ -17,6 +17,7 @@
 #include "common/Cp1252.h"
 #include "game/BildeckVorbereitung.h"
 #include "packs/Bildeck.h"
+#include "packs/ContentSignature.h"
 #include "packs/PackHash.h"
 #include "svd/GradientFill.h"
 
@@ -289,7 +290,7 @@ struct Packs {
         }
       }
       const std::string pfad = u.Bildecks() + "/" + name + ".set";
-      test::SigniereUndSpeichere(w, name, pfad);
+      test::SigniereUndSpeichere(w, name, pfad, true);
       pfade.push_back(pfad);
     }
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
@@ -336,6 +337,18 @@ void BM_ReadAndCheckPacks(benchmark::State& state) {
       TBildeck b;
       b.LoadFromFile(pfad);
       benchmark::DoNotOptimize(CheckPackHash(b, pfad, key));
+    }
+  }
+}
+
+void BM_ReadAndCheckContentPacks(benchmark::State& state) {
+  Packs& p = ThePacks();
+  const std::string key = TrustedContentKey();
+  for (auto _ : state) {
+    for (const auto& pfad : p.pfade) {
+      TBildeck b;
+      b.LoadFromFile(pfad);
+      if (CheckContentSignature(b, key).Result != TContentCheck::Valid) state.SkipWithError("content check failed");
     }
   }
 }
@@ -418,6 +431,7 @@ BENCHMARK(BM_ReadAndDecipherPacksOnTwoCores)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadAndCheckContentPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Karteninitialisieren)
     ->Args({20, 0})
     ->Args({50, 0})
@@ -506,6 +520,8 @@ int main(int argc, char** argv) {
   ratio("BM_ReadAndHashPacks", "BM_ReadAndDecipherPacks/packs:20", "  reading + content hash / reading (20):");
   ratio("BM_ReadAndCheckPacks", "BM_ReadAndDecipherPacks/packs:20",
         "  reading + hash + signature check / reading (20):");
+  ratio("BM_ReadAndCheckContentPacks", "BM_ReadAndDecipherPacks/packs:20",
+        "  reading + content signature check / reading (goal <= 1.1x):");
   benchmark::Shutdown();
   return 0;
 }

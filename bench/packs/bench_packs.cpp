@@ -1,6 +1,8 @@
 // Benchmarks of the pack object, each measured against a reference in the same run:
 //   LoadFromFile of a 50 MB pack  vs  reading the file and deciphering it with one EVP call
 //   GetContentHash of 2,000 terms x 5 sounds x 3 fields  vs  MD5 of the same bytes
+//   the content signature's check of the 50 MB pack  vs  reading and deciphering it
+//     (and, as the floor any check over every byte has, one SHA-256 of those bytes)
 // and the peak memory of one LoadFromFile in a child process, against the file size.
 //
 // bench_packs [benchmark options]      runs all and prints the ratios at the end
@@ -22,8 +24,10 @@
 
 #include "packs/Bildeck.h"
 #include "packs/BildeckWriter.h"
+#include "packs/ContentSignature.h"
 #include "packs/Md5Hex.h"
 #include "packs/PackCipher.h"
+#include "packs/SigningKey.h"
 
 using namespace wimmelo;
 
@@ -31,6 +35,11 @@ namespace {
 
 const std::string kKey = TPackCipher::kDefaultKey;
 constexpr std::size_t kPackBytes = 50u << 20;
+
+const TSigningKey& MakerKey() {
+  static const TSigningKey key = TSigningKey::Generate();
+  return key;
+}
 
 std::string& PackPath() {
   static std::string path;
@@ -56,6 +65,7 @@ void MakeBigPack(const std::string& path) {
     w.AddFile("begriff w1.mp3", t, std::move(data), TPacking::Stored);
     w.AddFile("Begriff.svd", t, std::string(2000, static_cast<char>('a' + i % 26)), TPacking::Packed);
   }
+  AddContentSignature(w, MakerKey(), true);
   w.SaveToFile(path, true);
 }
 
@@ -106,6 +116,37 @@ void BM_LoadFromFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The check alone, on a pack that is loaded already: what it adds to the load.
+void BM_CheckContentSignature(benchmark::State& state) {
+  TBildeck pack;
+  pack.SetCipherKey(kKey);
+  pack.LoadFromFile(PackPath());
+  for (auto _ : state) {
+    const TContentCheckResult r = CheckContentSignature(pack, MakerKey().ContentPublicKey);
+    if (r.Result != TContentCheck::Valid) state.SkipWithError("the pack's content signature does not hold");
+    benchmark::DoNotOptimize(r.Result);
+  }
+}
+BENCHMARK(BM_CheckContentSignature)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One SHA-256 over every stored byte of the same pack, in one call.
+void BM_Sha256OfStoredBytes(benchmark::State& state) {
+  TBildeck pack;
+  pack.SetCipherKey(kKey);
+  pack.LoadFromFile(PackPath());
+  for (auto _ : state) {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    for (const TFileEntry& f : pack.Files()) EVP_DigestUpdate(ctx, f.Data, static_cast<std::size_t>(f.StoredSize));
+    unsigned char md[32];
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(ctx, md, &len);
+    EVP_MD_CTX_free(ctx);
+    benchmark::DoNotOptimize(md[0]);
+  }
+}
+BENCHMARK(BM_Sha256OfStoredBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // 2,000 term directories of 5 sound sub-directories with three fields each. That is
 // 32,000 header fields, more than a pack file may hold (10,000), so the object is
@@ -210,6 +251,10 @@ int main(int argc, char** argv) {
   const long loaded = ChildPeakKiB(PackPath());
   std::printf("\nLoadFromFile / (read + one EVP call):   %.2fx  (goal <= 1.3x)\n",
               reporter.Ratio("BM_LoadFromFile", "BM_ReadAndDecipher"));
+  std::printf("Content signature check / (read + one EVP call): %.2fx  (goal <= 0.10x)\n",
+              reporter.Ratio("BM_CheckContentSignature", "BM_ReadAndDecipher"));
+  std::printf("  one SHA-256 of the stored bytes / (read + one EVP call): %.2fx  (the floor of any check of every byte)\n",
+              reporter.Ratio("BM_Sha256OfStoredBytes", "BM_ReadAndDecipher"));
   std::printf("GetContentHash / MD5 of the same bytes: %.2fx  (goal <= 20x; %zu bytes digested)\n",
               reporter.Ratio("BM_GetContentHash", "BM_Md5OfContentText"), BigTermPack().ContentHashText().size());
   if (idle > 0 && loaded > 0)

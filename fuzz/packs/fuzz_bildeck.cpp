@@ -1,5 +1,5 @@
-// Fuzz target of the pack reader: loading, every lookup, the content digest and the
-// data of every file, then FreeFileData and Clear.
+// Fuzz target of the pack reader: loading, every lookup, the content digest, the
+// content signature's check and the data of every file, then FreeFileData and Clear.
 //
 // The first input byte chooses the layout: odd = the rest is a table stream that is
 // enciphered here (so that mutations reach the enciphered layout's packed entries
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "packs/Bildeck.h"
+#include "packs/ContentSignature.h"
 #include "packs/PackCipher.h"
 
 using namespace wimmelo;
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Touch(d);
   }
   sink = static_cast<unsigned>(pack.GetContentHash().size());
+  // No fuzzed input is ever signed with this key: an entry can only be invalid.
+  if (CheckContentSignature(pack, std::string(64, '0')).Result == TContentCheck::Valid) __builtin_trap();
   pack.FreeFileData();
   for (int32_t i = 0; i < files; ++i)
     if (pack.GetFileSize(i) != 0 || pack.GetFileData(i).Size() != 0) __builtin_trap();

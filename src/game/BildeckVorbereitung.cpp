@@ -49,7 +49,7 @@ TVorbereitetesBildeck BereiteBildeckVor(const std::string& pfad, const TPublicKe
     TBildeck bildeck;
     bildeck.SetCipherKey(chiffreSchluessel);
     bildeck.LoadFromFile(pfad);
-    v.Pruefung = EvaluatePackHash(bildeck, pfad, schluessel);
+    v.Pruefung = EvaluatePack(bildeck, pfad, schluessel);
     if (v.Pruefung.Result == TPackCheck::Accepted) {
       v.Begriffe = LiesBegriffe(bildeck);
       v.Minimalpaare = PaarTabelleAus(bildeck);

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up's pure work on the term packs, done on worker threads ahead of each
-// pack's turn: reading and deciphering the file, the content digest, the signature
+// pack's turn: reading and deciphering the file, the content digest, the signatures
 // and, for an accepted pack, the texts the index is built from. Nothing here shows
 // anything, touches the database, Qt or the settings; the start-up loop takes the
 // results in list order and does everything visible itself.

@@ -212,6 +212,9 @@ class TSpiel {
   std::shared_ptr<TSVGObject> SternGrau, SternGruen, SternRot, Willkommen, Frage, Wiederholen;
   // The card-back entry of the pool, or -1.
   int32_t RueckseiteIndex() const;
+  // Whether this start left out a system pack whose content was changed after
+  // signing (its warning is given already).
+  bool SystemBildeckVerworfen() const { return systemVerworfen_; }
 
  private:
   void LeseSystemBildeck(const std::string& pfad);
@@ -301,6 +304,7 @@ class TSpiel {
   std::map<int32_t, std::string> bildeckPfade_;
   int32_t systemNr_ = 0;
   std::string systemPfad_;
+  bool systemVerworfen_ = false;
   std::map<std::string, int32_t> begriffBildeck_;
   // The minimal-pair tables of this run's packs, in list order, with the pack's path.
   std::vector<std::pair<std::string, std::string>> paarTabellen_;

@@ -19,6 +19,7 @@
 #include "game/PackZugriff.h"
 #include "game/Spiel.h"
 #include "packs/Bildeck.h"
+#include "packs/ContentSignature.h"
 #include "packs/PackCipher.h"
 #include "packs/PackHash.h"
 #include "store/BildeckPfad.h"
@@ -213,6 +214,7 @@ void TSpiel::Karteninitialisieren() {
   paarTabellen_.clear();
   systemNr_ = 0;
   systemPfad_.clear();
+  systemVerworfen_ = false;
   db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
   db_.BeginTransaction();
@@ -302,6 +304,15 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   db_.BildeckGefunden(nr);
   TBildeck bildeck;
   bildeck.LoadFromFile(pfad);
+  // A system pack changed after signing is not used at all: the pairs, stars and
+  // prompts it carries would be someone else's.
+  if (CheckContentSignature(bildeck, TrustedContentKey()).Result == TContentCheck::Invalid) {
+    AddWarnung("Das Systembildeck " + MitteKuerzen(pfad, kPfadInMeldung) +
+               " wurde nach seiner Signatur ver\xC3\xA4ndert. Wimmelo l\xC3\xA4uft ohne seine Bilder und "
+               "Aufnahmen weiter.");
+    systemVerworfen_ = true;
+    return;
+  }
   // Its recordings come from here for the rest of the run (the last one read, like
   // its pictures), whatever older system rows the database holds.
   bildeckPfade_[nr] = pfad;

@@ -67,6 +67,13 @@ void TBildeckWriter::RemovePackHeader(const std::string& name) {
                  headers_.end());
 }
 
+void TBildeckWriter::RemovePackFile(const std::string& name) {
+  const std::string folded = AnsiLowerCase(TrimAnsi(name));
+  files_.erase(std::remove_if(files_.begin(), files_.end(),
+                              [&](const File& f) { return f.dir == -1 && AnsiLowerCase(TrimAnsi(f.name)) == folded; }),
+               files_.end());
+}
+
 std::string TBildeckWriter::ContentHash() const {
   TBildeck pack;
   for (const Header& h : headers_) pack.AddHeaderField(h.name, h.value, h.dir);

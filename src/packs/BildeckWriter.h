@@ -28,10 +28,13 @@ class TBildeckWriter {
 
   // Removes the pack-level fields with this name (compared without regard to case).
   void RemovePackHeader(const std::string& name);
+  // Removes the pack-level files with this name (matched as GetFileIndex matches).
+  void RemovePackFile(const std::string& name);
 
   void SetVersion(int64_t version) { version_ = version; }
   // Without a key the setting (or its default) is used.
   void SetCipherKey(std::string key) { cipherKey_ = std::move(key); }
+  const std::optional<std::string>& CipherKey() const { return cipherKey_; }
 
   // The content digest of the pack as it stands (see TBildeck::GetContentHash).
   std::string ContentHash() const;

@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "common/Settings.h"
 #include "packs/Bildeck.h"
+#include "packs/ContentSignature.h"
 #include "packs/TrustedKey.h"
 #include "rsa/rsa.h"
 
@@ -27,7 +28,7 @@ void ShowPackMessage(const TPackCheckMessage& m) {
 
 }  // namespace
 
-TPublicKey BuiltInPublicKey() { return {trusted_key::kModulus, trusted_key::kExponent}; }
+TPublicKey BuiltInPublicKey() { return {trusted_key::kModulus, trusted_key::kExponent, BuiltInContentKey()}; }
 
 TPublicKey TrustedPublicKey() {
   TPublicKey key = BuiltInPublicKey();
@@ -35,6 +36,7 @@ TPublicKey TrustedPublicKey() {
   const std::string exponent = ReadSetting(kTrustedExponentSetting);
   if (!modulus.empty()) key.Modulus = modulus;
   if (!exponent.empty()) key.Exponent = exponent;
+  key.Content = TrustedContentKey();
   return key;
 }
 
@@ -84,12 +86,25 @@ TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& file
         {"Mit dem Bildeck " + Cp1252ToUtf8(name) + " (" + Cp1252ToUtf8(field1) + ") passt etwas nicht", false, ""});
     out.Result = TPackCheck::Mismatch;
   } else if (TrimAnsi(AnsiLowerCase(field2)) != TrimAnsi(digest)) {
-    out.Messages.push_back({"Das Bildeck \"" + BaseName(filePath) +
-                                "\" ist defekt.\r\n\r\nDieses Bildeck kann nicht verwendet werden.",
-                            true, ""});
+    out.Messages.push_back(DefectiveMessage(filePath));
     out.Result = TPackCheck::Defective;
   } else {
     out.Result = TPackCheck::Accepted;
+  }
+  return out;
+}
+
+TPackCheckMessage DefectiveMessage(const std::string& filePath) {
+  return {"Das Bildeck \"" + BaseName(filePath) + "\" ist defekt.\r\n\r\nDieses Bildeck kann nicht verwendet werden.",
+          true, ""};
+}
+
+TPackCheckOutcome EvaluatePack(const TBildeck& pack, const std::string& filePath, const TPublicKey& key) {
+  TPackCheckOutcome out = EvaluatePackHash(pack, filePath, key);
+  if (out.Result == TPackCheck::Accepted &&
+      CheckContentSignature(pack, key.Content).Result == TContentCheck::Invalid) {
+    out.Messages.push_back(DefectiveMessage(filePath));
+    out.Result = TPackCheck::Defective;
   }
   return out;
 }

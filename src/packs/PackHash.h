@@ -11,19 +11,21 @@ class TBildeck;
 
 enum class TPackCheck { Accepted, Mismatch, Defective };
 
-// The public key packs are checked with: decimal modulus and exponent.
+// The public keys packs are checked with: decimal modulus and exponent, and the
+// content key (64 hex digits, see ContentSignature.h).
 struct TPublicKey {
   std::string Modulus;
   std::string Exponent;
+  std::string Content;
 };
 
 // Program settings that replace the built-in public key (each one on its own).
 inline constexpr const char* kTrustedModulusSetting = "pruefmodul";
 inline constexpr const char* kTrustedExponentSetting = "pruefexponent";
 
-// The built-in key (the public half of the key this build signs with).
+// The built-in keys (the public halves of the keys this build signs with).
 TPublicKey BuiltInPublicKey();
-// The built-in key with the settings applied.
+// The built-in keys with the settings applied.
 TPublicKey TrustedPublicKey();
 
 // The plain text of a signed header. A text that does not start with "--" or has no
@@ -53,6 +55,12 @@ struct TPackCheckOutcome {
 std::string DecryptPackHashQuietly(const std::string& signedText, const TPublicKey& key,
                                    std::vector<TPackCheckMessage>& messages);
 TPackCheckOutcome EvaluatePackHash(const TBildeck& pack, const std::string& filePath, const TPublicKey& key);
+// EvaluatePackHash, and for a pack it accepts the content signature too: a pack
+// whose signed content does not match is defective, with that message. A pack
+// without a content signature is judged by the "hash" header alone.
+TPackCheckOutcome EvaluatePack(const TBildeck& pack, const std::string& filePath, const TPublicKey& key);
+// The defective pack's message for the file at `filePath`.
+TPackCheckMessage DefectiveMessage(const std::string& filePath);
 // Shows the messages through CurrentPrompt(); returns the result.
 TPackCheck ShowPackCheck(const TPackCheckOutcome& outcome);
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -57,7 +59,68 @@ bool IsDecimal(const std::string& s) {
   return true;
 }
 
+bool IsHex64(const std::string& s) {
+  if (s.size() != 64) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct PkeyDeleter {
+  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct MdCtxDeleter {
+  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+void NewContentKey(TSigningKey& key) {
+  std::unique_ptr<EVP_PKEY, PkeyDeleter> pkey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+  if (!pkey) throw ESigningError("OpenSSL: Ed25519 key generation failed");
+  unsigned char raw[32];
+  std::size_t len = sizeof raw;
+  Check(EVP_PKEY_get_raw_private_key(pkey.get(), raw, &len), "EVP_PKEY_get_raw_private_key");
+  key.ContentPrivateKey = HexOf(raw, len);
+  OPENSSL_cleanse(raw, sizeof raw);
+  len = sizeof raw;
+  Check(EVP_PKEY_get_raw_public_key(pkey.get(), raw, &len), "EVP_PKEY_get_raw_public_key");
+  key.ContentPublicKey = HexOf(raw, len);
+}
+
 }  // namespace
+
+std::string HexOf(const unsigned char* bytes, std::size_t n) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out(2 * n, '0');
+  for (std::size_t i = 0; i < n; ++i) {
+    out[2 * i] = kDigits[bytes[i] >> 4];
+    out[2 * i + 1] = kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+bool BytesOfHex(const std::string& hex, std::string& out) {
+  if (hex.size() % 2 != 0) return false;
+  out.assign(hex.size() / 2, '\0');
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    int v = 0;
+    for (int k = 0; k < 2; ++k) {
+      const char c = hex[2 * i + static_cast<std::size_t>(k)];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else return false;
+      v = v * 16 + d;
+    }
+    out[i] = static_cast<char>(v);
+  }
+  return true;
+}
 
 TSigningKey TSigningKey::Generate() {
   BnCtx ctx(BN_CTX_new());
@@ -98,6 +161,7 @@ TSigningKey TSigningKey::Generate() {
   key.Modulus = ToDecimal(n.get());
   key.PublicExponent = ToDecimal(e.get());
   key.PrivateExponent = ToDecimal(d.get());
+  NewContentKey(key);
   return key;
 }
 
@@ -114,6 +178,12 @@ TSigningKey TSigningKey::LoadFromFile(const std::string& path) {
     const auto eq = line.find('=');
     if (eq == std::string::npos) throw ESigningError(path + ":" + std::to_string(lineNo) + ": line without '='");
     const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+    if (name == "ed25519private" || name == "ed25519public") {
+      if (!IsHex64(value))
+        throw ESigningError(path + ":" + std::to_string(lineNo) + ": " + name + " is not 64 hexadecimal digits");
+      (name == "ed25519private" ? key.ContentPrivateKey : key.ContentPublicKey) = Lower(value);
+      continue;
+    }
     if (!IsDecimal(value))
       throw ESigningError(path + ":" + std::to_string(lineNo) + ": " + name + " is not a decimal number");
     if (name == "modulus") key.Modulus = value;
@@ -129,6 +199,8 @@ std::string TSigningKey::ToText() const {
   std::string text = "# Wimmelo pack signing key. Private: keep it out of repositories and programs.\n";
   text += "modulus=" + Modulus + "\npublicexponent=" + PublicExponent + "\n";
   if (HasPrivateHalf()) text += "privateexponent=" + PrivateExponent + "\n";
+  if (!ContentPrivateKey.empty()) text += "ed25519private=" + ContentPrivateKey + "\n";
+  if (!ContentPublicKey.empty()) text += "ed25519public=" + ContentPublicKey + "\n";
   return text;
 }
 
@@ -142,6 +214,32 @@ void TSigningKey::SaveToFile(const std::string& path) const {
     ::unlink(path.c_str());
     throw ESigningError("cannot write key file " + path);
   }
+}
+
+std::string TSigningKey::SignContent(const std::string& message) const {
+  if (!HasContentKey())
+    throw ESigningError("the key has no content key (ed25519private=, ed25519public=); make one with "
+                        "wimmelo-pack keygen");
+  std::string seed;
+  if (!BytesOfHex(ContentPrivateKey, seed)) throw ESigningError("the content key is not hexadecimal");
+  std::unique_ptr<EVP_PKEY, PkeyDeleter> pkey(EVP_PKEY_new_raw_private_key(
+      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(seed.data()), seed.size()));
+  OPENSSL_cleanse(seed.data(), seed.size());
+  if (!pkey) throw ESigningError("OpenSSL: the content key is not an Ed25519 key");
+  unsigned char raw[32];
+  std::size_t len = sizeof raw;
+  Check(EVP_PKEY_get_raw_public_key(pkey.get(), raw, &len), "EVP_PKEY_get_raw_public_key");
+  if (HexOf(raw, len) != ContentPublicKey)
+    throw ESigningError("the content key's two halves do not belong together");
+  std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+  if (!ctx) throw ESigningError("out of memory");
+  Check(EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()), "EVP_DigestSignInit");
+  unsigned char sig[64];
+  std::size_t sigLen = sizeof sig;
+  Check(EVP_DigestSign(ctx.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()),
+        "EVP_DigestSign");
+  return HexOf(sig, sigLen);
 }
 
 std::string TSigningKey::SignedText(const std::string& packName, const std::string& digest) {

@@ -363,13 +363,15 @@ std::pair<int, int> Silence(const std::string& bytes) {
           static_cast<int>((frames - last) * 1000 / static_cast<std::size_t>(pcm.SampleRate))};
 }
 
-TEST(ContentPacks, TermPacksPassTheAuthenticityCheck) {
-  const auto packs = TermPacks();
+TEST(ContentPacks, EveryPackPassesTheAuthenticityAndContentChecks) {
+  auto packs = TermPacks();
   ASSERT_GE(packs.size(), 3u) << "no packs in " << kBildecks;
+  // The system pack is not checked by the hash header, but it carries a content signature too.
+  packs.push_back(std::filesystem::path(kBildecks) / "system.set");
   for (const auto& p : packs) {
     const ProcessResult r = Process(WIMMELO_PACK_TOOL, {"verify", QString::fromStdString(p.string())});
     EXPECT_EQ(r.code, 0) << p << ": " << r.out.toStdString() << r.err.toStdString();
-    EXPECT_EQ(r.out.trimmed().toStdString(), "accepted") << p;
+    EXPECT_EQ(r.out.toStdString(), "accepted\nhash: accepted\ncontent: valid\n") << p;
   }
 }
 

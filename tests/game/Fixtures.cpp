@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "packs/BildeckWriter.h"
+#include "packs/ContentSignature.h"
 #include "packs/SigningKey.h"
 
 namespace wimmelo::test {
@@ -78,8 +79,9 @@ const std::string& TonMp3() {
   return bytes;
 }
 
-void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path) {
+void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path, bool inhalt) {
   Signieren(w, name);
+  if (inhalt) AddContentSignature(w, Schluessel(), true);
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   w.SaveToFile(path, true);
 }

@@ -51,8 +51,9 @@ struct PackVorlage {
   bool markieren = false;
 };
 
-// Signs the pack as it stands with this build's key and writes it (enciphered).
-void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path);
+// Signs the pack as it stands with this build's key and writes it (enciphered);
+// with `inhalt` the content signature is added too, as the pack tool adds it.
+void SigniereUndSpeichere(TBildeckWriter& w, const std::string& name, const std::string& path, bool inhalt = false);
 
 // Writes an enciphered pack file.
 void SchreibeBildeck(const std::string& path, const PackVorlage& vorlage);

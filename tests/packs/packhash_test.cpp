@@ -22,7 +22,7 @@ const TSigningKey& TestKey() {
   static const TSigningKey key = TSigningKey::Generate();
   return key;
 }
-TPublicKey PublicOf(const TSigningKey& k) { return {k.Modulus, k.PublicExponent}; }
+TPublicKey PublicOf(const TSigningKey& k) { return {k.Modulus, k.PublicExponent, k.ContentPublicKey}; }
 
 // A small signed pack, as tables in a writer, so that cases can change it afterwards.
 struct Fixture {

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "RawPack.h"
+#include "support/PackTables.h"
 #include "packs/Bildeck.h"
 #include "packs/BildeckWriter.h"
 #include "packs/SigningKey.h"
@@ -106,7 +107,8 @@ TEST_F(PackTool, BuildsAPackInTheAgreedOrder) {
                                               "-1:hash"}));
   std::vector<std::string> files;
   for (const auto& f : pack.Files()) files.push_back(std::to_string(f.DirIndex) + ":" + f.Name);
-  EXPECT_EQ(files, (std::vector<std::string>{"-1:readme.txt", "0:B\xE4r.svd", "0:b\xE4r w1.mp3", "2:Hund.svd"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"-1:readme.txt", "0:B\xE4r.svd", "0:b\xE4r w1.mp3", "2:Hund.svd",
+                                              "-1:inhalt.sig"}));
   EXPECT_EQ(pack.Files()[1].Packed, 1);  // 4000 x 'v' packs well
   EXPECT_EQ(pack.Files()[2].Packed, 0);
   EXPECT_EQ(pack.GetHeaderValue("typ", 1), "1");  // the last line needs no newline
@@ -157,11 +159,12 @@ TEST_F(PackTool, VerifiesAndSigns) {
   ASSERT_EQ(Tool({"build", src_, Pack("t.set"), "--key", key_}).status, 0);
   Result r = Tool({"verify", Pack("t.set"), "--key", key_});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "accepted\n");
+  EXPECT_EQ(r.out, "accepted\nhash: accepted\ncontent: valid\n");
   EXPECT_TRUE(r.err.empty());
-  r = Tool({"verify", Pack("t.set")});  // the build's own key did not sign it
+  r = Tool({"verify", Pack("t.set")});  // the build's own keys did not sign it
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "mismatch\n");
+  EXPECT_EQ(r.out, "mismatch\nhash: mismatch\ncontent: invalid\n");
+  EXPECT_NE(r.err.find("content: signed with another content key"), std::string::npos) << r.err;
 
   // A changed term text: defective.
   WriteFile(src_ + "/Hund/.fields", "begriff=Hunde\n");
@@ -176,15 +179,48 @@ TEST_F(PackTool, VerifiesAndSigns) {
   w.SaveToFile(Pack("d.set"), true);
   r = Tool({"verify", Pack("d.set"), "--key", key_});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "defective\n");
+  EXPECT_EQ(r.out, "defective\nhash: defective\ncontent: absent\n");
   EXPECT_NE(r.err.find("Das Bildeck \"d.set\" ist defekt."), std::string::npos) << r.err;
 
   // sign repairs it, in place, keeping the stored data.
   ASSERT_EQ(Tool({"sign", Pack("d.set"), "--key", key_}).status, 0);
-  EXPECT_EQ(Tool({"verify", Pack("d.set"), "--key", key_}).out, "accepted\n");
+  EXPECT_EQ(Tool({"verify", Pack("d.set"), "--key", key_}).out, "accepted\nhash: accepted\ncontent: valid\n");
   ASSERT_EQ(Tool({"sign", Pack("u.set"), "--key", key_, "--out", Pack("v.set")}).status, 0);
   EXPECT_EQ(Tool({"cat", Pack("v.set"), "B\xC3\xA4r/B\xC3\xA4r.svd"}).out, std::string(4000, 'v'));
-  EXPECT_EQ(Tool({"verify", Pack("v.set"), "--key", key_}).out, "accepted\n");
+  EXPECT_EQ(Tool({"verify", Pack("v.set"), "--key", key_}).out, "accepted\nhash: accepted\ncontent: valid\n");
+}
+
+TEST_F(PackTool, VerifyRefusesContentChangedBehindTheHashHeader) {
+  WriteFile(src_ + "/Hund/hund w1.mp3", std::string("\x00\x02woof", 6));
+  ASSERT_EQ(Tool({"build", src_, Pack("t.set"), "--key", key_}).status, 0);
+  struct Case {
+    const char* what;
+    void (*change)(test::PackTables&, const std::string&, const std::string&);
+    std::string a, b;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"recording swapped", test::SwapFiles, "b\xE4r w1.mp3", "hund w1.mp3", "file 2 (B\xC3\xA4r/b\xC3\xA4r w1.mp3) was changed"},
+      {"picture changed by one byte", test::ChangeOneByte, "B\xE4r.svd", "", "file 1 (B\xC3\xA4r/B\xC3\xA4r.svd) was changed"},
+      {"pair table added", test::AddPairTable, "", "", "(minimalpaare.txt) is not covered by the signature"},
+      {"term header changed", test::ChangeTermHeader, "B\xE4r", "", "the header fields (7) were changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PackTables t = test::PackTables::Read(Pack("t.set"));
+    c.change(t, c.a, c.b);
+    t.Write(Pack("changed.set"));
+    const Result r = Tool({"verify", Pack("changed.set"), "--key", key_});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "defective\nhash: accepted\ncontent: invalid\n");
+    EXPECT_NE(r.err.find("Das Bildeck \"changed.set\" ist defekt."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+  }
+  // The same pack without the entry is an older pack: the hash header alone decides.
+  test::PackTables t = test::PackTables::Read(Pack("t.set"));
+  t.files.pop_back();
+  t.Write(Pack("old.set"));
+  EXPECT_EQ(Tool({"verify", Pack("old.set"), "--key", key_}).out, "accepted\nhash: accepted\ncontent: absent\n");
 }
 
 TEST_F(PackTool, RefusesBadSourcesWithoutLeavingAPack) {
@@ -247,7 +283,7 @@ TEST_F(PackTool, ReadsPacksOfAnyCorrectWriterAndNeverUsesNamesAsPaths) {
   TBildeck pack;
   pack.LoadFromFile(Pack("odd.set"));
   EXPECT_EQ(Tool({"hash", Pack("odd.set")}).out, pack.GetContentHash() + "\n");
-  EXPECT_EQ(Tool({"verify", Pack("odd.set")}).out, "mismatch\n");
+  EXPECT_EQ(Tool({"verify", Pack("odd.set")}).out, "mismatch\nhash: mismatch\ncontent: absent\n");
 }
 
 TEST_F(PackTool, AnswersHelpAndRefusesBadInputInOneLine) {
@@ -279,10 +315,12 @@ TEST_F(PackTool, MakesKeysThatSignAndVerify) {
   Result r = Tool({"keygen", key});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("modulus="), std::string::npos);
+  EXPECT_NE(r.out.find("\ned25519public="), std::string::npos);
+  EXPECT_EQ(r.out.find("private"), std::string::npos);
   EXPECT_EQ(fs::status(key).permissions() & fs::perms::group_all, fs::perms::none);
   EXPECT_EQ(Tool({"keygen", key}).status, 1);  // never overwrites
   ASSERT_EQ(Tool({"build", src_, Pack("k.set"), "--key", key}).status, 0);
-  EXPECT_EQ(Tool({"verify", Pack("k.set"), "--key", key}).out, "accepted\n");
+  EXPECT_EQ(Tool({"verify", Pack("k.set"), "--key", key}).out, "accepted\nhash: accepted\ncontent: valid\n");
 }
 
 TEST(PackToolBinary, HoldsNoPrivateKey) {
@@ -293,4 +331,10 @@ TEST(PackToolBinary, HoldsNoPrivateKey) {
   EXPECT_NE(tool.find(key.Modulus), std::string::npos);  // the trusted public half is built in
   EXPECT_EQ(tool.find(key.PrivateExponent), std::string::npos);
   EXPECT_EQ(tool.find(key.PrivateExponent.substr(0, 40)), std::string::npos);
+  ASSERT_TRUE(key.HasContentKey());
+  EXPECT_NE(tool.find(key.ContentPublicKey), std::string::npos);
+  EXPECT_EQ(tool.find(key.ContentPrivateKey.substr(0, 32)), std::string::npos);
+  std::string seed;
+  ASSERT_TRUE(BytesOfHex(key.ContentPrivateKey, seed));
+  EXPECT_EQ(tool.find(seed.substr(0, 16)), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "common/Cp1252.h"
 #include "packs/Bildeck.h"
 #include "packs/BildeckWriter.h"
+#include "packs/ContentSignature.h"
 #include "packs/PackHash.h"
 #include "packs/SigningKey.h"
 
@@ -210,11 +211,16 @@ int CmdVerify(const std::vector<std::string>& argv) {
   TPublicKey key = TrustedPublicKey();
   if (const auto file = a.Get("key")) {
     const TSigningKey k = TSigningKey::LoadFromFile(*file);
-    key = {k.Modulus, k.PublicExponent};
+    key = {k.Modulus, k.PublicExponent, k.ContentPublicKey};
   }
-  // The check's messages go to standard error; standard output has only the result.
-  const TPackCheck result = CheckPackHash(pack, a.positional[0], key);
-  std::cout << PackCheckName(result) << "\n";
+  // The check's messages go to standard error; standard output has only the results:
+  // the program's verdict, then each of the two checks on its own.
+  const TPackCheckOutcome hash = EvaluatePackHash(pack, a.positional[0], key);
+  const TContentCheckResult content = CheckContentSignature(pack, key.Content);
+  const TPackCheck result = ShowPackCheck(EvaluatePack(pack, a.positional[0], key));
+  for (const std::string& p : content.Problems) std::cerr << "content: " << p << "\n";
+  std::cout << PackCheckName(result) << "\nhash: " << PackCheckName(hash.Result)
+            << "\ncontent: " << ContentCheckName(content.Result) << "\n";
   return result == TPackCheck::Accepted ? 0 : 1;
 }
 
@@ -222,16 +228,19 @@ int CmdKeygen(const std::vector<std::string>& argv) {
   const Args a = Parse(argv, {}, {}, 1, 1);
   const TSigningKey key = TSigningKey::Generate();
   key.SaveToFile(a.positional[0]);
-  std::cout << "modulus=" << key.Modulus << "\npublicexponent=" << key.PublicExponent << "\n";
+  std::cout << "modulus=" << key.Modulus << "\npublicexponent=" << key.PublicExponent
+            << "\ned25519public=" << key.ContentPublicKey << "\n";
   return 0;
 }
 
-// A pack's signature over the writer's tables, as the last header field.
-void AddSignature(TBildeckWriter& writer, const std::string& keyFile) {
+// A pack's signature over the writer's tables, as the last header field, and its
+// content signature over everything else, as the last file.
+void AddSignatures(TBildeckWriter& writer, const std::string& keyFile, bool enciphered) {
   const TSigningKey key = TSigningKey::LoadFromFile(keyFile);
   writer.RemovePackHeader("hash");
   const std::string text = TSigningKey::SignedText(writer.PackHeaderValue("name"), writer.ContentHash());
   writer.AddHeaderField("hash", key.Sign(text), -1);
+  AddContentSignature(writer, key, enciphered);
 }
 
 int CmdSign(const std::vector<std::string>& argv) {
@@ -245,7 +254,7 @@ int CmdSign(const std::vector<std::string>& argv) {
   for (const TDirEntry& d : pack.Directories()) writer.AddDirectory(d.Name, d.ParentIndex);
   for (const TFileEntry& f : pack.Files())
     writer.AddRawFile(f.Name, f.DirIndex, f.Size, f.Packed, std::string(f.Data ? f.Data : "", f.StoredSize));
-  AddSignature(writer, *a.Get("key"));
+  AddSignatures(writer, *a.Get("key"), pack.Enciphered());
   writer.SaveToFile(a.Get("out").value_or(a.positional[0]), pack.Enciphered());
   return 0;
 }
@@ -254,7 +263,7 @@ int CmdBuild(const std::vector<std::string>& argv) {
   const Args a = Parse(argv, {"key"}, {"plain"}, 2, 2);
   TBildeckWriter writer;
   packtool::ReadSourceFolder(a.positional[0], writer);
-  if (const auto key = a.Get("key")) AddSignature(writer, *key);
+  if (const auto key = a.Get("key")) AddSignatures(writer, *key, !a.Has("plain"));
   writer.SaveToFile(a.positional[1], !a.Has("plain"));
   return 0;
 }
@@ -287,31 +296,36 @@ const std::map<std::string, Command>& Commands() {
         "Prints the digest over the term directories' texts that the signature covers.\n",
         CmdHash}},
       {"verify",
-       {"check the signature as the program does",
+       {"check both signatures as the program does",
         "usage: wimmelo-pack verify PACK [--key KEYFILE]\n"
-        "Prints accepted (exit 0), mismatch or defective (exit 1). The public key is the\n"
-        "program's (built-in, or the settings pruefmodul/pruefexponent), or the one in\n"
-        "KEYFILE. The check's messages go to standard error.\n",
+        "Prints the program's verdict, accepted (exit 0), mismatch or defective (exit 1),\n"
+        "then \"hash: \" and the result of the \"hash\" header's check alone, then\n"
+        "\"content: \" and that of the content signature: valid, invalid or absent (an\n"
+        "older pack; the verdict is the hash check's). The public keys are the program's\n"
+        "(built-in, or the settings pruefmodul/pruefexponent/inhaltspruefschluessel), or\n"
+        "those in KEYFILE. The checks' messages and what differs go to standard error.\n",
         CmdVerify}},
       {"keygen",
        {"make a new signing key pair",
         "usage: wimmelo-pack keygen KEYFILE\n"
-        "Writes a new key pair (154-digit modulus, 47-digit public exponent) to KEYFILE,\n"
-        "which must not exist yet (mode 0600), and prints its public half.\n",
+        "Writes a new RSA key pair (154-digit modulus, 47-digit public exponent) and a new\n"
+        "Ed25519 content key pair to KEYFILE, which must not exist yet (mode 0600), and\n"
+        "prints their public halves.\n",
         CmdKeygen}},
       {"sign",
        {"sign an existing pack",
         "usage: wimmelo-pack sign PACK --key KEYFILE [--out OUT]\n"
-        "Replaces the pack-level \"hash\" field by a signature of \"name|digest|\" and\n"
-        "writes the pack (to OUT, or in place) in its own layout; file data is copied as is.\n",
+        "Replaces the pack-level \"hash\" field by a signature of \"name|digest|\" and the\n"
+        "pack-level file inhalt.sig by a fresh content signature, and writes the pack (to\n"
+        "OUT, or in place) in its own layout; file data is copied as is.\n",
         CmdSign}},
       {"build",
        {"build a pack from a source folder",
         "usage: wimmelo-pack build SRC OUT [--key KEYFILE] [--plain]\n"
         "Builds the pack described by the folder SRC (see README.md): enciphered, each file\n"
         "packed where that is smaller; --plain writes the plain layout. With --key a\n"
-        "signed pack-level \"hash\" field is appended. OUT is replaced only when the build\n"
-        "succeeded.\n",
+        "signed pack-level \"hash\" field and the content signature inhalt.sig are\n"
+        "appended. OUT is replaced only when the build succeeded.\n",
         CmdBuild}},
   };
   return commands;
