@@ -96,7 +96,8 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
 
 TEST(PostfachLast, whenEveryPlaceHoldsARequestNewClientsWaitWithoutSpinning) {
   test::WidgetApp();
-  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "60"});
+  // Bodies that do not move stand for requests under way: no minimum rate.
+  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "60", "--min-body-rate", "0"});
   const QByteArray body = Body("langsam");
   std::vector<std::unique_ptr<RohTls>> langsam;
   for (int i = 0; i < 4; ++i) {
