@@ -319,10 +319,12 @@ TEST(PostfachFlut, messagesPerAddressAreLimitedAndAnswered429WithRetryAfter) {
           }
         }));
       }
-      std::this_thread::sleep_for(std::chrono::seconds(4));
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      EchtePostsPruefen(p, "700 KB messages from one address");
+      std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     EXPECT_EQ(gespeichert, 10);
-    EXPECT_EQ(p.Anzahl(), 10);
+    EXPECT_EQ(p.Anzahl(), 10 + kEchtePosts);
     EXPECT_GT(abgewiesen, 0);
     EXPECT_EQ(ohneWarten, 0);
     EXPECT_LT(QFileInfo(p.Db()).size(), 20 << 20);
