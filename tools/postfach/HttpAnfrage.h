@@ -42,7 +42,7 @@ class AnfrageLeser {
   const Anfrage& anfrage() const { return anfrage_; }
   int FehlerStatus() const { return fehlerStatus_; }
   const std::string& FehlerGrund() const { return fehlerGrund_; }
-  // After Fertig: frees the body once it has been used.
+  // After Fertig or Fehler: frees the body once it has been used or refused.
   void KoerperAbgeben();
   // After Fertig: starts on the next request with the bytes already received.
   void Naechste();

@@ -308,6 +308,12 @@ struct Server::Impl {
       it = it->second.empty() || it->second.back() + fenster <= jetzt ? gespeichert.erase(it) : std::next(it);
   }
 
+  // The body is used or refused: its memory and its part of the budget go.
+  void KoerperLos(Verbindung& v) {
+    v.leser.KoerperAbgeben();
+    KoerperFrei(v);
+  }
+
   void Spaeter(Verbindung& v) {
     if (v.weiter) return;
     v.weiter = true;
@@ -491,8 +497,7 @@ struct Server::Impl {
     Bescheid b = Pruefe(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
                         QByteArray::fromStdString(a.Feld("content-type")),
                         QByteArray::fromRawData(a.body.data(), static_cast<qsizetype>(a.body.size())));
-    v.leser.KoerperAbgeben();
-    KoerperFrei(v);
+    KoerperLos(v);
     std::string felder;
     if (b.status == 200) {
       if (endet && Uhr::now() + kAbschlussReserve > ende) {
@@ -547,12 +552,14 @@ struct Server::Impl {
           const Anfrage& a = v.leser.anfrage();
           if (v.phase == Phase::Koerper && a.laenge < 0 && a.body.size() > v.koerperLast &&
               !KoerperPlatz(v, a.body.size() - v.koerperLast)) {
+            KoerperLos(v);
             Antworten(v, 503, "too many messages under way, try again later", true,
                       "Retry-After: " + std::to_string(2 * opt.fristSekunden) + "\r\n");
           }
           return true;
         }
         case AnfrageLeser::Stand::Fehler:
+          KoerperLos(v);
           Antworten(v, v.leser.FehlerStatus(), v.leser.FehlerGrund(), true);
           return true;
         case AnfrageLeser::Stand::Fertig:
