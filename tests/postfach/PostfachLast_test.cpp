@@ -43,8 +43,8 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
     int adressen;  // the idle connections come from this many loopback addresses
   } faelle[] = {{"all from one address", 1}, {"from 30 addresses, 50 each", 30}};
   for (const auto& f : faelle) {
-    // Long deadlines: here the caps alone must keep the server usable.
-    PostfachProzess p({}, {}, {"--timeout", "120"});
+    // Long deadlines and no bound on the accept rate: here the caps alone must keep the server usable.
+    PostfachProzess p({}, {}, {"--timeout", "120", "--accept-rate", "0"});
     auto quelle = [&](int i) {
       return f.adressen == 1 ? QByteArray("127.0.0.1") : "127.0.1." + QByteArray::number(1 + i % f.adressen);
     };
