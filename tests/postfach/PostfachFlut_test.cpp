@@ -119,6 +119,35 @@ TEST(PostfachFlut, aFloodOfHalfOpenHandshakesLeavesRoomForClientsOnSlowLinks) {
   }
 }
 
+TEST(PostfachFlut, whenFullAnOldUnfinishedConnectionGoesFirstThenOneOfTheAddressThatHoldsMost) {
+  test::WidgetApp();
+  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "2"});
+  // A kept connection after its first message: unfinished again, and older than the handshake deadline.
+  RohTls alt(p.Port(), Von("127.0.9.1"));
+  const QByteArray body = Body("erste");
+  ASSERT_TRUE(alt.Offen() && alt.Senden(Kopf("Content-Length: " + QByteArray::number(body.size()) + "\r\n")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(alt.Senden(body));
+  ASSERT_TRUE(alt.LesenBis("\r\n\r\n220").endsWith("220"));
+  // Its next head has until 3.5 s; the handshake deadline of 2 s has passed at 2.2 s.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Then three in their handshake: the oldest from an address of its own, two from one address.
+  RohTls eigen(p.Port(), Von("127.0.9.3", false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RohTls zwei1(p.Port(), Von("127.0.9.2", false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RohTls zwei2(p.Port(), Von("127.0.9.2", false));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RohTls neu1(p.Port(), Von("127.0.9.4", false));
+  EXPECT_TRUE(alt.Geschlossen(500));
+  EXPECT_FALSE(eigen.Geschlossen(50));
+  EXPECT_FALSE(zwei1.Geschlossen(50));
+  RohTls neu2(p.Port(), Von("127.0.9.5", false));
+  EXPECT_TRUE(zwei1.Geschlossen(500));
+  for (RohTls* c : {&eigen, &zwei2, &neu1, &neu2}) EXPECT_FALSE(c->Geschlossen(50));
+  EXPECT_EQ(p.Beenden(), 0);
+}
+
 TEST(PostfachFlut, heldBodiesNeitherBlockRealPostsNorFillTheMemory) {
   test::WidgetApp();
   test::MehrDateienErlauben();
