@@ -58,9 +58,13 @@ void Ruhe(const std::atomic<bool>& stop, int ms) {
 void EchtePostsPruefen(PostfachProzess& p, const char* fall) {
   test::VerzoegerungsProxy link(p.Port());
   const int vorher = p.Anzahl();
+  const double cpuVorher = test::CpuSekunden(p.Pid());
+  QElapsedTimer uhr;
+  uhr.start();
   const test::PostFiguren f =
       test::RealePosts(link.Url(), kEchtePosts, [&](int i) { return Body(QStringLiteral("echt %1 %2").arg(fall).arg(i)); });
   const long long spitze = test::SpitzeKiB(p.Pid());
+  const double cpu = (test::CpuSekunden(p.Pid()) - cpuVorher) / (static_cast<double>(uhr.elapsed()) / 1000.0);
   EXPECT_EQ(f.gespeichert, kEchtePosts) << fall << ": " << f.fehler.join("; ").toStdString();
   EXPECT_LT(f.langsamsteMs, kZielMs) << fall << " (median " << f.medianMs << " ms)";
   EXPECT_LT(spitze, kZielKiB) << fall;
@@ -69,9 +73,10 @@ void EchtePostsPruefen(PostfachProzess& p, const char* fall) {
   ::testing::Test::RecordProperty(std::string(fall) + ": slowest ms", std::to_string(f.langsamsteMs));
   ::testing::Test::RecordProperty(std::string(fall) + ": median ms", std::to_string(f.medianMs));
   ::testing::Test::RecordProperty(std::string(fall) + ": server peak KiB", std::to_string(spitze));
-  std::printf("[ FIGURES  ] %s: %d of %d real posts, slowest %lld ms, median %lld ms, server peak %lld KiB\n", fall,
-              f.gespeichert, kEchtePosts, static_cast<long long>(f.langsamsteMs), static_cast<long long>(f.medianMs),
-              spitze);
+  ::testing::Test::RecordProperty(std::string(fall) + ": server cpu", std::to_string(cpu));
+  std::printf("[ FIGURES  ] %s: %d of %d real posts, slowest %lld ms, median %lld ms, server peak %lld KiB, cpu %.0f %%\n",
+              fall, f.gespeichert, kEchtePosts, static_cast<long long>(f.langsamsteMs),
+              static_cast<long long>(f.medianMs), spitze, 100 * cpu);
 }
 
 TEST(PostfachFlut, aFloodOfHalfOpenHandshakesLeavesRoomForClientsOnSlowLinks) {
