@@ -98,6 +98,11 @@ TEST(AnfrageLeser, refusesWhatCouldBeFramedTwoWaysOrIsMalformed) {
       {"chunk size overlong", kKopf + "Transfer-Encoding: chunked\r\n\r\n" + std::string(20, 'f') + "\r\n", 400},
       {"chunk size negative", kKopf + "Transfer-Encoding: chunked\r\n\r\n-1\r\n", 400},
       {"chunk without CRLF after it", kKopf + "Transfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n", 400},
+      // The client waits after these; they must be refused at once, not at the body's deadline.
+      {"chunk size ending in bare LF", kKopf + "Transfer-Encoding: chunked\r\n\r\n5\nabcde", 400},
+      {"chunk size ending in bare CR", kKopf + "Transfer-Encoding: chunked\r\n\r\n5\rabcde", 400},
+      {"last chunk ending in bare LF", kKopf + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\n", 400},
+      {"trailer ending in bare LF", kKopf + "Transfer-Encoding: chunked\r\n\r\n0\r\nT: 1\n", 400},
   };
   for (const auto& f : faelle) {
     for (std::size_t stueck : {std::size_t{1}, std::size_t{1} << 20}) {

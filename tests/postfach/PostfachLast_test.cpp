@@ -43,8 +43,8 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
     int adressen;  // the idle connections come from this many loopback addresses
   } faelle[] = {{"all from one address", 1}, {"from 30 addresses, 50 each", 30}};
   for (const auto& f : faelle) {
-    // Long deadlines: here the caps alone must keep the server usable.
-    PostfachProzess p({}, {}, {"--timeout", "120"});
+    // Long deadlines and no bound on the accept rate: here the caps alone must keep the server usable.
+    PostfachProzess p({}, {}, {"--timeout", "120", "--accept-rate", "0"});
     auto quelle = [&](int i) {
       return f.adressen == 1 ? QByteArray("127.0.0.1") : "127.0.1." + QByteArray::number(1 + i % f.adressen);
     };
@@ -96,7 +96,8 @@ TEST(PostfachLast, idleConnectionsNeitherBlockRealPostsNorCostCpu) {
 
 TEST(PostfachLast, whenEveryPlaceHoldsARequestNewClientsWaitWithoutSpinning) {
   test::WidgetApp();
-  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "60"});
+  // Bodies that do not move stand for requests under way: no minimum rate.
+  PostfachProzess p({}, {}, {"--max-connections", "4", "--timeout", "60", "--min-body-rate", "0"});
   const QByteArray body = Body("langsam");
   std::vector<std::unique_ptr<RohTls>> langsam;
   for (int i = 0; i < 4; ++i) {

@@ -90,9 +90,12 @@ TEST(Postfach, refusesWhatIsNotTheFormPost) {
   EXPECT_EQ(p.Beenden(), 0);
 }
 
+// Many posts from this one address: without the limits per address.
+const QStringList kOhneGrenzenProAdresse = {"--accept-rate", "0", "--messages-per-address", "0"};
+
 TEST(Postfach, twoHundredParallelPostsAreAllStored) {
   test::WidgetApp();
-  PostfachProzess p;
+  PostfachProzess p({}, {}, kOhneGrenzenProAdresse);
   constexpr int kPosts = 200;
   QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
   ssl.addCaCertificates(test::TestZertifikate().ca, QSsl::Pem);
@@ -271,40 +274,43 @@ TEST(Postfach, tlsOffersOnlyForwardSecretAeadSuitesAndTls13) {
   EXPECT_EQ(p.Beenden(), 0);
 }
 
-TEST(Postfach, sigtermUnderLoadAnswersEveryMessageItStored) {
+TEST(Postfach, sigtermOrSighupUnderLoadAnswersEveryMessageItStored) {
   test::WidgetApp();
-  PostfachProzess p;
-  constexpr int kPosts = 600;
-  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-  ssl.addCaCertificates(test::TestZertifikate().ca, QSsl::Pem);
-  std::vector<std::unique_ptr<QNetworkAccessManager>> netze;
-  for (int i = 0; i < 40; ++i) netze.push_back(std::make_unique<QNetworkAccessManager>());
-  int fertig = 0;
-  QSet<QByteArray> beantwortet;
-  for (int i = 0; i < kPosts; ++i) {
-    QNetworkRequest req(QUrl(p.Url() + "/placemail.php"));
-    req.setSslConfiguration(ssl);
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    const QString text = QStringLiteral("Nachricht %1\r\n").arg(i);
-    QNetworkReply* r = netze[static_cast<size_t>(i % 40)]->post(req, Body(text));
-    QObject::connect(r, &QNetworkReply::finished, [&, r, text] {
-      ++fertig;
-      if (r->readAll() == "220") beantwortet.insert((text + "- aus Wimmelo heraus").toUtf8());
-      if (beantwortet.size() == 100) p.Signal();
-      r->deleteLater();
-    });
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+    PostfachProzess p({}, {}, kOhneGrenzenProAdresse);
+    constexpr int kPosts = 600;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(test::TestZertifikate().ca, QSsl::Pem);
+    std::vector<std::unique_ptr<QNetworkAccessManager>> netze;
+    for (int i = 0; i < 40; ++i) netze.push_back(std::make_unique<QNetworkAccessManager>());
+    int fertig = 0;
+    QSet<QByteArray> beantwortet;
+    for (int i = 0; i < kPosts; ++i) {
+      QNetworkRequest req(QUrl(p.Url() + "/placemail.php"));
+      req.setSslConfiguration(ssl);
+      req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+      const QString text = QStringLiteral("Nachricht %1\r\n").arg(i);
+      QNetworkReply* r = netze[static_cast<size_t>(i % 40)]->post(req, Body(text));
+      QObject::connect(r, &QNetworkReply::finished, [&, r, text] {
+        ++fertig;
+        if (r->readAll() == "220") beantwortet.insert((text + "- aus Wimmelo heraus").toUtf8());
+        if (beantwortet.size() == 100) p.Signal(signal);
+        r->deleteLater();
+      });
+    }
+    ASSERT_TRUE(test::Warte([&] { return fertig == kPosts; }, 120000)) << fertig;
+    EXPECT_EQ(p.Beenden(), 0);
+    EXPECT_GE(beantwortet.size(), 100);
+    EXPECT_LT(beantwortet.size(), kPosts) << "the signal came too late to test anything";
+    QSet<QByteArray> gespeichert;
+    for (long long nr = 1, n = p.Anzahl(); nr <= n; ++nr) {
+      const std::string sql = "select MITTEILUNG from MITTEILUNGEN where MITTEILUNGEN_NR = " + std::to_string(nr);
+      gespeichert.insert(QByteArray::fromStdString(test::SqlText(p.Db(), sql.c_str())));
+    }
+    EXPECT_EQ(gespeichert.size(), p.Anzahl());
+    EXPECT_EQ(gespeichert, beantwortet) << "stored " << gespeichert.size() << ", answered " << beantwortet.size();
   }
-  ASSERT_TRUE(test::Warte([&] { return fertig == kPosts; }, 120000)) << fertig;
-  EXPECT_EQ(p.Beenden(), 0);
-  EXPECT_GE(beantwortet.size(), 100);
-  EXPECT_LT(beantwortet.size(), kPosts) << "the signal came too late to test anything";
-  QSet<QByteArray> gespeichert;
-  for (long long nr = 1, n = p.Anzahl(); nr <= n; ++nr) {
-    const std::string sql = "select MITTEILUNG from MITTEILUNGEN where MITTEILUNGEN_NR = " + std::to_string(nr);
-    gespeichert.insert(QByteArray::fromStdString(test::SqlText(p.Db(), sql.c_str())));
-  }
-  EXPECT_EQ(gespeichert.size(), p.Anzahl());
-  EXPECT_EQ(gespeichert, beantwortet) << "stored " << gespeichert.size() << ", answered " << beantwortet.size();
 }
 
 TEST(Postfach, commandLineMistakesAreStatus2) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -24,9 +25,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <stdexcept>
 
@@ -148,7 +152,9 @@ PostfachProzess::~PostfachProzess() {
 
 QString PostfachProzess::Url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
 
-void PostfachProzess::Signal() { prozess_.terminate(); }
+void PostfachProzess::Signal(int signal) {
+  if (prozess_.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(prozess_.processId()), signal);
+}
 
 int PostfachProzess::Beenden() {
   if (prozess_.state() != QProcess::NotRunning) {
@@ -456,6 +462,200 @@ bool AntwortServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 }
 
 void AntwortServer::missingHandler(const QHttpServerRequest&, QTcpSocket*) {}
+
+namespace {
+
+// One relayed connection: what each side sent, held until it is due on the other.
+struct Strecke {
+  struct Stueck {
+    Uhr::time_point faellig;
+    QByteArray bytes;  // empty: the sender closed its side
+  };
+  int fd[2] = {-1, -1};  // client, server
+  Uhr::time_point verbinden;
+  bool verbunden = false;
+  std::deque<Stueck> nach[2];  // what goes to fd[i]
+  bool gelesenEnde[2] = {false, false};
+  bool geschrieben[2] = {false, false};  // the end passed on to fd[i]
+  bool tot = false;
+  ~Strecke() {
+    for (int f : fd)
+      if (f >= 0) ::close(f);
+  }
+};
+
+}  // namespace
+
+VerzoegerungsProxy::VerzoegerungsProxy(quint16 zielPort, int einwegMs) : ziel_(zielPort), ms_(einwegMs) {
+  lauscher_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  socklen_t len = sizeof a;
+  if (::bind(lauscher_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(lauscher_, 128) != 0 ||
+      getsockname(lauscher_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ADD_FAILURE() << "the delaying relay cannot listen";
+    return;
+  }
+  port_ = ntohs(a.sin_port);
+  faden_ = std::thread([this] { Laufen(); });
+}
+
+VerzoegerungsProxy::~VerzoegerungsProxy() {
+  stop_ = true;
+  if (faden_.joinable()) faden_.join();
+  if (lauscher_ >= 0) ::close(lauscher_);
+}
+
+QString VerzoegerungsProxy::Url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port_); }
+
+void VerzoegerungsProxy::Laufen() {
+  const auto verzug = std::chrono::milliseconds(ms_);
+  std::list<Strecke> strecken;
+  unsigned quelle = 0;
+  while (!stop_) {
+    const auto jetzt = Uhr::now();
+    for (Strecke& s : strecken) {
+      if (!s.verbunden && s.fd[1] < 0 && jetzt >= s.verbinden) {
+        // The server sees the connection when the client's first packet would arrive.
+        s.fd[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in q{};
+        q.sin_family = AF_INET;
+        const std::string von = "127.0.3." + std::to_string(1 + quelle++ % 250);
+        inet_pton(AF_INET, von.c_str(), &q.sin_addr);
+        sockaddr_in z{};
+        z.sin_family = AF_INET;
+        z.sin_port = htons(ziel_);
+        inet_pton(AF_INET, "127.0.0.1", &z.sin_addr);
+        if (::bind(s.fd[1], reinterpret_cast<sockaddr*>(&q), sizeof q) != 0 ||
+            (::connect(s.fd[1], reinterpret_cast<sockaddr*>(&z), sizeof z) != 0 && errno != EINPROGRESS))
+          s.tot = true;
+      }
+      // Pass on what is due.
+      for (int i = 0; i < 2 && !s.tot; ++i) {
+        if (i == 1 && !s.verbunden) continue;
+        while (!s.nach[i].empty() && s.nach[i].front().faellig <= jetzt) {
+          Strecke::Stueck& st = s.nach[i].front();
+          if (st.bytes.isEmpty()) {
+            ::shutdown(s.fd[i], SHUT_WR);
+            s.geschrieben[i] = true;
+            s.nach[i].pop_front();
+            continue;
+          }
+          const ssize_t n = ::send(s.fd[i], st.bytes.constData(), static_cast<size_t>(st.bytes.size()), MSG_NOSIGNAL);
+          if (n < 0) {
+            if (errno != EAGAIN) s.tot = true;
+            break;
+          }
+          st.bytes.remove(0, n);
+          if (st.bytes.isEmpty()) s.nach[i].pop_front();
+        }
+      }
+      if (s.geschrieben[0] && s.geschrieben[1]) s.tot = true;
+    }
+    strecken.remove_if([](const Strecke& s) { return s.tot; });
+
+    std::vector<pollfd> p{{lauscher_, POLLIN, 0}};
+    std::vector<std::pair<Strecke*, int>> zu;
+    auto naechste = jetzt + std::chrono::milliseconds(20);
+    for (Strecke& s : strecken) {
+      if (!s.verbunden && s.fd[1] < 0) naechste = std::min(naechste, s.verbinden);
+      for (int i = 0; i < 2; ++i) {
+        if (s.fd[i] < 0) continue;
+        short ev = 0;
+        if (i == 1 && !s.verbunden) {
+          ev = POLLOUT;
+        } else {
+          if (!s.gelesenEnde[i] && s.nach[1 - i].size() < 256) ev |= POLLIN;
+          if (!s.nach[i].empty()) {
+            if (s.nach[i].front().faellig <= jetzt) ev |= POLLOUT;
+            else naechste = std::min(naechste, s.nach[i].front().faellig);
+          }
+        }
+        p.push_back({s.fd[i], ev, 0});
+        zu.push_back({&s, i});
+      }
+    }
+    const int warten = static_cast<int>(std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(naechste - Uhr::now()).count()));
+    if (::poll(p.data(), p.size(), warten) < 0 && errno != EINTR) break;
+    const auto nun = Uhr::now();
+    if (p[0].revents & POLLIN) {
+      for (;;) {
+        const int c = ::accept4(lauscher_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (c < 0) break;
+        Strecke& s = strecken.emplace_back();
+        s.fd[0] = c;
+        s.verbinden = nun + verzug;
+      }
+    }
+    for (std::size_t k = 1; k < p.size(); ++k) {
+      auto [s, i] = zu[k - 1];
+      if (s->tot || !p[k].revents) continue;
+      if (i == 1 && !s->verbunden) {
+        int fehler = 0;
+        socklen_t len = sizeof fehler;
+        getsockopt(s->fd[1], SOL_SOCKET, SO_ERROR, &fehler, &len);
+        if (fehler) s->tot = true;
+        else s->verbunden = true;
+        continue;
+      }
+      if (!s->gelesenEnde[i] && (p[k].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char puffer[65536];
+        const ssize_t n = ::recv(s->fd[i], puffer, sizeof puffer, 0);
+        if (n > 0) {
+          s->nach[1 - i].push_back({nun + verzug, QByteArray(puffer, n)});
+        } else if (n == 0) {
+          s->gelesenEnde[i] = true;
+          s->nach[1 - i].push_back({nun + verzug, {}});
+        } else if (errno != EAGAIN && errno != EINTR) {
+          s->tot = true;  // a reset: the other side gets one at once too
+        }
+      }
+    }
+  }
+}
+
+PostFiguren RealePosts(const QString& url, int anzahl, const std::function<QByteArray(int)>& body) {
+  QSslConfiguration ssl = ClientSsl();
+  std::vector<std::unique_ptr<QNetworkAccessManager>> netze;
+  std::vector<qint64> dauer;
+  PostFiguren f;
+  int fertig = 0;
+  QElapsedTimer uhr;
+  uhr.start();
+  for (int i = 0; i < anzahl; ++i) {
+    netze.push_back(std::make_unique<QNetworkAccessManager>());
+    QNetworkRequest req(QUrl(url + "/placemail.php"));
+    req.setSslConfiguration(ssl);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply* r = netze.back()->post(req, body(i));
+    QObject::connect(r, &QNetworkReply::finished, [&, r, i] {
+      ++fertig;
+      dauer.push_back(uhr.elapsed());
+      const QByteArray antwort = r->readAll();
+      if (antwort == "220") ++f.gespeichert;
+      else f.fehler << QStringLiteral("post %1: %2 %3").arg(i).arg(r->errorString(), QString::fromUtf8(antwort));
+      r->deleteLater();
+    });
+  }
+  if (!Warte([&] { return fertig == anzahl; }, 60000)) f.fehler << QStringLiteral("%1 posts got no answer").arg(anzahl - fertig);
+  while (static_cast<int>(dauer.size()) < anzahl) dauer.push_back(uhr.elapsed());
+  std::sort(dauer.begin(), dauer.end());
+  f.langsamsteMs = dauer.empty() ? 0 : dauer.back();
+  f.medianMs = dauer.empty() ? 0 : dauer[dauer.size() / 2];
+  netze.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return f;
+}
+
+Angriff::Angriff(std::function<void(const std::atomic<bool>&)> runde)
+    : faden_([this, runde = std::move(runde)] { runde(stop_); }) {}
+
+Angriff::~Angriff() {
+  stop_ = true;
+  faden_.join();
+}
 
 StummerServer::StummerServer() {
   EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));

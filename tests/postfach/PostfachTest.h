@@ -13,9 +13,12 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <atomic>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace wimmelo::test {
 
@@ -45,8 +48,8 @@ class PostfachProzess {
   ~PostfachProzess();
   quint16 Port() const { return port_; }
   qint64 Pid() const { return prozess_.processId(); }
-  // SIGTERM without waiting.
-  void Signal();
+  // Sends the signal without waiting.
+  void Signal(int signal = SIGTERM);
   QString Url() const;  // https://127.0.0.1:PORT
   QString Db() const { return db_; }
   // SIGTERM, then the exit code (-1 when it did not end normally).
@@ -158,6 +161,49 @@ class AntwortServer : public QAbstractHttpServer {
   std::function<Antwort(const Anfrage&)> antwort_;
   quint16 port_ = 0;
   int anfragen_ = 0;
+};
+
+// A TCP relay on 127.0.0.1 in a thread of its own that holds every byte and the
+// connection itself back by `einwegMs` in each direction, so that a client
+// behind it has the round trip of a real link. Each connection reaches the
+// server from an address of its own (127.0.3.1, 127.0.3.2, ...), as real clients do.
+class VerzoegerungsProxy {
+ public:
+  VerzoegerungsProxy(quint16 zielPort, int einwegMs = 100);
+  ~VerzoegerungsProxy();
+  VerzoegerungsProxy(const VerzoegerungsProxy&) = delete;
+  VerzoegerungsProxy& operator=(const VerzoegerungsProxy&) = delete;
+  QString Url() const;  // https://127.0.0.1:PORT
+
+ private:
+  void Laufen();
+  int lauscher_ = -1;
+  quint16 port_ = 0, ziel_ = 0;
+  int ms_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread faden_;
+};
+
+// Real posts made all at once, each on a connection of its own, and their figures.
+struct PostFiguren {
+  int gespeichert = 0;  // answered "220"
+  qint64 langsamsteMs = 0, medianMs = 0;  // of all posts, from the start until the answer or the failure
+  QStringList fehler;
+};
+PostFiguren RealePosts(const QString& url, int anzahl, const std::function<QByteArray(int)>& body);
+
+// Runs `angriff` in a thread of its own; it is to return soon after `stop` is set,
+// which happens when the object goes.
+class Angriff {
+ public:
+  explicit Angriff(std::function<void(const std::atomic<bool>& stop)> angriff);
+  ~Angriff();
+  Angriff(const Angriff&) = delete;
+  Angriff& operator=(const Angriff&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread faden_;
 };
 
 // Accepts connections on 127.0.0.1 and never says a word.

@@ -94,6 +94,14 @@ bool AnfrageLeser::Zeile(std::string_view& zeile) {
   return true;
 }
 
+bool AnfrageLeser::BlossesZeilenende() const {
+  // Called when no CRLF follows pos_: any LF there is bare, and so is a CR with a byte after it.
+  const auto cr = puffer_.find('\r', pos_);
+  return puffer_.find('\n', pos_) != std::string::npos || (cr != std::string::npos && cr + 1 < puffer_.size());
+}
+
+void AnfrageLeser::KoerperAbgeben() { std::string().swap(anfrage_.body); }
+
 void AnfrageLeser::Naechste() {
   puffer_.erase(0, pos_);
   pos_ = 0;
@@ -239,6 +247,7 @@ AnfrageLeser::Stand AnfrageLeser::Weiter() {
       case Teil::ChunkKopf: {
         std::string_view z;
         if (!Zeile(z)) {
+          if (BlossesZeilenende()) return Nein(400, "bare CR or LF in a chunk size line");
           if (Gepuffert() > kMaxChunkZeile) return Nein(400, "malformed chunk size");
           return Stand::MehrNoetig;
         }
@@ -286,6 +295,7 @@ AnfrageLeser::Stand AnfrageLeser::Weiter() {
       case Teil::Trailer: {
         std::string_view z;
         if (!Zeile(z)) {
+          if (BlossesZeilenende()) return Nein(400, "bare CR or LF in the trailer");
           if (trailer_ + Gepuffert() > kMaxKopf) return Nein(431, "trailer too large");
           return Stand::MehrNoetig;
         }

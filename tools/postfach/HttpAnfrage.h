@@ -42,6 +42,8 @@ class AnfrageLeser {
   const Anfrage& anfrage() const { return anfrage_; }
   int FehlerStatus() const { return fehlerStatus_; }
   const std::string& FehlerGrund() const { return fehlerGrund_; }
+  // After Fertig or Fehler: frees the body once it has been used or refused.
+  void KoerperAbgeben();
   // After Fertig: starts on the next request with the bytes already received.
   void Naechste();
   // Bytes received and not yet part of a finished request.
@@ -52,6 +54,7 @@ class AnfrageLeser {
   Stand Nein(int status, const char* grund);
   Stand KopfLesen();
   bool Zeile(std::string_view& zeile);  // the next CRLF line from pos_, false when not complete
+  bool BlossesZeilenende() const;
 
   std::size_t maxBody_;
   std::string puffer_;

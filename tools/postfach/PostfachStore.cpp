@@ -66,6 +66,16 @@ bool Store::Speichern(const std::string& zeit, const std::string& absender, cons
   return true;
 }
 
+long long Store::Groesse() {
+  long long seiten = -1, seite = -1;
+  for (auto [sql, wert] : {std::pair{"PRAGMA page_count", &seiten}, std::pair{"PRAGMA page_size", &seite}}) {
+    Stmt st;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st.s, nullptr) != SQLITE_OK || sqlite3_step(st.s) != SQLITE_ROW) return -1;
+    *wert = sqlite3_column_int64(st.s, 0);
+  }
+  return seiten * seite;
+}
+
 std::vector<Nachricht> Store::Alle() {
   Stmt st;
   if (sqlite3_prepare_v2(db_,

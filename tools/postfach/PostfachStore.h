@@ -30,6 +30,9 @@ class Store {
   // message in `fehler`) when it was not stored.
   bool Speichern(const std::string& zeit, const std::string& absender, const std::string& text,
                  std::string& fehler);
+  // The size of the database in bytes (what its pages hold, the journal's
+  // included); -1 on a library error.
+  long long Groesse();
   // Every message in arrival order; throws std::runtime_error on a library error.
   std::vector<Nachricht> Alle();
 

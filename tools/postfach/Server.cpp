@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -53,6 +54,16 @@ constexpr auto kAbschlussReserve = std::chrono::seconds(2);
 // Files the server needs besides its connections: standard streams, epoll, the
 // listening socket, the stop pipe, the database with its journal files.
 constexpr rlim_t kDateiReserve = 32;
+// What one connection may do in one turn of the loop (a step of the handshake, a
+// read of 16 KB, an answer written: 1; a finished request: 8), so that a client
+// that keeps sending cannot hold up the others.
+constexpr int kArbeitProRunde = 16;
+constexpr int kArbeitAnfrage = 8;
+// The kernel holds at most about twice this of a connection's unsent answers.
+constexpr int kSendepuffer = 16 * 1024;
+// A body is checked once a second; it must have grown by the minimum rate over the last two.
+constexpr auto kKoerperPruefung = std::chrono::seconds(1);
+constexpr auto kAufraeumen = std::chrono::seconds(10);
 constexpr std::uint64_t kLauscherNr = 0, kStopNr = 1;
 
 enum class Phase { Handshake, Kopf, Koerper, Antwort, Ausklang };
@@ -64,6 +75,7 @@ struct Verbindung {
   std::string adresse;     // as stored with a message
   std::string schluessel;  // what the per-address cap counts: the IPv4 address or the IPv6 /64
   Phase phase = Phase::Handshake;
+  Zeit angenommen;
   Zeit frist;
   std::uint32_t events = 0;
   AnfrageLeser leser{static_cast<std::size_t>(kMaxBody)};
@@ -73,6 +85,17 @@ struct Verbindung {
   bool abgemeldet = false;  // close_notify sent
   std::size_t ablassen = 0;  // bytes of a refused body still to be read and dropped before closing
   std::size_t verworfen = 0;
+  std::size_t koerperLast = 0;  // body bytes counted against the budget
+  Zeit koerperEnde;             // the body's deadline; before it the rate is checked
+  std::size_t koerperGelesen = 0, probe[2] = {0, 0};
+  int pruefungen = 0;
+  bool weiter = false;  // left with work to do, to go on next turn
+};
+
+// New connections of one address: a bucket that refills at the accept rate.
+struct Eimer {
+  double marken = 0;
+  Zeit zuletzt;
 };
 
 const char* Grund(int status) {
@@ -83,18 +106,22 @@ const char* Grund(int status) {
     case 405: return "Method Not Allowed";
     case 413: return "Content Too Large";
     case 415: return "Unsupported Media Type";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
     case 505: return "HTTP Version Not Supported";
+    case 507: return "Insufficient Storage";
     default: return "Error";
   }
 }
 
-std::string Antworttext(int status, const std::string& text, bool schliessen) {
+std::string Antworttext(int status, const std::string& text, bool schliessen, const std::string& felder) {
   std::string a = "HTTP/1.1 " + std::to_string(status) + " " + Grund(status) +
                   "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size()) + "\r\n";
   if (status == 405) a += "Allow: POST\r\n";
+  a += felder;
   if (schliessen) a += "Connection: close\r\n";
   return a + "\r\n" + text;
 }
@@ -156,6 +183,12 @@ struct Server::Impl {
   std::map<std::uint64_t, std::unique_ptr<Verbindung>> verbindungen;  // in the order accepted
   std::set<std::pair<Zeit, std::uint64_t>> fristen;
   std::unordered_map<std::string, std::size_t> proAdresse;
+  std::unordered_map<std::string, Eimer> annahmen;
+  std::unordered_map<std::string, std::deque<Zeit>> gespeichert;  // per address, within the window
+  std::unordered_map<std::string, std::size_t> koerperProAdresse;
+  std::size_t koerperGesamt = 0;
+  std::vector<std::uint64_t> weiterListe;
+  Zeit naechstesAufraeumen = Uhr::now() + kAufraeumen;
 
   std::chrono::seconds Frist() const { return std::chrono::seconds(opt.fristSekunden); }
 
@@ -189,8 +222,107 @@ struct Server::Impl {
     if (!endet && !pausiert) Lauschen(true);
   }
 
+  std::size_t Zahl(const std::unordered_map<std::string, std::size_t>& m, const std::string& schluessel) const {
+    const auto it = m.find(schluessel);
+    return it == m.end() ? 0 : it->second;
+  }
+
+  void KoerperFrei(Verbindung& v) {
+    if (v.koerperLast == 0) return;
+    koerperGesamt -= v.koerperLast;
+    if (auto it = koerperProAdresse.find(v.schluessel); it != koerperProAdresse.end() && (it->second -= v.koerperLast) == 0)
+      koerperProAdresse.erase(it);
+    v.koerperLast = 0;
+  }
+
+  // Counts `mehr` body bytes of `v` against the budget. When they do not fit, the
+  // bodies of the address that holds most make room, as long as it holds more
+  // than v's address would; a connection without a body is never taken for this.
+  bool KoerperPlatz(Verbindung& v, std::size_t mehr) {
+    while (koerperGesamt + mehr > opt.koerperBudget) {
+      const std::size_t meins = Zahl(koerperProAdresse, v.schluessel) + mehr;
+      Verbindung* opfer = nullptr;
+      std::size_t meist = meins;
+      for (auto& [nr, w] : verbindungen) {
+        if (w->koerperLast == 0 || w->schluessel == v.schluessel) continue;
+        const std::size_t h = Zahl(koerperProAdresse, w->schluessel);
+        if (h > meist || (opfer && h == meist && w->schluessel == opfer->schluessel && w->koerperLast > opfer->koerperLast)) {
+          meist = h;
+          opfer = w.get();
+        }
+      }
+      if (!opfer) return false;
+      Schliessen(*opfer);
+    }
+    koerperGesamt += mehr;
+    koerperProAdresse[v.schluessel] += mehr;
+    v.koerperLast += mehr;
+    return true;
+  }
+
+  // Seconds until the address may store another message; 0 when it may now.
+  long long NachrichtWarten(const std::string& schluessel, Zeit jetzt) {
+    if (opt.nachrichtenProAdresse == 0) return 0;
+    const auto it = gespeichert.find(schluessel);
+    if (it == gespeichert.end()) return 0;
+    const auto fenster = std::chrono::seconds(opt.nachrichtenFensterSekunden);
+    std::deque<Zeit>& zeiten = it->second;
+    while (!zeiten.empty() && zeiten.front() + fenster <= jetzt) zeiten.pop_front();
+    if (zeiten.size() < opt.nachrichtenProAdresse) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::seconds>(zeiten[zeiten.size() - opt.nachrichtenProAdresse] + fenster - jetzt);
+    return std::max<long long>(1, ms.count());
+  }
+
+  // Whether a message of `bytes` would make the store larger than allowed (with
+  // 0: whether it is full). A store that cannot say is left to report its error when storing.
+  bool SpeicherVoll(std::size_t bytes) {
+    const long long g = store->Groesse();
+    if (g < 0) return false;
+    const auto groesse = static_cast<unsigned long long>(g);
+    return bytes == 0 ? groesse >= opt.maxSpeicher : groesse + bytes > opt.maxSpeicher;
+  }
+
+  bool AnnahmeErlaubt(const std::string& schluessel, Zeit jetzt) {
+    if (opt.annahmeRate == 0) return true;
+    const double rate = static_cast<double>(opt.annahmeRate), voll = 4 * rate;
+    auto [it, neu] = annahmen.try_emplace(schluessel, Eimer{voll, jetzt});
+    Eimer& e = it->second;
+    if (!neu) {
+      e.marken = std::min(voll, e.marken + rate * std::chrono::duration<double>(jetzt - e.zuletzt).count());
+      e.zuletzt = jetzt;
+    }
+    if (e.marken < 1) return false;
+    e.marken -= 1;
+    return true;
+  }
+
+  // Forgets the addresses whose buckets are full again and whose messages are out of the window.
+  void Aufraeumen(Zeit jetzt) {
+    const double rate = static_cast<double>(opt.annahmeRate);
+    for (auto it = annahmen.begin(); it != annahmen.end();)
+      it = it->second.marken + rate * std::chrono::duration<double>(jetzt - it->second.zuletzt).count() >= 4 * rate
+               ? annahmen.erase(it)
+               : std::next(it);
+    const auto fenster = std::chrono::seconds(opt.nachrichtenFensterSekunden);
+    for (auto it = gespeichert.begin(); it != gespeichert.end();)
+      it = it->second.empty() || it->second.back() + fenster <= jetzt ? gespeichert.erase(it) : std::next(it);
+  }
+
+  // The body is used or refused: its memory and its part of the budget go.
+  void KoerperLos(Verbindung& v) {
+    v.leser.KoerperAbgeben();
+    KoerperFrei(v);
+  }
+
+  void Spaeter(Verbindung& v) {
+    if (v.weiter) return;
+    v.weiter = true;
+    weiterListe.push_back(v.nr);
+  }
+
   void Schliessen(Verbindung& v) {
     const std::uint64_t nr = v.nr;
+    KoerperFrei(v);
     fristen.erase({v.frist, nr});
     if (auto it = proAdresse.find(v.schluessel); it != proAdresse.end() && --it->second == 0) proAdresse.erase(it);
     SSL_free(v.ssl);
@@ -210,6 +342,30 @@ struct Server::Impl {
     return nullptr;
   }
 
+  // The connection that makes room for a newcomer from `neu` (nullptr: for want of
+  // files), or nullptr when none should. An unfinished one older than the handshake
+  // deadline goes first; otherwise the oldest of the address that holds most (the
+  // newcomer's own on a tie), and only if that address holds more than the
+  // newcomer's, so that a client on a slow link is not pushed out by a flood
+  // from elsewhere while it is still in its handshake.
+  Verbindung* Opfer(const std::string* neu) {
+    const Zeit alt = Uhr::now() - Frist();
+    Verbindung* opfer = nullptr;
+    std::size_t meist = 0;
+    for (auto& [nr, v] : verbindungen) {
+      if (!Raeumbar(*v)) continue;
+      // In the order accepted: the first that may go is the oldest.
+      if (!opfer && v->angenommen <= alt) return v.get();
+      const std::size_t h = Zahl(proAdresse, v->schluessel);
+      if (!opfer || h > meist || (h == meist && neu && v->schluessel == *neu && opfer->schluessel != *neu)) {
+        opfer = v.get();
+        meist = h;
+      }
+    }
+    if (opfer && neu && opfer->schluessel != *neu && meist <= Zahl(proAdresse, *neu)) return nullptr;
+    return opfer;
+  }
+
   void Annehmen() {
     for (int i = 0; i < 64; ++i) {
       if (verbindungen.size() >= maxVerbindungen && !AeltesteRaeumbare(nullptr)) {
@@ -224,7 +380,7 @@ struct Server::Impl {
       if (fd < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) return;
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-          if (Verbindung* alt = AeltesteRaeumbare(nullptr)) {
+          if (Verbindung* alt = Opfer(nullptr)) {
             Schliessen(*alt);
             continue;
           }
@@ -237,7 +393,12 @@ struct Server::Impl {
       }
       std::string schluessel;
       const std::string adresse = NennAdresse(sa, schluessel);
-      if (opt.maxProAdresse > 0 && proAdresse[schluessel] >= opt.maxProAdresse) {
+      const Zeit jetzt = Uhr::now();
+      if (!AnnahmeErlaubt(schluessel, jetzt)) {
+        ::close(fd);
+        continue;
+      }
+      if (opt.maxProAdresse > 0 && Zahl(proAdresse, schluessel) >= opt.maxProAdresse) {
         Verbindung* alt = AeltesteRaeumbare(&schluessel);
         if (!alt) {
           ::close(fd);
@@ -246,13 +407,19 @@ struct Server::Impl {
         Schliessen(*alt);
       }
       if (verbindungen.size() >= maxVerbindungen) {
-        if (Verbindung* alt = AeltesteRaeumbare(nullptr)) Schliessen(*alt);
+        Verbindung* alt = Opfer(&schluessel);
+        if (!alt) {
+          ::close(fd);
+          continue;
+        }
+        Schliessen(*alt);
       }
       auto v = std::make_unique<Verbindung>();
       v->nr = naechsteNr++;
       v->fd = fd;
       v->adresse = adresse;
       v->schluessel = schluessel;
+      v->angenommen = jetzt;
       v->ssl = SSL_new(ctx.get());
       if (!v->ssl || SSL_set_fd(v->ssl, fd) != 1) {
         SSL_free(v->ssl);
@@ -263,6 +430,7 @@ struct Server::Impl {
       SSL_set_accept_state(v->ssl);
       const int eins = 1;
       setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &eins, sizeof eins);
+      setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendepuffer, sizeof kSendepuffer);
       epoll_event e{};
       e.events = EPOLLIN;
       e.data.u64 = v->nr;
@@ -310,9 +478,10 @@ struct Server::Impl {
     return Senden::Fertig;
   }
 
-  void Antworten(Verbindung& v, int status, const std::string& text, bool schliessen) {
-    v.schliessen = schliessen || endet || !v.leser.anfrage().offenHalten;
-    v.ausgang += Antworttext(status, text, v.schliessen);
+  // A refused request ends its connection: what else the client sent is not read.
+  void Antworten(Verbindung& v, int status, const std::string& text, bool schliessen, const std::string& felder = {}) {
+    v.schliessen = schliessen || status >= 400 || endet || !v.leser.anfrage().offenHalten;
+    v.ausgang += Antworttext(status, text, v.schliessen, felder);
     v.phase = Phase::Antwort;
     FristSetzen(v, Uhr::now() + Frist());
   }
@@ -328,46 +497,95 @@ struct Server::Impl {
     Bescheid b = Pruefe(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
                         QByteArray::fromStdString(a.Feld("content-type")),
                         QByteArray::fromRawData(a.body.data(), static_cast<qsizetype>(a.body.size())));
+    KoerperLos(v);
+    std::string felder;
     if (b.status == 200) {
       if (endet && Uhr::now() + kAbschlussReserve > ende) {
         // Too late to be sure the answer still leaves: not stored, not answered.
         Schliessen(v);
         return false;
       }
-      std::string fehler;
-      const std::string zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-      if (!store->Speichern(zeit, v.adresse, b.text, fehler)) {
-        std::fprintf(stderr, "wimmelo-postfach: message not stored: %s\n", fehler.c_str());
-        b = Bescheid{500, QByteArrayLiteral("message not stored"), {}};
+      // Checked again: other messages of the address may have been stored while this body came.
+      const Zeit jetzt = Uhr::now();
+      if (const long long warten = NachrichtWarten(v.schluessel, jetzt)) {
+        b = Zuviele(warten, felder);
+      } else if (SpeicherVoll(b.text.size())) {
+        b = Voll();
+      } else {
+        std::string fehler;
+        const std::string zeit = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+        if (store->Speichern(zeit, v.adresse, b.text, fehler)) {
+          if (opt.nachrichtenProAdresse > 0) gespeichert[v.schluessel].push_back(jetzt);
+        } else {
+          std::fprintf(stderr, "wimmelo-postfach: message not stored: %s\n", fehler.c_str());
+          b = Bescheid{500, QByteArrayLiteral("message not stored"), {}};
+        }
       }
     }
-    Antworten(v, b.status, b.antwort.toStdString(), false);
+    Antworten(v, b.status, b.antwort.toStdString(), false, felder);
     return true;
+  }
+
+  static Bescheid Zuviele(long long warten, std::string& felder) {
+    felder = "Retry-After: " + std::to_string(warten) + "\r\n";
+    return Bescheid{429, QByteArrayLiteral("too many messages from this address, try again later"), {}};
+  }
+  static Bescheid Voll() { return Bescheid{507, QByteArrayLiteral("the mailbox is full"), {}}; }
+
+  // What refuses a request that its head alone allows: the limits on messages and on held bodies.
+  std::optional<Bescheid> Grenzen(Verbindung& v, const Anfrage& a, std::string& felder) {
+    if (const long long warten = NachrichtWarten(v.schluessel, Uhr::now())) return Zuviele(warten, felder);
+    if (SpeicherVoll(0)) return Voll();
+    if (a.laenge > 0 && !KoerperPlatz(v, static_cast<std::size_t>(a.laenge))) {
+      felder = "Retry-After: " + std::to_string(2 * opt.fristSekunden) + "\r\n";
+      return Bescheid{503, QByteArrayLiteral("too many messages under way, try again later"), {}};
+    }
+    return std::nullopt;
   }
 
   // Feeds the request reader; false when the connection was closed.
   bool Verarbeiten(Verbindung& v) {
     for (;;) {
       switch (v.leser.Weiter()) {
-        case AnfrageLeser::Stand::MehrNoetig:
+        case AnfrageLeser::Stand::MehrNoetig: {
+          // A chunked body is counted against the budget as it arrives.
+          const Anfrage& a = v.leser.anfrage();
+          if (v.phase == Phase::Koerper && a.laenge < 0 && a.body.size() > v.koerperLast &&
+              !KoerperPlatz(v, a.body.size() - v.koerperLast)) {
+            KoerperLos(v);
+            Antworten(v, 503, "too many messages under way, try again later", true,
+                      "Retry-After: " + std::to_string(2 * opt.fristSekunden) + "\r\n");
+          }
           return true;
+        }
         case AnfrageLeser::Stand::Fehler:
+          KoerperLos(v);
           Antworten(v, v.leser.FehlerStatus(), v.leser.FehlerGrund(), true);
           return true;
         case AnfrageLeser::Stand::Fertig:
           return Abschliessen(v);
         case AnfrageLeser::Stand::KopfFertig: {
           const Anfrage& a = v.leser.anfrage();
-          if (auto nein = PruefeKopf(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
-                                     QByteArray::fromStdString(a.Feld("content-type")), a.laenge)) {
-            Antworten(v, nein->status, nein->antwort.toStdString(), true);
+          std::string felder;
+          auto nein = PruefeKopf(QByteArray::fromStdString(a.methode), Pfad(a.ziel),
+                                 QByteArray::fromStdString(a.Feld("content-type")), a.laenge);
+          if (!nein) nein = Grenzen(v, a, felder);
+          if (nein) {
+            Antworten(v, nein->status, nein->antwort.toStdString(), true, felder);
             if (!a.weiterErwartet && a.laenge > 0 && static_cast<unsigned long long>(a.laenge) <= kAblassenBytes)
               v.ablassen = static_cast<std::size_t>(a.laenge) - std::min<std::size_t>(v.leser.Gepuffert(),
                                                                                       static_cast<std::size_t>(a.laenge));
             return true;
           }
           v.phase = Phase::Koerper;
-          FristSetzen(v, Uhr::now() + 2 * Frist());
+          {
+            const Zeit jetzt = Uhr::now();
+            v.koerperEnde = jetzt + 2 * Frist();
+            v.koerperGelesen = 0;
+            v.probe[0] = v.probe[1] = 0;
+            v.pruefungen = 0;
+            FristSetzen(v, opt.minKoerperRate > 0 ? std::min(v.koerperEnde, jetzt + kKoerperPruefung) : v.koerperEnde);
+          }
           if (a.weiterErwartet) v.ausgang += "HTTP/1.1 100 Continue\r\n\r\n";
           break;
         }
@@ -376,7 +594,9 @@ struct Server::Impl {
   }
 
   void Fortschritt(Verbindung& v) {
+    int arbeit = kArbeitProRunde;
     for (;;) {
+      if (arbeit-- <= 0) return Spaeter(v);
       switch (v.phase) {
         case Phase::Handshake: {
           ERR_clear_error();
@@ -393,6 +613,7 @@ struct Server::Impl {
         case Phase::Koerper: {
           const Phase vorher = v.phase;
           if (!Verarbeiten(v)) return;
+          if (v.phase == Phase::Antwort) arbeit -= kArbeitAnfrage;
           if (v.phase != vorher) continue;
           std::uint32_t schreiben = 0;
           if (!v.ausgang.empty()) {  // "100 Continue"
@@ -405,6 +626,7 @@ struct Server::Impl {
           const int r = SSL_read(v.ssl, puffer, sizeof puffer);
           if (r > 0) {
             v.leser.Dazu(puffer, static_cast<std::size_t>(r));
+            if (v.phase == Phase::Koerper) v.koerperGelesen += static_cast<std::size_t>(r);
             continue;
           }
           if (!Warten(v, r, schreiben)) Schliessen(v);
@@ -427,6 +649,7 @@ struct Server::Impl {
         }
         case Phase::Ausklang: {
           while (v.ablassen > 0) {
+            if (arbeit-- <= 0) return Spaeter(v);
             char puffer[16 * 1024];
             ERR_clear_error();
             const int r = SSL_read(v.ssl, puffer, static_cast<int>(std::min(sizeof puffer, v.ablassen)));
@@ -451,6 +674,7 @@ struct Server::Impl {
           }
           char puffer[16 * 1024];
           for (;;) {
+            if (arbeit-- <= 0) return Spaeter(v);
             const ssize_t n = ::recv(v.fd, puffer, sizeof puffer, 0);
             if (n > 0) {
               v.verworfen += static_cast<std::size_t>(n);
@@ -467,6 +691,19 @@ struct Server::Impl {
         }
       }
     }
+  }
+
+  // A connection's deadline has come: a body that keeps the minimum rate is only checked.
+  void Abgelaufen(Verbindung& v, Zeit jetzt) {
+    if (v.phase == Phase::Koerper && opt.minKoerperRate > 0 && jetzt < v.koerperEnde && (!endet || jetzt < ende) &&
+        (v.pruefungen == 0 || v.koerperGelesen - v.probe[0] >= 2 * opt.minKoerperRate)) {
+      ++v.pruefungen;
+      v.probe[0] = v.probe[1];
+      v.probe[1] = v.koerperGelesen;
+      FristSetzen(v, std::min(v.koerperEnde, jetzt + kKoerperPruefung));
+      if (v.frist > jetzt) return;
+    }
+    Schliessen(v);
   }
 
   void Beenden() {
@@ -579,7 +816,9 @@ void Server::Laufen(Store& store, int stopFd) {
     if (d.pausiert) naechste = std::min(naechste, d.pauseEnde);
     if (d.endet) naechste = std::min(naechste, d.ende);
     int warten = -1;
-    if (naechste != Zeit::max()) {
+    if (!d.weiterListe.empty()) {
+      warten = 0;
+    } else if (naechste != Zeit::max()) {
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(naechste - Uhr::now()).count();
       warten = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
     }
@@ -598,9 +837,22 @@ void Server::Laufen(Store& store, int stopFd) {
         d.Fortschritt(*it->second);
       }
     }
+    // Those left with work last turn go on, each with a share of its own again.
+    std::vector<std::uint64_t> weiter;
+    weiter.swap(d.weiterListe);
+    for (std::uint64_t nr : weiter) {
+      if (auto it = d.verbindungen.find(nr); it != d.verbindungen.end()) {
+        it->second->weiter = false;
+        d.Fortschritt(*it->second);
+      }
+    }
     const Zeit jetzt = Uhr::now();
     while (!d.fristen.empty() && d.fristen.begin()->first <= jetzt)
-      d.Schliessen(*d.verbindungen.at(d.fristen.begin()->second));
+      d.Abgelaufen(*d.verbindungen.at(d.fristen.begin()->second), jetzt);
+    if (jetzt >= d.naechstesAufraeumen) {
+      d.Aufraeumen(jetzt);
+      d.naechstesAufraeumen = jetzt + kAufraeumen;
+    }
     if (d.pausiert && jetzt >= d.pauseEnde) {
       d.pausiert = false;
       d.Raum();

@@ -27,14 +27,21 @@ namespace {
 
 const char* const kUsage =
     "usage: wimmelo-postfach serve --listen ADDRESS:PORT --cert PEM --key PEM --db FILE\n"
-    "                              [--max-connections N] [--max-per-address N] [--timeout SECONDS]\n"
+    "                              [--max-connections N] [--max-per-address N] [--accept-rate N]\n"
+    "                              [--timeout SECONDS] [--min-body-rate BYTES] [--body-memory MB]\n"
+    "                              [--messages-per-address N] [--message-window SECONDS]\n"
+    "                              [--max-store MB]\n"
     "       wimmelo-postfach list --db FILE [--raw DIR]\n"
-    "serve answers HTTPS form posts at /placemail.php until SIGTERM or SIGINT; port 0 picks a free\n"
-    "port; the address it listens on is printed as one line. It holds at most 1000 connections\n"
-    "(fewer when the open-file limit is lower), 256 per address (0: no limit per address, for a\n"
-    "reverse proxy in front), and gives each TLS handshake, request head and answer 5 seconds and\n"
-    "each body twice that. list prints every stored message, control characters escaped; with\n"
-    "--raw it writes each message as received to a file of its own in DIR.\n";
+    "serve answers HTTPS form posts at /placemail.php until SIGTERM, SIGINT or SIGHUP; port 0 picks\n"
+    "a free port; the address it listens on is printed as one line. It holds at most 1000\n"
+    "connections (fewer when the open-file limit is lower), 256 per address, and accepts 16 new\n"
+    "connections a second per address (in bursts of up to 64); 0 for either: no limit per address,\n"
+    "for a reverse proxy in front. It gives each TLS handshake, request head and answer 5 seconds\n"
+    "and each body twice that; a body must also keep up 1024 bytes a second (0: no minimum), and\n"
+    "the bodies under way may hold 64 MB together (beyond that: 503). It stores at most 10 messages\n"
+    "per address in 60 seconds (beyond that: 429 with Retry-After; 0: no limit) and none once the\n"
+    "store would grow past 1024 MB (507). list prints every stored message, control characters\n"
+    "escaped; with --raw it writes each message as received to a file of its own in DIR.\n";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -97,12 +104,20 @@ void OnSignal(int) {
 
 int Serve(int argc, char** argv) {
   const auto opt = Options(argc, argv, {"listen", "cert", "key", "db"},
-                           {"max-connections", "max-per-address", "timeout"});
+                           {"max-connections", "max-per-address", "accept-rate", "timeout", "min-body-rate",
+                            "body-memory", "messages-per-address", "message-window", "max-store"});
   const auto [address, port] = ListenAddress(opt.at("listen"));
   postfach::ServerOptionen so;
   so.maxVerbindungen = Number(opt, "max-connections", so.maxVerbindungen, 1, 1000000);
   so.maxProAdresse = Number(opt, "max-per-address", so.maxProAdresse, 0, 1000000);
   so.fristSekunden = static_cast<int>(Number(opt, "timeout", static_cast<unsigned long>(so.fristSekunden), 1, 3600));
+  so.annahmeRate = Number(opt, "accept-rate", so.annahmeRate, 0, 1000000);
+  so.minKoerperRate = Number(opt, "min-body-rate", so.minKoerperRate, 0, 100000000);
+  so.koerperBudget = std::size_t{Number(opt, "body-memory", so.koerperBudget >> 20, 1, 1000000)} << 20;
+  so.nachrichtenProAdresse = Number(opt, "messages-per-address", so.nachrichtenProAdresse, 0, 1000000);
+  so.nachrichtenFensterSekunden = static_cast<int>(
+      Number(opt, "message-window", static_cast<unsigned long>(so.nachrichtenFensterSekunden), 1, 86400));
+  so.maxSpeicher = static_cast<unsigned long long>(Number(opt, "max-store", so.maxSpeicher >> 20, 1, 100000000)) << 20;
   postfach::Server server(opt.at("cert"), opt.at("key"), so);
   postfach::Store store(opt.at("db"));
   const std::uint16_t bound = server.Zuhoeren(address, port);
@@ -114,6 +129,8 @@ int Serve(int argc, char** argv) {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  // A closed terminal or a service manager's reload ends it the same orderly way.
+  sigaction(SIGHUP, &sa, nullptr);
 
   const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
   std::printf("wimmelo-postfach listening on %s:%u\n", shown.c_str(), static_cast<unsigned>(bound));
