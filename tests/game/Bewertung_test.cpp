@@ -21,6 +21,7 @@ class MerkendeAufnahme : public IAusspracheAufnahme {
     ++starts;
     return eingang;
   }
+  std::string Fehler() const override { return fehler; }
   bool Beenden(const std::string& pfad) override {
     pfade.push_back(pfad);
     if (pfad.empty()) return false;
@@ -30,6 +31,7 @@ class MerkendeAufnahme : public IAusspracheAufnahme {
     return true;
   }
   bool eingang = true;
+  std::string fehler;  // why it cannot start, or why it broke off
   int starts = 0;
   std::vector<std::string> pfade;
 };
@@ -224,6 +226,99 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   EXPECT_EQ(aufnahme.pfade[0], "") << "the recording of an abandoned round was kept";
   EXPECT_FALSE(s.Bewerten(TBewertung::Richtig));
 }
+
+// Without a working microphone the rating goes on without recordings, and the
+// adult hears of it once in each game, whatever the reason, in every round of it.
+struct OhneMikrofonCase {
+  const char* name;
+  bool eingang;           // the first start succeeds
+  const char* grund;      // what the recorder says when it cannot start, or breaks off
+  const char* meldung;    // the message of each game
+};
+
+const OhneMikrofonCase kOhneMikrofon[] = {
+    {"no input at all", false, "",
+     "Es ist kein Mikrofon angeschlossen oder eingeschaltet.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+    {"input that cannot be opened", false, "Das Mikrofon kann nicht ge\xC3\xB6" "ffnet werden.",
+     "Das Mikrofon kann nicht ge\xC3\xB6" "ffnet werden.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+    {"input that goes away in the first round", true, "Die Aufnahme wurde vom Mikrofon abgebrochen.",
+     "Die Aufnahme wurde vom Mikrofon abgebrochen.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+};
+
+const char* const kWeg = "Es ist kein Mikrofon angeschlossen oder eingeschaltet.";
+
+void PrintTo(const OhneMikrofonCase& c, std::ostream* os) { *os << c.name; }
+
+class GameRatingWithoutMicrophone : public ::testing::TestWithParam<OhneMikrofonCase> {};
+
+TEST_P(GameRatingWithoutMicrophone, saysSoOnceAGameAndStoresEveryRating) {
+  const OhneMikrofonCase& c = GetParam();
+  SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  MerkendeAufnahme aufnahme;
+  u.spiel->SetAufnahme(&aufnahme);
+  const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
+  TSpielAuswahl a;
+  a.SpielerNr = spieler;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.AusspracheBewerten = true;
+  a.AusspracheAufnehmen = true;
+  a.Laute = {u.LautNr("s")};
+  TSpiel& s = *u.spiel;
+  for (int spiel = 1; spiel <= 2; ++spiel) {
+    SCOPED_TRACE(spiel);
+    // In the second game an input that went away in the first stays away.
+    const bool weg = c.eingang && spiel == 2;
+    aufnahme.eingang = c.eingang && spiel == 1;
+    aufnahme.fehler = aufnahme.eingang ? "" : weg ? kWeg : c.grund;
+    s.SpielStarten(a);
+    for (int runde = 1; runde <= 3; ++runde) {
+      SCOPED_TRACE(runde);
+      ASSERT_TRUE(test::BisZurBewertung(u));
+      if (aufnahme.eingang) {
+        // The input goes away while the child speaks: from now on there is none.
+        EXPECT_TRUE(u.prompt.Calls().empty());
+        aufnahme.eingang = false;
+        aufnahme.fehler = c.grund;
+        for (int i = 0; i < 3; ++i) s.StateTimerTimer();
+        EXPECT_TRUE(s.BewertungWartet()) << "the board waits for the rating all the same";
+        aufnahme.fehler = kWeg;
+      }
+      ASSERT_TRUE(s.Bewerten(TBewertung::Ungenau));
+    }
+    for (int i = 0; i < 100 && s.GetZustand() != Zustand::SpielVorbei; ++i) {
+      u.clock.AdvanceMs(30);
+      s.StateTimerTimer();
+      s.mediaTimerTimer();
+      s.ablaufTimerTimer();
+    }
+    EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
+    ASSERT_EQ(u.prompt.Messages().size(), static_cast<size_t>(spiel));
+    EXPECT_EQ(u.prompt.Messages().back(),
+              weg ? std::string(kWeg) + "\r\n\r\nDie Bewertung geht ohne Aufnahme weiter." : c.meldung);
+    EXPECT_EQ(u.prompt.Calls().size(), static_cast<size_t>(spiel));
+  }
+  const auto bewertungen = LeseBewertungen(u.db, spieler);
+  ASSERT_EQ(bewertungen.size(), 6u);
+  int mitAufnahme = 0;
+  for (const auto& [nr, e] : bewertungen) {
+    EXPECT_EQ(e.Bewertung, 2);
+    if (!e.Aufnahme.empty()) ++mitAufnahme;
+  }
+  // Only the round whose input went away while recording had one to keep.
+  EXPECT_EQ(mitAufnahme, c.eingang ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, GameRatingWithoutMicrophone, ::testing::ValuesIn(kOhneMikrofon),
+                         [](const ::testing::TestParamInfo<OhneMikrofonCase>& i) {
+                           std::string n;
+                           for (const char* p = i.param.name; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
 
 }  // namespace
 }  // namespace wimmelo
