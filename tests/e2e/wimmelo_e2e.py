@@ -119,7 +119,10 @@ class Session:
         d = os.path.join(self.home, "runtime", "ton")
         os.makedirs(d, exist_ok=True)
         socket = os.path.join(d, "native")
-        env = dict(os.environ, PULSE_SERVER="unix:" + socket, PULSE_RUNTIME_PATH=d)
+        # Off the session bus: a server there holds the bus name that the one of
+        # tonserver.py needs.
+        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
+        env.update(PULSE_SERVER="unix:" + socket, PULSE_RUNTIME_PATH=d)
         log = open(os.path.join(self.artefacts, "pulseaudio_session_%d.log" % os.getpid()), "ab")
         self._ton = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
