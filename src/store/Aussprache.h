@@ -59,6 +59,6 @@ bool AufnahmenLoeschen(TDatenbank& db, int32_t spielerNr, std::string& fehler);
 // beside this one stores its row just after its file. Nothing is deleted while the
 // ratings cannot all be read, or while a restore has not finished (the recordings
 // of the database it replaces may still be needed). Returns how many were deleted.
-int VerwaisteAufnahmenLoeschen(TDatenbank& db, int64_t mindestAlterSekunden = 600);
+int VerwaisteAufnahmenLoeschen(TDatenbank& db, int64_t mindestAlterSekunden = 120);
 
 }  // namespace wimmelo
