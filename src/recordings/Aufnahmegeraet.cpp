@@ -2,6 +2,7 @@
 
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace wimmelo {
@@ -50,9 +51,12 @@ bool TAufnahmegeraet::Start(const QAudioDevice& device) {
     return false;
   }
   connect(io_, &QIODevice::readyRead, this, &TAufnahmegeraet::Lesen);
-  // Stopped from outside (the input went away): ended at once, not at the next tick.
+  // Stopped from outside (the input went away): ended soon, not only at the next
+  // tick; queued, so that Fertig and what it opens never run inside the source's
+  // own teardown.
   connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State z) {
-    if (z == QAudio::StoppedState && laeuft_) Lesen();
+    if (z != QAudio::StoppedState || !laeuft_) return;
+    QMetaObject::invokeMethod(this, [this] { Lesen(); }, Qt::QueuedConnection);
   });
   if (!uhr_) {
     uhr_ = new QTimer(this);
