@@ -16,6 +16,9 @@ class IAusspracheAufnahme {
   // written (no sound at all, or an error, which the recorder has reported).
   // With `pfad` empty the recording is thrown away.
   virtual bool Beenden(const std::string& pfad) = 0;
+  // Why the last recording could not start, or why it broke off before it was
+  // ended (the input went away), in German; "" otherwise. The game says it.
+  virtual std::string Fehler() const { return {}; }
 };
 
 }  // namespace wimmelo

@@ -37,6 +37,7 @@ struct QtMediaPlayer::Shared {
   uint64_t requested = 0;  // the newest playback asked for
   uint64_t ended = 0;      // the newest playback seen through to its end
   uint64_t closed = 0;     // the newest playback stopped by Close
+  bool ohneTon = false;    // the last playback found no sound output
   bool quit = false;
   QThread* thread = nullptr;
   QObject* worker = nullptr;  // lives on thread
@@ -176,7 +177,12 @@ void Abspielen(Shared& s, uint64_t g, const std::string& pfad) {
     return;
   }
   bool ohneTon = false;
-  if (!Ausspielen(s, g, pcm, ohneTon)) return;
+  const bool ausgespielt = Ausspielen(s, g, pcm, ohneTon);
+  {
+    std::lock_guard lock(s.mutex);
+    s.ohneTon = ohneTon;
+  }
+  if (!ausgespielt) return;
   // Without sound, and in any case: the recording's length has passed.
   if (!Warte(s, g, pcm.DauerMs() - seit.elapsed())) return;
   Ended(s, g);
@@ -268,6 +274,11 @@ bool QtMediaPlayer::IsStopped() const {
   }
   if (ende && vergangen >= lengthMs_ * 9 / 10) return true;
   return vergangen >= (lengthMs_ > 0 ? lengthMs_ + 5000 : 60000);
+}
+
+bool QtMediaPlayer::OhneTon() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->ohneTon;
 }
 
 bool ImmediatePlayer::Open(const std::string& path) {

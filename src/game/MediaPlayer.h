@@ -20,6 +20,9 @@ class IMediaPlayer {
   virtual void Close() = 0;
   // True once the last playback has ended (or failed), and when nothing plays.
   virtual bool IsStopped() const = 0;
+  // True when the last playback that got as far as the sound system found no
+  // sound output (no sound server, or it went away meanwhile).
+  virtual bool OhneTon() const { return false; }
 };
 
 // Plays MP3 files through the sound server, on a thread of its own. Needs a
@@ -53,6 +56,7 @@ class QtMediaPlayer : public IMediaPlayer {
   bool Play() override;
   void Close() override;
   bool IsStopped() const override;
+  bool OhneTon() const override;
 
   // The object on the player's thread, for tests that must occupy that thread.
   QObject* Worker() const;

@@ -51,6 +51,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Aufnehmen = auswahl.AusspracheBewerten && auswahl.AusspracheAufnehmen;
   o.Bewertungen.clear();
   BewertungVerwerfen();
+  mikrofonGemeldet_ = tonGemeldet_ = false;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden",
                                 auswahl.Einstellungen);

@@ -230,6 +230,10 @@ class TSpiel {
   void DrawBewertung();
   void BewertungZeigen();
   void BewertungSpeichern(TBewertung bewertung);
+  // Says once a game why there is no recording (German); nothing for "".
+  void MikrofonMelden(const std::string& grund);
+  // Says once a game that the last playback found no sound output.
+  void TonausgabeMelden();
   // Drops a rating still due (new game, game abandoned) and its recording.
   void BewertungVerwerfen();
   // Paints into a box of the image; returns the placed rectangle in image pixels.
@@ -294,6 +298,9 @@ class TSpiel {
   bool bewertungWartet_ = false;
   bool aufnahmeLaeuft_ = false;
   IAusspracheAufnahme* aufnahme_ = nullptr;
+  // This game has said that there is no microphone / no sound output.
+  bool mikrofonGemeldet_ = false;
+  bool tonGemeldet_ = false;
   std::vector<TRectF> bewertungKnoepfe_;
   TRectF bewertungBild_;
 

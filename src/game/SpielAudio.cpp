@@ -101,6 +101,12 @@ bool TSpiel::Abspielen(const std::string& pfad) {
   return true;
 }
 
+void TSpiel::TonausgabeMelden() {
+  if (tonGemeldet_ || !player_.OhneTon()) return;
+  tonGemeldet_ = true;
+  CurrentPrompt().ShowMessage("Es ist keine Tonausgabe erreichbar.\r\n\r\nDas Spiel geht ohne Ton weiter.");
+}
+
 bool TSpiel::PlaySystemBegriff(const std::string& name) {
   std::string n = name;
   const char* suffix = Aussprache == TAussprache::Weiblich ? "_w" : "_m";

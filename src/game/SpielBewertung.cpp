@@ -6,6 +6,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
+#include "common/Prompt.h"
 #include "game/Spiel.h"
 #include "svd/GradientFill.h"
 
@@ -13,6 +14,7 @@ namespace wimmelo {
 
 namespace {
 const char* const kBewertungStatus = "Wie wurde das Wort gesprochen?";
+const char* const kKeinMikrofon = "Es ist kein Mikrofon angeschlossen oder eingeschaltet.";
 
 constexpr TBewertung kReihe[] = {TBewertung::Richtig, TBewertung::Ungenau, TBewertung::Falsch, TBewertung::Nicht};
 
@@ -47,11 +49,27 @@ const char* TSpiel::BewertungText(TBewertung bewertung) {
 }
 
 void TSpiel::BewertungZeigen() {
-  if (bewertungWartet_) return;
+  if (bewertungWartet_) {
+    // Called on every tick while the board waits: an input that went away during
+    // the recording is said once; what was recorded until then stays for the rating.
+    if (aufnahmeLaeuft_ && aufnahme_) MikrofonMelden(aufnahme_->Fehler());
+    return;
+  }
   bewertungWartet_ = true;
   SetStatus(kBewertungStatus);
   aufnahmeLaeuft_ = SpielOptionen.Aufnehmen && aufnahme_ && aufnahme_->Starten();
   DrawGame();
+  if (SpielOptionen.Aufnehmen && aufnahme_ && !aufnahmeLaeuft_) {
+    const std::string grund = aufnahme_->Fehler();
+    MikrofonMelden(grund.empty() ? kKeinMikrofon : grund);
+  }
+}
+
+void TSpiel::MikrofonMelden(const std::string& grund) {
+  if (grund.empty() || mikrofonGemeldet_) return;
+  // Once a game: the rating goes on without recordings, every round.
+  mikrofonGemeldet_ = true;
+  CurrentPrompt().ShowMessage(grund + "\r\n\r\nDie Bewertung geht ohne Aufnahme weiter.");
 }
 
 bool TSpiel::Bewerten(TBewertung bewertung) {

@@ -18,10 +18,12 @@
 #include "game/Minimalpaare.h"
 #include "game/PackZugriff.h"
 #include "game/Spiel.h"
+#include "game/TempRecording.h"
 #include "packs/Bildeck.h"
 #include "packs/ContentSignature.h"
 #include "packs/PackCipher.h"
 #include "packs/PackHash.h"
+#include "store/Aussprache.h"
 #include "store/BildeckPfad.h"
 #include "store/RvSQLite.h"
 
@@ -106,6 +108,9 @@ void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
   warnungen_.clear();
   if (dbPfad.empty()) db_.OpenDatabase();
   else db_.OpenDatabase(dbPfad);
+  // What a run that was killed left behind.
+  RemoveLeftoverTempRecordings(GetTempFolder());
+  VerwaisteAufnahmenLoeschen(db_);
   shown_ = true;
   SetZustand(Zustand::Programmstart);
   FormResize(width, height);

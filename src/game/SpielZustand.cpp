@@ -64,6 +64,8 @@ void TSpiel::StateTimerTimer() {
       SetZustand(aufgabensoundFehlt_ ? Zustand::FrageStellen : Zustand::AufgabensoundLaeuft);
       break;
     case Zustand::FrageStellen: {
+      // Before the question, whose time is the child's: a game without sound says so once.
+      TonausgabeMelden();
       SetStatus("Aufgabenstellung");
       SetZustand(Zustand::FrageLaeuft);
       DrawGame();

@@ -1,6 +1,13 @@
 #include "game/TempRecording.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cctype>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "common/Clock.h"
 #include "common/Errors.h"
@@ -33,6 +40,42 @@ std::string WriteTempRecording(const std::string& folder, double now, std::strin
     return path;
   }
   throw EWimmeloError("Kein freier Name für eine temporäre Datei in " + dir);
+}
+
+bool IsTempRecordingName(const std::string& name) {
+  // "Pimbo_mp3_" + yyyymmddhhnnsszzz + "_" + 0..999 + ".mp3"
+  static const std::string kVorne = "Pimbo_mp3_";
+  if (name.size() < kVorne.size() + 17 + 1 + 1 + 4 || name.compare(0, kVorne.size(), kVorne) != 0 ||
+      name.compare(name.size() - 4, 4, ".mp3") != 0)
+    return false;
+  const auto ziffern = [&](size_t von, size_t bis) {
+    for (size_t i = von; i < bis; ++i)
+      if (!std::isdigit(static_cast<unsigned char>(name[i]))) return false;
+    return von < bis;
+  };
+  const size_t stempel = kVorne.size() + 17;
+  const size_t zufall = name.size() - 4;
+  return ziffern(kVorne.size(), stempel) && name[stempel] == '_' && zufall - stempel - 1 <= 3 &&
+         ziffern(stempel + 1, zufall);
+}
+
+int RemoveLeftoverTempRecordings(const std::string& folder, int64_t minAgeSeconds) {
+  if (folder.empty()) return 0;
+  const QDir dir(QString::fromStdString(folder));
+  const QDateTime grenze = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+  int removed = 0;
+  const QFileInfoList dateien =
+      dir.entryInfoList({QStringLiteral("Pimbo_mp3_*.mp3")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QFileInfo& f : dateien) {
+    if (f.isSymLink() || !f.isFile() || !IsTempRecordingName(f.fileName().toStdString())) continue;
+#ifdef Q_OS_UNIX
+    // The temporary folder may be everyone's: only this user's files are ours.
+    if (f.ownerId() != ::geteuid()) continue;
+#endif
+    if (f.lastModified().toUTC() > grenze) continue;
+    if (QFile::remove(f.absoluteFilePath())) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace wimmelo

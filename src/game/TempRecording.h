@@ -13,4 +13,14 @@ namespace wimmelo {
 // could be created or written (a half-written file is removed).
 std::string WriteTempRecording(const std::string& folder, double now, std::string_view data);
 
+// Whether `name` (without folder) is one WriteTempRecording gives out.
+bool IsTempRecordingName(const std::string& name);
+
+// Deletes the temporary recordings a run that was killed left in `folder`: files
+// of this user with such a name, last written at least `minAgeSeconds` ago. A run
+// deletes its own after two minutes, so younger ones may still be another
+// program's that runs beside this one. Links and anything else are left alone.
+// Returns how many were deleted.
+int RemoveLeftoverTempRecordings(const std::string& folder, int64_t minAgeSeconds = 600);
+
 }  // namespace wimmelo

@@ -2,6 +2,7 @@
 
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <QMetaObject>
 #include <QTimer>
 
 namespace wimmelo {
@@ -9,6 +10,7 @@ namespace wimmelo {
 namespace {
 // A word has begun once a 50 ms window is this loud.
 constexpr double kSprachePegel = -38.0;
+const char* const kAbgebrochen = "Die Aufnahme wurde vom Mikrofon abgebrochen.";
 }  // namespace
 
 TAufnahmegeraet::TAufnahmegeraet(QObject* parent) : QObject(parent) {}
@@ -49,6 +51,13 @@ bool TAufnahmegeraet::Start(const QAudioDevice& device) {
     return false;
   }
   connect(io_, &QIODevice::readyRead, this, &TAufnahmegeraet::Lesen);
+  // Stopped from outside (the input went away): ended soon, not only at the next
+  // tick; queued, so that Fertig and what it opens never run inside the source's
+  // own teardown.
+  connect(source_.get(), &QAudioSource::stateChanged, this, [this](QAudio::State z) {
+    if (z != QAudio::StoppedState || !laeuft_) return;
+    QMetaObject::invokeMethod(this, [this] { Lesen(); }, Qt::QueuedConnection);
+  });
   if (!uhr_) {
     uhr_ = new QTimer(this);
     uhr_->setInterval(50);
@@ -60,7 +69,13 @@ bool TAufnahmegeraet::Start(const QAudioDevice& device) {
 }
 
 void TAufnahmegeraet::Lesen() {
-  if (!laeuft_ || !io_) return;
+  if (!laeuft_) return;
+  // A sound server that dies takes the source's device with it: nothing more to read.
+  if (!io_ || !source_ || source_->error() != QAudio::NoError || source_->state() == QAudio::StoppedState) {
+    fehler_ = kAbgebrochen;
+    Beenden();
+    return;
+  }
   const QByteArray daten = io_->readAll();
   const int ch = std::max(1, format_.channelCount());
   const std::size_t vorher = pcm_.Samples.size();
@@ -94,7 +109,7 @@ void TAufnahmegeraet::Lesen() {
   const bool zeitUm = pcm_.Samples.size() >= rate * std::size_t(MaxMs) / 1000;
   const bool stilleDanach =
       gesprochen_ && pcm_.Samples.size() - stilleSeit_ >= rate * std::size_t(StilleMs) / 1000;
-  if (source_ && source_->error() != QAudio::NoError) fehler_ = "Die Aufnahme wurde vom Mikrofon abgebrochen.";
+  if (source_ && source_->error() != QAudio::NoError) fehler_ = kAbgebrochen;
   if (zeitUm || stilleDanach || !fehler_.empty()) Beenden();
 }
 

@@ -3,6 +3,7 @@
 // meter, the stop after silence, trimming and levelling), at most four seconds.
 #include <QAudioDevice>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 #include "recordings/Pcm.h"
@@ -45,7 +46,8 @@ class TAufnahmegeraet : public QObject {
   void Beenden();
 
   std::unique_ptr<QAudioSource> source_;
-  QIODevice* io_ = nullptr;
+  // The source's own device: it deletes it when the input goes away.
+  QPointer<QIODevice> io_;
   QTimer* uhr_ = nullptr;
   TPcm pcm_;
   QAudioFormat format_;

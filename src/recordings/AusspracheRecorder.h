@@ -18,8 +18,10 @@ class TAusspracheRecorder : public QObject, public IAusspracheAufnahme {
 
   bool Starten() override;
   bool Beenden(const std::string& pfad) override;
+  std::string Fehler() const override { return geraet_.Fehler(); }
 
-  // A recording that could not be stored (German); none when unset.
+  // A recording that could not be stored (German); none when unset. That it
+  // could not start or broke off is Fehler()'s.
   std::function<void(const std::string&)> OnFehler;
   TAufnahmegeraet& Geraet() { return geraet_; }
 

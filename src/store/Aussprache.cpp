@@ -3,7 +3,9 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "common/Helpers.h"
@@ -107,6 +109,95 @@ bool AufnahmenLoeschen(TDatenbank& db, int32_t spielerNr, std::string& fehler) {
       "on Z.SPIELE_NR=S.SPIELE_NR where S.SPIELER_NR=? );",
       {SqlValue::Num(spielerNr)});
   return fehler.empty();
+}
+
+namespace {
+
+// The single number of a count query; -1 when it could not be read.
+int64_t Anzahl(TRvSQLite& d, const std::string& sql, std::initializer_list<SqlValue> werte = {}) {
+  if (werte.size() == 0) d.Query(sql);
+  else d.Query(sql, werte);
+  if (d.RowCount() != 1) return -1;
+  const std::string n = d.FieldByName(1, "N");
+  if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::stoll(n);
+}
+
+// Digest names are compared without case: a file system may not tell them apart.
+std::string Klein(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IstNummer(const std::string& s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int VerwaisteLoeschen(TDatenbank& db, int64_t mindestAlterSekunden) {
+  TRvSQLite& d = db.Database();
+  if (!d.IsOpen() || d.Path().empty()) return 0;
+  std::error_code ec;
+  const std::filesystem::path wurzel = U8(AufnahmenWurzel(d.Path()));
+  if (!std::filesystem::is_directory(wurzel, ec)) return 0;
+  // A restore that has not finished: its folder of new recordings beside the
+  // database, or the backup's table still in it.
+  for (const auto& e : std::filesystem::directory_iterator(wurzel.parent_path(), ec)) {
+    const std::u8string n = e.path().filename().u8string();
+    if (n.rfind(u8".wimmelo-aufnahmen-", 0) == 0) return 0;
+  }
+  if (ec) return 0;
+  if (Anzahl(d, "select count(*) N from sqlite_master where name='AUFNAHMEN_SICHERUNG';") != 0) return 0;
+
+  const int64_t genannt = Anzahl(d, "select count(*) N from AUSSPRACHE where AUFNAHME<>'';");
+  if (genannt < 0) return 0;
+  d.Query("select AUFNAHME from AUSSPRACHE where AUFNAHME<>'';");
+  // A read cut short would make named files look orphaned.
+  if (d.RowCount() != genannt) return 0;
+  std::set<std::string> namen;
+  for (int r = 1; r <= d.RowCount(); ++r) namen.insert(Klein(d.FieldByName(r, "AUFNAHME")));
+
+  const auto grenze = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(mindestAlterSekunden);
+  std::vector<std::filesystem::path> verwaist;
+  for (const auto& spieler : std::filesystem::directory_iterator(wurzel, ec)) {
+    std::error_code e2;
+    const std::u8string sn = spieler.path().filename().u8string();
+    if (!spieler.is_directory(e2) || spieler.is_symlink(e2) || !IstNummer(std::string(sn.begin(), sn.end())))
+      continue;
+    for (const auto& datei : std::filesystem::directory_iterator(spieler.path(), e2)) {
+      std::error_code e3;
+      const std::u8string n8 = datei.path().filename().u8string();
+      const std::string name(n8.begin(), n8.end());
+      if (!IstAufnahmeName(name) || namen.count(Klein(name)) || datei.is_symlink(e3) || !datei.is_regular_file(e3))
+        continue;
+      const auto zeit = std::filesystem::last_write_time(datei.path(), e3);
+      if (e3 || zeit > grenze) continue;
+      verwaist.push_back(datei.path());
+    }
+  }
+  int geloescht = 0;
+  for (const auto& pfad : verwaist) {
+    // Asked once more right before: a row stored meanwhile keeps its file.
+    const std::u8string n8 = pfad.filename().u8string();
+    const std::string name(n8.begin(), n8.end());
+    if (Anzahl(d, "select count(*) N from AUSSPRACHE where lower(AUFNAHME)=?;", {SqlValue::Text(Klein(name))}) != 0)
+      continue;
+    std::error_code e4;
+    if (std::filesystem::remove(pfad, e4)) ++geloescht;
+  }
+  return geloescht;
+}
+
+}  // namespace
+
+int VerwaisteAufnahmenLoeschen(TDatenbank& db, int64_t mindestAlterSekunden) {
+  try {
+    return VerwaisteLoeschen(db, mindestAlterSekunden);
+  } catch (const std::exception&) {
+    return 0;  // a folder that cannot be walked: nothing is deleted, start-up goes on
+  }
 }
 
 }  // namespace wimmelo

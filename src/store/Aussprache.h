@@ -52,4 +52,13 @@ bool IstAufnahmeName(const std::string& name);
 // her rows (the ratings stay). False, with `fehler` (German), when a file stayed.
 bool AufnahmenLoeschen(TDatenbank& db, int32_t spielerNr, std::string& fehler);
 
+// Deletes the recordings beside the database that no rating names: what a run
+// killed between writing a recording and storing its rating left behind (it would
+// travel into every backup). Only files under a recording's name in a player's
+// folder, last written at least `mindestAlterSekunden` ago: a program running
+// beside this one stores its row just after its file. Nothing is deleted while the
+// ratings cannot all be read, or while a restore has not finished (the recordings
+// of the database it replaces may still be needed). Returns how many were deleted.
+int VerwaisteAufnahmenLoeschen(TDatenbank& db, int64_t mindestAlterSekunden = 120);
+
 }  // namespace wimmelo

@@ -82,7 +82,7 @@ class Session:
         s.close_program()
     """
 
-    def __init__(self, program, artefacts, keep_home=None):
+    def __init__(self, program, artefacts, keep_home=None, ton=True):
         self.program = os.path.abspath(program)
         self.artefacts = os.path.abspath(artefacts)
         os.makedirs(self.artefacts, exist_ok=True)
@@ -91,7 +91,12 @@ class Session:
         self.proc = None
         self.x = None
         self.log_path = None
-        self.sound_env = {}  # a private sound server (tonserver.py); none otherwise
+        self.sound_env = {}  # a private sound server (tonserver.py) that is listened to
+        # As on a machine with speakers: a silent server of the session's own (a null
+        # sink nobody listens to); ton=False gives none, and the game says so.
+        self.ton = ton
+        self._ton = None
+        self._ton_env = {}
 
     # --- set-up -------------------------------------------------------------
     def __enter__(self):
@@ -101,7 +106,43 @@ class Session:
         for sub in ("config", "data", "cache", "runtime", "tmp", "Documents"):
             os.makedirs(os.path.join(self.home, sub), exist_ok=True)
         os.chmod(os.path.join(self.home, "runtime"), 0o700)
+        if self.ton:
+            try:
+                self._stiller_tonserver()
+            except BaseException:
+                self._ton_beenden()
+                self.x.stop()
+                raise
         return self
+
+    def _stiller_tonserver(self):
+        d = os.path.join(self.home, "runtime", "ton")
+        os.makedirs(d, exist_ok=True)
+        socket = os.path.join(d, "native")
+        # Off the session bus: a server there holds the bus name that the one of
+        # tonserver.py needs.
+        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
+        env.update(PULSE_SERVER="unix:" + socket, PULSE_RUNTIME_PATH=d)
+        log = open(os.path.join(self.artefacts, "pulseaudio_session_%d.log" % os.getpid()), "ab")
+        self._ton = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm=yes",
+             "--use-pid-file=no", "--log-target=stderr", "--log-level=error",
+             "-L", "module-native-protocol-unix socket=%s auth-anonymous=1" % socket,
+             "-L", "module-null-sink sink_name=wimmelo_session"],
+            env=env, stdout=log, stderr=log)
+        _wait(lambda: self._ton.poll() is None and subprocess.run(
+            ["pactl", "info"], env=env, capture_output=True, timeout=30).returncode == 0, 60,
+            "the session's sound server")
+        self._ton_env = {"PULSE_SERVER": "unix:" + socket, "PULSE_RUNTIME_PATH": d}
+
+    def _ton_beenden(self):
+        if self._ton and self._ton.poll() is None:
+            self._ton.terminate()
+            try:
+                self._ton.wait(10)
+            except subprocess.TimeoutExpired:
+                self._ton.kill()
+                self._ton.wait(10)
 
     def __exit__(self, exc_type, exc, tb):
         try:
@@ -112,6 +153,7 @@ class Session:
                 self.proc.kill()
                 self.proc.wait(10)
         finally:
+            self._ton_beenden()
             self.x.stop()
             if self._own_home:
                 shutil.rmtree(self.home, ignore_errors=True)
@@ -133,9 +175,10 @@ class Session:
                  TMPDIR=self.tmp, QT_QPA_PLATFORM="xcb",
                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                  QT_MEDIA_BACKEND="gstreamer", LANG="de_DE.UTF-8",
-                 # No sound unless the test brings its own server: never the machine's.
+                 # Never the machine's sound server: the session's, or none.
                  PULSE_SERVER="unix:" + os.path.join(self.home, "kein-tonserver"),
                  PULSE_RUNTIME_PATH=os.path.join(self.home, "runtime", "pulse"))
+        e.update(self._ton_env)
         e.update(self.sound_env)
         return e
 

@@ -125,5 +125,52 @@ TEST_F(GameAudio, oldRecordingsAreRemovedAfter120Seconds) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(zweite)));
 }
 
+// A player that reaches no sound output, as on a machine without a sound server.
+class StummerPlayer : public ImmediatePlayer {
+ public:
+  bool OhneTon() const override { return ohneTon; }
+  bool ohneTon = true;
+};
+
+// Without sound the game says so once, before a question, and plays on silently:
+// every game once, however many rounds; the time the message stays open is not
+// the child's.
+TEST(GameWithoutSound, saysSoOnceAGameAndGoesOn) {
+  SpielUmgebung u([] { return std::make_unique<StummerPlayer>(); });
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  auto& player = static_cast<StummerPlayer&>(*u.player);
+  const std::string meldung = "Es ist keine Tonausgabe erreichbar.\r\n\r\nDas Spiel geht ohne Ton weiter.";
+  // The adult reads it for a minute.
+  u.prompt.WhileOpen = [&] { u.clock.AdvanceMs(60000); };
+  TSpielAuswahl a;
+  a.SpielerNr = u.db.InsertSpieler("Mia", "", "", "", "");
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.Laute = {u.LautNr("s")};
+  for (int spiel = 1; spiel <= 2; ++spiel) {
+    SCOPED_TRACE(spiel);
+    u.spiel->SpielStarten(a);
+    const auto zuege = test::SpieleSpiel(u, 1, -1, [&] { u.clock.AdvanceMs(30); }, 4000);
+    ASSERT_EQ(zuege.size(), 3u);
+    EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+    ASSERT_EQ(u.prompt.Calls().size(), static_cast<size_t>(spiel));
+    EXPECT_FALSE(u.prompt.Calls().back().dialog);
+    EXPECT_EQ(u.prompt.Calls().back().text, meldung);
+    aosz gespeichert;
+    u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, gespeichert);
+    ASSERT_EQ(gespeichert.size(), 3u);
+    for (const TSpielZug& z : gespeichert) EXPECT_LT(z.BenoetigteZeit, 60000) << "the message's minute was counted";
+    EXPECT_EQ(player.PlayCount() > 0, true);
+  }
+  // With sound there is nothing to say.
+  player.ohneTon = false;
+  u.spiel->SpielStarten(a);
+  test::SpieleSpiel(u, -1, -1, [&] { u.clock.AdvanceMs(30); }, 4000);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  EXPECT_EQ(u.prompt.Calls().size(), 2u);
+}
+
 }  // namespace
 }  // namespace wimmelo

@@ -2,11 +2,14 @@
 // rated, the rating belongs to the round's move, and the recording goes with it.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Fixtures.h"
+#include "common/Settings.h"
 #include "store/Aussprache.h"
 
 namespace wimmelo {
@@ -21,6 +24,7 @@ class MerkendeAufnahme : public IAusspracheAufnahme {
     ++starts;
     return eingang;
   }
+  std::string Fehler() const override { return fehler; }
   bool Beenden(const std::string& pfad) override {
     pfade.push_back(pfad);
     if (pfad.empty()) return false;
@@ -30,6 +34,7 @@ class MerkendeAufnahme : public IAusspracheAufnahme {
     return true;
   }
   bool eingang = true;
+  std::string fehler;  // why it cannot start, or why it broke off
   int starts = 0;
   std::vector<std::string> pfade;
 };
@@ -223,6 +228,242 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   ASSERT_EQ(aufnahme.pfade.size(), 1u);
   EXPECT_EQ(aufnahme.pfade[0], "") << "the recording of an abandoned round was kept";
   EXPECT_FALSE(s.Bewerten(TBewertung::Richtig));
+}
+
+// Without a working microphone the rating goes on without recordings, and the
+// adult hears of it once in each game, whatever the reason, in every round of it.
+struct OhneMikrofonCase {
+  const char* name;
+  bool eingang;           // the first start succeeds
+  const char* grund;      // what the recorder says when it cannot start, or breaks off
+  const char* meldung;    // the message of each game
+};
+
+const OhneMikrofonCase kOhneMikrofon[] = {
+    {"no input at all", false, "",
+     "Es ist kein Mikrofon angeschlossen oder eingeschaltet.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+    {"input that cannot be opened", false, "Das Mikrofon kann nicht ge\xC3\xB6" "ffnet werden.",
+     "Das Mikrofon kann nicht ge\xC3\xB6" "ffnet werden.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+    {"input that goes away in the first round", true, "Die Aufnahme wurde vom Mikrofon abgebrochen.",
+     "Die Aufnahme wurde vom Mikrofon abgebrochen.\r\n\r\nDie Bewertung geht ohne Aufnahme weiter."},
+};
+
+const char* const kWeg = "Es ist kein Mikrofon angeschlossen oder eingeschaltet.";
+
+void PrintTo(const OhneMikrofonCase& c, std::ostream* os) { *os << c.name; }
+
+class GameRatingWithoutMicrophone : public ::testing::TestWithParam<OhneMikrofonCase> {};
+
+TEST_P(GameRatingWithoutMicrophone, saysSoOnceAGameAndStoresEveryRating) {
+  const OhneMikrofonCase& c = GetParam();
+  SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  MerkendeAufnahme aufnahme;
+  u.spiel->SetAufnahme(&aufnahme);
+  const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
+  TSpielAuswahl a;
+  a.SpielerNr = spieler;
+  a.Kartenzahl = 4;
+  a.Runden = 3;
+  a.AusspracheBewerten = true;
+  a.AusspracheAufnehmen = true;
+  a.Laute = {u.LautNr("s")};
+  TSpiel& s = *u.spiel;
+  for (int spiel = 1; spiel <= 2; ++spiel) {
+    SCOPED_TRACE(spiel);
+    // In the second game an input that went away in the first stays away.
+    const bool weg = c.eingang && spiel == 2;
+    aufnahme.eingang = c.eingang && spiel == 1;
+    aufnahme.fehler = aufnahme.eingang ? "" : weg ? kWeg : c.grund;
+    s.SpielStarten(a);
+    for (int runde = 1; runde <= 3; ++runde) {
+      SCOPED_TRACE(runde);
+      ASSERT_TRUE(test::BisZurBewertung(u));
+      if (aufnahme.eingang) {
+        // The input goes away while the child speaks: from now on there is none.
+        EXPECT_TRUE(u.prompt.Calls().empty());
+        aufnahme.eingang = false;
+        aufnahme.fehler = c.grund;
+        for (int i = 0; i < 3; ++i) s.StateTimerTimer();
+        EXPECT_TRUE(s.BewertungWartet()) << "the board waits for the rating all the same";
+        aufnahme.fehler = kWeg;
+      }
+      ASSERT_TRUE(s.Bewerten(TBewertung::Ungenau));
+    }
+    for (int i = 0; i < 100 && s.GetZustand() != Zustand::SpielVorbei; ++i) {
+      u.clock.AdvanceMs(30);
+      s.StateTimerTimer();
+      s.mediaTimerTimer();
+      s.ablaufTimerTimer();
+    }
+    EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
+    ASSERT_EQ(u.prompt.Messages().size(), static_cast<size_t>(spiel));
+    EXPECT_EQ(u.prompt.Messages().back(),
+              weg ? std::string(kWeg) + "\r\n\r\nDie Bewertung geht ohne Aufnahme weiter." : c.meldung);
+    EXPECT_EQ(u.prompt.Calls().size(), static_cast<size_t>(spiel));
+  }
+  const auto bewertungen = LeseBewertungen(u.db, spieler);
+  ASSERT_EQ(bewertungen.size(), 6u);
+  int mitAufnahme = 0;
+  for (const auto& [nr, e] : bewertungen) {
+    EXPECT_EQ(e.Bewertung, 2);
+    if (!e.Aufnahme.empty()) ++mitAufnahme;
+  }
+  // Only the round whose input went away while recording had one to keep.
+  EXPECT_EQ(mitAufnahme, c.eingang ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, GameRatingWithoutMicrophone, ::testing::ValuesIn(kOhneMikrofon),
+                         [](const ::testing::TestParamInfo<OhneMikrofonCase>& i) {
+                           std::string n;
+                           for (const char* p = i.param.name; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n;
+                         });
+
+// A run killed between writing a rating's recording and storing its row leaves a
+// file no row names; the next start deletes it, and only such files: never one a
+// rating names, nor one just written (another program beside this one stores its
+// row a moment later), nor anything that is not a recording of ours, nor anything
+// while a restore has not finished.
+TEST(RatingRecordingLeftovers, goAtTheNextStartAndNothingElse) {
+  namespace fs = std::filesystem;
+  SpielUmgebung u;
+  test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
+  u.Starten();
+  MerkendeAufnahme aufnahme;
+  u.spiel->SetAufnahme(&aufnahme);
+  const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
+  TSpielAuswahl a;
+  a.SpielerNr = spieler;
+  a.Kartenzahl = 4;
+  a.Runden = 2;
+  a.AusspracheBewerten = true;
+  a.AusspracheAufnehmen = true;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->SpielStarten(a);
+  for (int runde = 0; runde < 2; ++runde) {
+    ASSERT_TRUE(test::BisZurBewertung(u));
+    ASSERT_TRUE(u.spiel->Bewerten(TBewertung::Richtig));
+  }
+  const auto bewertungen = LeseBewertungen(u.db, spieler);
+  ASSERT_EQ(bewertungen.size(), 2u);
+  const std::string ordner = AufnahmeOrdner(u.DbPfad(), spieler);
+  const fs::path wurzel = AufnahmenWurzel(u.DbPfad());
+  std::vector<fs::path> genannt;
+  for (const auto& [nr, e] : bewertungen) genannt.push_back(fs::path(ordner) / e.Aufnahme);
+  // A row whose name differs only in case still names its file.
+  u.db.Database().Exec("update AUSSPRACHE set AUFNAHME=upper(AUFNAHME) where SPIELZUG_NR=" +
+                       std::to_string(bewertungen.rbegin()->first) + ";");
+
+  const auto alt = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto lege = [&](const fs::path& p, bool istAlt) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << "ID3";
+    if (istAlt) fs::last_write_time(p, alt);
+    return p;
+  };
+  for (const fs::path& p : genannt) fs::last_write_time(p, alt);
+  const fs::path verwaist = lege(fs::path(ordner) / NeuerAufnahmeName(spieler, 99, 1), true);
+  const fs::path ohneSpieler = lege(fs::path(AufnahmeOrdner(u.DbPfad(), 999)) / NeuerAufnahmeName(999, 1, 1), true);
+  std::vector<fs::path> bleiben = genannt;
+  bleiben.push_back(lege(fs::path(ordner) / NeuerAufnahmeName(spieler, 98, 1), false));  // just written
+  bleiben.push_back(lege(fs::path(ordner) / "notiz.mp3", true));
+  bleiben.push_back(lege(fs::path(ordner) / (NeuerAufnahmeName(spieler, 97, 1) + ".txt"), true));
+  bleiben.push_back(lege(wurzel / "fremd" / NeuerAufnahmeName(spieler, 96, 1), true));
+  bleiben.push_back(lege(u.home.File("opfer.mp3"), true));
+  const fs::path link = fs::path(ordner) / NeuerAufnahmeName(spieler, 95, 1);
+  fs::create_symlink(u.home.File("opfer.mp3"), link);
+  const auto alleDa = [&] {
+    for (const fs::path& p : bleiben) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_symlink(link));
+  };
+
+  // A restore that has not finished: nothing goes.
+  const fs::path neu = wurzel.parent_path() / ".wimmelo-aufnahmen-Ab12Cd";
+  fs::create_directories(neu);
+  EXPECT_EQ(VerwaisteAufnahmenLoeschen(u.db), 0);
+  fs::remove(neu);
+  ASSERT_EQ(u.db.Database().Exec("create table AUFNAHMEN_SICHERUNG(NAME text, DATEN blob);"), 0);
+  EXPECT_EQ(VerwaisteAufnahmenLoeschen(u.db), 0);
+  ASSERT_EQ(u.db.Database().Exec("drop table AUFNAHMEN_SICHERUNG;"), 0);
+  EXPECT_TRUE(fs::exists(verwaist));
+  EXPECT_TRUE(fs::exists(ohneSpieler));
+  alleDa();
+
+  // The next start, with its own connection.
+  TDatenbank db;
+  ImmediatePlayer player;
+  TSpiel naechster(db, player, u.home.Path() + "/prog");
+  naechster.FormShow(u.DbPfad(), 800, 600);
+  EXPECT_FALSE(fs::exists(verwaist));
+  EXPECT_FALSE(fs::exists(ohneSpieler));
+  alleDa();
+  EXPECT_EQ(LeseBewertungen(db, spieler).size(), 2u);
+  EXPECT_TRUE(u.prompt.Calls().empty()) << u.prompt.Calls().front().text;
+}
+
+// For real: a run killed after writing a rating's recording and before storing its
+// row, having played its rounds (so with temporary recordings of its own about).
+// The next start, an hour later, leaves the rated round's recording and nothing else.
+TEST(RatingRecordingLeftovers, ofARunKilledBeforeItsRowAreGoneAtTheNextStart) {
+  namespace fs = std::filesystem;
+  test::TempHome home;
+  test::ScriptedPrompt prompt;
+  WriteSetting("schonmalgestartet", "ja");
+  const std::string prog = home.Path() + "/prog";
+  fs::create_directories(prog + "/bildecks");
+  test::SchreibeBildeck(prog + "/bildecks/tiere.set", test::TierPack("Tiere", true));
+  test::SchreibeSystemBildeck(prog + "/bildecks/system.set");
+  const std::string dbPfad = home.Documents() + "/Wimmelo/db.db";
+  int32_t spieler = 0, laut = 0;
+  {
+    TDatenbank db;
+    ImmediatePlayer player;
+    TSpiel erster(db, player, prog);
+    erster.FormShow(dbPfad, 1007, 492);
+    erster.StartTimerTimer();
+    spieler = db.InsertSpieler("Mia", "", "", "", "");
+    laut = db.FindLaut("s", 1, 1).Nr;
+  }
+  QProcess lauf;
+  lauf.start(WIMMELO_RATING_KILLED,
+             {QString::fromStdString(dbPfad), QString::fromStdString(prog), QString::number(spieler),
+              QString::number(laut)});
+  ASSERT_TRUE(lauf.waitForFinished(120000));
+  ASSERT_EQ(lauf.exitStatus(), QProcess::CrashExit) << lauf.readAllStandardError().toStdString();
+
+  const auto dateien = [](const fs::path& ordner, const std::string& anfang) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(ordner, ec))
+      if (e.path().filename().string().rfind(anfang, 0) == 0) out.push_back(e.path());
+    return out;
+  };
+  const fs::path ordner = AufnahmeOrdner(dbPfad, spieler);
+  const fs::path tmp = home.File("tmp");
+  std::vector<fs::path> liegen = dateien(ordner, "");
+  const std::vector<fs::path> temporaer = dateien(tmp, "Pimbo_mp3_");
+  ASSERT_EQ(liegen.size(), 2u) << "the killed run wrote two recordings";
+  ASSERT_FALSE(temporaer.empty()) << "the killed run left its temporary recordings";
+  const auto alt = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const fs::path& p : liegen) fs::last_write_time(p, alt);
+  for (const fs::path& p : temporaer) fs::last_write_time(p, alt);
+
+  TDatenbank db;
+  ImmediatePlayer player;
+  TSpiel naechster(db, player, prog);
+  naechster.FormShow(dbPfad, 1007, 492);
+  const auto bewertungen = LeseBewertungen(db, spieler);
+  ASSERT_EQ(bewertungen.size(), 1u);
+  liegen = dateien(ordner, "");
+  ASSERT_EQ(liegen.size(), 1u);
+  EXPECT_EQ(liegen[0].filename().string(), bewertungen.begin()->second.Aufnahme);
+  EXPECT_TRUE(dateien(tmp, "Pimbo_mp3_").empty());
+  EXPECT_TRUE(prompt.Calls().empty()) << prompt.Calls().front().text;
 }
 
 }  // namespace

@@ -126,6 +126,7 @@ TEST_F(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
     ASSERT_TRUE(player.Open(mp3));
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(WarteAufEnde(player));
+    EXPECT_FALSE(player.OhneTon()) << "a sound output was there";
     player.Close();  // as the game does before its next recording
     const std::vector<int16_t> gehoert = aufnahme.Stop();
     EXPECT_GE(GehoertMs(gehoert, MonitorRecording::kRate, f.hz), laenge * 9 / 10);

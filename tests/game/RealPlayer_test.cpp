@@ -183,7 +183,10 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
     // The clicked word is said back before the evaluation: its time is in the move's.
     EXPECT_GE(gespeichert[i].BenoetigteZeit, Mindestens());
   }
-  EXPECT_TRUE(u.prompt.Calls().empty());
+  // The game said once that it has no sound, and played on.
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text, "Es ist keine Tonausgabe erreichbar.\r\n\r\nDas Spiel geht ohne Ton weiter.");
+  EXPECT_TRUE(dynamic_cast<QtMediaPlayer&>(*u.player).OhneTon());
   u.spiel->SetSchliessen();
   u.spiel->Timer1Timer();
   EXPECT_TRUE(u.spiel->TempMP3s().empty());

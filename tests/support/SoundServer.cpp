@@ -40,7 +40,13 @@ SoundServer::SoundServer(const std::string& dir) {
   ok_ = ok_ && Pactl({"set-default-source", "wimmelo_mikro"}) && Pactl({"set-default-sink", "wimmelo_test"});
 }
 
+void SoundServer::Toeten() {
+  server_.kill();
+  server_.waitForFinished(5000);
+}
+
 SoundServer::~SoundServer() {
+  if (server_.state() == QProcess::NotRunning) return;
   server_.terminate();
   if (!server_.waitForFinished(5000)) server_.kill();
   server_.waitForFinished(2000);

@@ -19,6 +19,8 @@ class SoundServer {
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
   bool Ok() const { return ok_; }
+  // Ends the server at once (SIGKILL), as when the sound system crashes.
+  void Toeten();
 
  private:
   QProcess server_;
