@@ -55,6 +55,32 @@ TEST(FormMainVollbild, hidesToolbarStatusAndMenuAndGivesTheCardsTheScreen) {
   EXPECT_EQ(m.PaintBox1->size(), vorher);
 }
 
+// After the last round the adult needs the menu and the toolbar again: the full
+// screen is gone before the result window opens.
+TEST(FormMainVollbild, theEndOfTheGameLeavesTheFullScreenBeforeTheResult) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  m.Vollbild1->trigger();
+  ASSERT_TRUE(m.Vollbild());
+  bool vollbildBeimErgebnis = true, menueBeimErgebnis = false;
+  int ergebnisse = 0;
+  m.NachSpielEnde = [&] {
+    ++ergebnisse;
+    vollbildBeimErgebnis = m.Vollbild() || m.isFullScreen();
+    menueBeimErgebnis = m.menuBar()->isVisible() && m.Texturpanel1->isVisible();
+  };
+  m.Spiel().SpielBeenden();
+  EXPECT_EQ(ergebnisse, 1);
+  EXPECT_FALSE(vollbildBeimErgebnis);
+  EXPECT_TRUE(menueBeimErgebnis);
+  EXPECT_FALSE(m.Vollbild());
+  EXPECT_FALSE(m.Vollbild1->isChecked());
+  EXPECT_FALSE(m.VollbildVerlassen->isEnabled());
+}
+
 TEST(FormMainVollbild, theWindowComesBackWhereItWasAndAPlaceOffEveryScreenIsReset) {
   FensterUmgebung f;
   TformMain::Optionen o;
