@@ -14,6 +14,7 @@
 #include "common/Schrift.h"
 #include "controls/Bildschirmmitte.h"
 #include "game/Spiel.h"
+#include "store/Verwechslung.h"
 
 namespace wimmelo {
 
@@ -35,6 +36,26 @@ QImage BildVon(TSpiel& spiel, int32_t begriffNr) {
     }
   }
   return bild;
+}
+
+// "Partner geklickt: 2 von 5 Runden (Hase statt Sonne, Kanne statt Tanne)" of the
+// moves of a minimal-pair game; "" for a game without one.
+QString VerwechslungsText(const aosz& zuege, const std::map<int32_t, int32_t>& partner) {
+  int runden = 0, geklickt = 0;
+  QStringList paare;
+  for (const TSpielZug& z : zuege) {
+    if (partner.find(z.Nr) == partner.end()) continue;
+    ++runden;
+    if (!PartnerGeklickt(z, partner)) continue;
+    ++geklickt;
+    // The store's SollText is the card clicked, IstText the target.
+    const QString paar = QString::fromStdString(Cp1252ToUtf8(z.SollText) + " statt " + Cp1252ToUtf8(z.IstText));
+    if (!paare.contains(paar)) paare << paar;
+  }
+  if (runden == 0) return QString();
+  QString text = QString("Partner geklickt: %1 von %2 %3").arg(geklickt).arg(runden).arg(runden == 1 ? "Runde" : "Runden");
+  if (!paare.isEmpty()) text += " (" + paare.join(", ") + ")";
+  return text;
 }
 
 QLabel* Zeile(QWidget* eltern, int pixel, bool fett) {
@@ -59,6 +80,9 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   zeit_ = Zeile(this, 16, false);
   aussprache_ = Zeile(this, 16, false);
   aussprache_->hide();
+  verwechslungen_ = Zeile(this, 16, false);
+  verwechslungen_->setObjectName("verwechslungen");
+  verwechslungen_->hide();
   verpasstTitel_ = Zeile(this, 16, true);
   verpasstTitel_->setText("Nicht gefunden:");
   verpasst_ = new QWidget(this);
@@ -73,6 +97,7 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(runden_);
   layout->addWidget(zeit_);
   layout->addWidget(aussprache_);
+  layout->addWidget(verwechslungen_);
   layout->addSpacing(8);
   layout->addWidget(verpasstTitel_);
   layout->addWidget(verpasst_);
@@ -96,6 +121,9 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
       spiel.SpielOptionen.Bewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
   aussprache_->setText(QString::fromStdString(gesprochen));
   aussprache_->setVisible(!gesprochen.empty());
+  const QString verwechselt = VerwechslungsText(zuege, LeseSpielPartner(spiel.Datenbank(), spiel.SpielOptionen.SpieleNr));
+  verwechslungen_->setText(verwechselt);
+  verwechslungen_->setVisible(!verwechselt.isEmpty());
 
   for (QLabel* k : kacheln_) delete k;
   kacheln_.clear();

@@ -401,7 +401,14 @@ void TformMain::Pause1Click() {
 
 // --- Size and place -----------------------------------------------------------
 
-void TformMain::Zentrieren() { wimmelo::Zentrieren(this); }
+void TformMain::Zentrieren() {
+  // At the design's size, in the middle; FensterLaden fits it to a smaller screen.
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect r = frameGeometry();
+  r.moveCenter(s->availableGeometry().center());
+  move(r.topLeft());
+}
 
 void TformMain::VollbildSetzen(bool an) {
   if (an != vollbild_) {
@@ -445,8 +452,15 @@ void TformMain::FensterLaden() {
     }
     if (sichtbar) setGeometry(ort);
   }
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    BildschirmEinpassen(s->availableGeometry());
   if (ReadSetting("maximiert") == "1") setWindowState(windowState() | Qt::WindowMaximized);
   if (ReadSetting("vollbild") == "1") VollbildSetzen(true);
+}
+
+void TformMain::BildschirmEinpassen(const QRect& frei) {
+  const QRect r = frameGeometry();
+  if (r.width() > frei.width() || r.height() > frei.height()) wimmelo::Einpassen(this, frei);
 }
 
 void TformMain::FensterSpeichern() {

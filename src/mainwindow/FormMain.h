@@ -62,6 +62,9 @@ class TformMain : public QMainWindow {
   // keeps them there when the window closes. The program calls it before the first
   // show; without it the window always opens at its default size.
   void FensterLaden();
+  // A screen smaller than the window (1024 × 600): the window is made to fit `frei`
+  // and goes to its middle; a window that fits stays where it is.
+  void BildschirmEinpassen(const QRect& frei);
   // The child's full screen: no toolbar, status or menu, the game area as large as
   // the screen; F11 switches, Escape leaves it.
   void VollbildSetzen(bool an);

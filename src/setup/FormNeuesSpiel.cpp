@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOption>
@@ -195,7 +196,9 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   setWindowTitle(QStringLiteral("Neues Spiel"));
   WendeFensterStilAn(this);
   setSizeGripEnabled(true);
-  setMinimumSize(615, 638);
+  // The window may be smaller than its page (a screen of 600 lines): the page then
+  // scrolls, and the row of START! stays beneath it.
+  setMinimumSize(420, 300);
   resize(647, 712);
 
   Label2 = NeuesLabel("Label2", QStringLiteral("Wer spielt?"));
@@ -333,8 +336,12 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   knoepfe->addSpacing(6);
   knoepfe->addWidget(btnStart);
 
-  auto* haupt = new QVBoxLayout(this);
-  haupt->setContentsMargins(16, 12, 16, 12);
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("seite"));
+  // The page as large as the window at its smallest before it could scroll.
+  seite->setMinimumSize(615, 638 - 12 - 8 - btnStart->sizeHint().height());
+  auto* haupt = new QVBoxLayout(seite);
+  haupt->setContentsMargins(16, 12, 16, 0);
   haupt->setSpacing(4);
   haupt->addWidget(Label2);
   haupt->addLayout(spielerZeile);
@@ -349,8 +356,19 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   haupt->addLayout(kartenZeile);
   haupt->addSpacing(6);
   haupt->addLayout(optionen);
-  haupt->addSpacing(8);
-  haupt->addLayout(knoepfe);
+
+  rollen_ = Benannt(new QScrollArea, "rollen");
+  rollen_->setFrameShape(QFrame::NoFrame);
+  rollen_->setWidgetResizable(true);
+  // The keyboard goes from control to control; the area follows the focus.
+  rollen_->setFocusPolicy(Qt::NoFocus);
+  rollen_->setWidget(seite);
+  auto* aussen = new QVBoxLayout(this);
+  aussen->setContentsMargins(0, 0, 0, 12);
+  aussen->setSpacing(8);
+  aussen->addWidget(rollen_, 1);
+  knoepfe->setContentsMargins(16, 0, 16, 0);
+  aussen->addLayout(knoepfe);
 
   // Tab order follows the page from top to bottom.
   QWidget::setTabOrder(cbSpielername, HyperLink1);

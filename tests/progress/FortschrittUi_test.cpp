@@ -561,7 +561,7 @@ TEST_F(FortschrittUi, SaidRightAndTheRecordingsOfTheChosenSoundNewestFirst) {
   ASSERT_NE(anlaut, nullptr);
   EXPECT_EQ(anlaut->text(4), "1 von 2 (50 %)");
   tv->setCurrentItem(anlaut);
-  EXPECT_EQ(form.chartView->chart()->series().size(), 3) << "bars, clicks right, said right";
+  EXPECT_EQ(form.chartView->chart()->series().size(), 4) << "bars, clicks right, their labels, said right";
 
   ASSERT_FALSE(form.tvAufnahmen->isHidden());
   ASSERT_EQ(form.tvAufnahmen->topLevelItemCount(), 2);

@@ -12,6 +12,7 @@
 
 #include "Fixtures.h"
 #include "WidgetTest.h"
+#include "support/Bildschirmklein.h"
 #include "common/Cp1252.h"
 #include "common/Settings.h"
 #include "controls/HyperLink.h"
@@ -125,7 +126,10 @@ TEST_F(FormNeuesSpielTest, WithoutPlayersTheLinkCreatesOneAndStartAsksForIt) {
   Oeffnen();
   EXPECT_EQ(form->windowTitle().toStdString(), "Neues Spiel");
   EXPECT_EQ(form->size(), QSize(647, 712));
-  EXPECT_EQ(form->minimumSize(), QSize(615, 638));
+  // The page keeps the design's least size; the window may be smaller (then it scrolls).
+  ASSERT_NE(form->findChild<QWidget*>("seite"), nullptr);
+  EXPECT_EQ(form->findChild<QWidget*>("seite")->minimumWidth(), 615);
+  EXPECT_LE(form->minimumHeight(), 400);
   EXPECT_FALSE(form->cbSpielername->isVisible());
   EXPECT_EQ(form->HyperLink1->text().toStdString(), "Neuen Spieler anlegen...");
   EXPECT_EQ(form->HyperLink1->mapTo(form.get(), QPoint()).x(), form->Label2->x());  // where the list stands
@@ -663,6 +667,33 @@ TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
   TSpielEinstellungen gelesen;
   LeseEinstellungen(u.db, mia, gelesen);
   EXPECT_EQ(gelesen.Kontraste, e.Kontraste);
+}
+
+}  // namespace
+}  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+// On a screen of 1024 × 600 (with the practice lists, as the program has them) the
+// whole dialog is on the screen: "Wer spielt?" at the top and the row of START!
+// beneath the page without scrolling, every other control by scrolling the page.
+TEST_F(FormNeuesSpielTest, FitsASmallScreenWithWhoPlaysAndStartInSight) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  UebungslistenEinbauen(*form, u.db);
+  form->Vorbereiten();
+  form->show();
+  test::ErwartePasstAuf(form.get());
+  for (QWidget* w : {static_cast<QWidget*>(form->cbSpielername), static_cast<QWidget*>(form->Label2),
+                     static_cast<QWidget*>(form->btnStart), static_cast<QWidget*>(form->btnAbbruch)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size())));
+    EXPECT_FALSE(w->visibleRegion().isEmpty()) << "covered or scrolled away";
+  }
+  // The tree keeps room for some lines.
+  EXPECT_GE(form->TreeView1->viewport()->height(), 5 * form->TreeView1->fontMetrics().height());
+  test::Bildschirmfoto(form.get(), "neues_spiel_1024x600");
 }
 
 }  // namespace
