@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "common/Cp1252.h"
@@ -88,6 +90,14 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   verpasst_ = new QWidget(this);
   verpasst_->setAccessibleName("Nicht gefundene Wörter");
   new QGridLayout(verpasst_);
+  // Twenty missed words are more than a small screen's height: the tiles scroll.
+  verpasstRollen_ = new QScrollArea(this);
+  verpasstRollen_->setObjectName("verpasstRollen");
+  verpasstRollen_->setFrameShape(QFrame::NoFrame);
+  verpasstRollen_->setFocusPolicy(Qt::NoFocus);
+  verpasstRollen_->setWidgetResizable(true);
+  verpasstRollen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verpasstRollen_->setWidget(verpasst_);
   weiter_ = new QPushButton("&Weiter", this);
   weiter_->setAccessibleName("Weiter");
   weiter_->setDefault(true);
@@ -100,8 +110,7 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(verwechslungen_);
   layout->addSpacing(8);
   layout->addWidget(verpasstTitel_);
-  layout->addWidget(verpasst_);
-  layout->addStretch(1);
+  layout->addWidget(verpasstRollen_, 1);
   auto* knoepfe = new QHBoxLayout();
   knoepfe->addStretch(1);
   knoepfe->addWidget(weiter_);
@@ -149,11 +158,23 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
     k->setAccessibleName(wort);
     const int n = static_cast<int>(kacheln_.size());
     raster->addWidget(k, n / kSpalten, n % kSpalten);
+    k->show();  // counted by the layout before the window shows
     kacheln_.push_back(k);
   }
   verpasstTitel_->setVisible(!ergebnis_.Verpasst.empty());
-  verpasst_->setVisible(!ergebnis_.Verpasst.empty());
+  verpasstRollen_->setVisible(!ergebnis_.Verpasst.empty());
+  // At least one row of tiles in sight; all of them where the screen has room.
+  raster->invalidate();
+  raster->activate();
+  const int alle = raster->sizeHint().height();
+  verpasstRollen_->setMinimumHeight(std::min(alle, kBild + 28 + 12));
+  verpasstRollen_->setMinimumWidth(raster->sizeHint().width() +
+                                   verpasstRollen_->verticalScrollBar()->sizeHint().width());
+  layout()->invalidate();
+  layout()->activate();
   adjustSize();
+  resize(std::max(width(), layout()->minimumSize().width()), height());
+  if (!ergebnis_.Verpasst.empty()) resize(width(), height() + std::max(0, alle - verpasstRollen_->height()));
   Zentrieren(this);
   weiter_->setFocus();
 }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace wimmelo {
@@ -47,6 +48,7 @@ class TformErgebnis : public QDialog {
   QLabel* verwechslungen_ = nullptr;
   QLabel* verpasstTitel_ = nullptr;
   QWidget* verpasst_ = nullptr;
+  QScrollArea* verpasstRollen_ = nullptr;
   QPushButton* weiter_ = nullptr;
   std::vector<QLabel*> kacheln_;
 };

@@ -215,6 +215,8 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   TreeView1 = Benannt(new TAuswahlTreeView, "TreeView1");
   TreeView1->setAccessibleName(QStringLiteral("Was soll geübt werden?"));
   TreeView1->setFont(Schrift(13));
+  // Room for ten lines of the tree also where the page has to scroll.
+  TreeView1->setMinimumHeight(10 * (TreeView1->fontMetrics().height() + 4));
   Label1->setBuddy(TreeView1);
   labelAuswahlErgibt = Benannt(new QLabel(QStringLiteral("Es ergeben sich 0 mögliche Begriffe")), "labelAuswahlErgibt");
   labelAuswahlErgibt->setFont(Schrift(13, true));
@@ -338,8 +340,8 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
 
   auto* seite = new QWidget;
   seite->setObjectName(QStringLiteral("seite"));
-  // The page as large as the window at its smallest before it could scroll.
-  seite->setMinimumSize(615, 638 - 12 - 8 - btnStart->sizeHint().height());
+  // As wide as the design's least window; as high as its layout needs.
+  seite->setMinimumWidth(615);
   auto* haupt = new QVBoxLayout(seite);
   haupt->setContentsMargins(16, 12, 16, 0);
   haupt->setSpacing(4);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
+#include "support/Bildschirmklein.h"
 #include "common/Cp1252.h"
 #include "common/Settings.h"
 #include "controls/Texturpanel.h"
@@ -224,6 +225,32 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   EXPECT_FALSE(e.Aussprache()->isHidden());
   EXPECT_EQ(e.Aussprache()->text(), "Gesprochen: 1 richtig, 0 ungenau, 1 falsch, 1 nicht bewertet");
   test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_aussprache");
+  e.hide();
+}
+
+// Twenty rounds, every word missed: on a screen of 1024 × 600 the result window is
+// on the screen with its "Weiter", the tiles scroll.
+TEST(FormErgebnis, twentyMissedWordsFitASmallScreen) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 20);
+  ASSERT_TRUE(f.BisZumWarten());
+  TSpiel& s = m.Spiel();
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.0 + i / 100.0, 0, s.Spielfeld[0].BegriffNr,
+                                             5000 + i, 1000));
+  TformErgebnis e(&m);
+  e.Anzeigen(s);
+  ASSERT_EQ(e.Kacheln().size(), 20u);
+  auto* rollen = e.findChild<QScrollArea*>("verpasstRollen");
+  ASSERT_NE(rollen, nullptr);
+  test::ErwartePasstAuf(&e);
+  // Every column of tiles in sight: only rows scroll.
+  EXPECT_LE(e.Kacheln()[4]->x() + e.Kacheln()[4]->width(), rollen->viewport()->width());
+  EXPECT_FALSE(e.Weiter()->visibleRegion().isEmpty());
+  EXPECT_FALSE(e.Kacheln()[0]->visibleRegion().isEmpty()) << "the first row of tiles is in sight";
+  test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_1024x600");
   e.hide();
 }
 
