@@ -588,7 +588,12 @@ void TformNeuesSpiel::btnStartClick() {
   TStartPruefung p = PruefeStart(
       Kartenzahl(), nr, cbOptisch->isChecked(), cbAkustisch->isChecked(), cbGeschrieben->isChecked(),
       [&] { return ZaehleMoeglicheBegriffe(db_, GetSelectedLaute(), GetSelectedBegriffe(), kontraste); });
-  if (p.Ok() && !kontraste.empty()) p = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
+  // A game of minimal pairs short of words is short of pairs: say so in pairs, and
+  // that more contrasts help, rather than cards and sounds.
+  if (!kontraste.empty() && (p.Ok() || p.fehler == TStartPruefung::Fehler::ZuWenigBegriffe)) {
+    TStartPruefung paare = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
+    if (!paare.Ok()) p = paare;
+  }
   if (!p.Ok()) {
     start_ = false;
     const int antwort = CurrentPrompt().ShowDialog(p.text, p.buttons);

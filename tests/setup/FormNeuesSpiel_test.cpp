@@ -652,6 +652,25 @@ TEST_F(FormNeuesSpielPaare, AFourthBranchWithProcessesAndContrastsCountsThePairs
   EXPECT_EQ(w.Kontraste[1].Prozess, "Weitere Ersetzungen");
 }
 
+// Only contrasts ticked, too few words for the board: the message counts pairs and
+// asks for more contrasts, not for more sounds.
+TEST_F(FormNeuesSpielPaare, TooFewWordsOfContrastsAreCountedAsPairs) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  Oeffnen();
+  form->cbSpielername->setCurrentIndex(0);
+  form->cbSpielernameChange();
+  Item("Minimalpaare/Weitere Ersetzungen")->setExpanded(true);
+  KlickeZustand(Item("Minimalpaare/Weitere Ersetzungen/h \u2013 m  (1)"));
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+  QTest::mouseClick(form->rb6, Qt::LeftButton);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text,
+            "Für das Spiel, das Du starten willst, brauchst Du 3 Minimalpaare.\r\nDie gewählten Kontraste geben aber "
+            "nur 1 Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.");
+  EXPECT_FALSE(form->StartFlag());
+}
+
 TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
   Oeffnen();
