@@ -69,7 +69,8 @@ sed -e "s|@VERSION@|$VERSION|" -e "s|@SIZE@|$(du -sk --exclude=DEBIAN "$PKG" | c
 fakeroot dpkg-deb --build --root-owner-group -Zxz "$PKG" "$DEB" >/dev/null
 
 {
-  desktop-file-validate "$SHARE/applications/wimmelo.desktop"
+  # Its hints would stand before the package's path on standard output.
+  desktop-file-validate "$SHARE/applications/wimmelo.desktop" >&2
   appstreamcli validate --no-net "$SHARE/metainfo/de.ravelt_software.wimmelo.metainfo.xml" >&2
   lintian --fail-on error "$DEB" >&2
 }

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   // The question screen writes the word when the dialog's "Wörter geschrieben" is ticked.
   formMain.Spiel().WoerterGeschrieben = [&formNeuesSpiel] { return formNeuesSpiel.WoerterGeschrieben(); };
   // The adult sees the result first; the reward window is the child's.
-  formMain.Spiel().OnSpielBeendet = [&formErgebnis, &formSpielbeendet, &formMain] {
+  formMain.NachSpielEnde = [&formErgebnis, &formSpielbeendet, &formMain] {
     formErgebnis.Execute(formMain.Spiel());
     formSpielbeendet.Execute();
   };

@@ -69,7 +69,9 @@ void TFloat::UpdateWidth() {
 QSize TFloat::sizeHint() const { return QSize(ContentWidth(), height()); }
 
 void TFloat::Click() {
-  if (!isEnabled() || UnterModalemFenster(this)) return;
+  // Beneath an open box the owner's handler decides: it waits for a box that is
+  // closing, or refuses with a sign; a click dropped here would be lost unseen.
+  if (!isEnabled()) return;
   const QPointer<TFloat> selbst(this);
   emit clicked();
   // The command may have run a window of its own: the mouse left meanwhile without

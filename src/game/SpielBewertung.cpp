@@ -125,10 +125,16 @@ void TSpiel::DrawBewertung() {
   if (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) {
     if (!Karten[Zielkarte].Bild) LoadKartenBild(Zielkarte);
     const TKarte& ziel = Karten[Zielkarte];
-    const int s = std::max(1, std::min(Trunc(0.55 * H), Trunc(0.7 * W)));
+    // While words are shown, the word stands under the picture as on the cards.
+    const bool wort = SpielOptionen.WoerterZeigen;
+    const int s = std::max(1, std::min(Trunc((wort ? 0.45 : 0.55) * H), Trunc(0.7 * W)));
     bewertungBild_ = {static_cast<double>((W - s) / 2), static_cast<double>(Trunc(0.04 * H)),
                       static_cast<double>(s), static_cast<double>(s)};
     if (ziel.Bild) Male(*ziel.Bild, backBuffer_, (W - s) / 2, Trunc(0.04 * H), s, s);
+    if (wort) {
+      const double band = 0.09 * H;
+      Schreibe(ziel.Begriff, backBuffer_, W / 2, Trunc(0.04 * H + s + 0.6 * band), Trunc(9 * band), Trunc(18 * band));
+    }
   }
   // Four buttons in a row below it.
   bewertungKnoepfe_.clear();

@@ -47,7 +47,10 @@ std::optional<std::string> TFensterPrompt::AskText(const std::string& text, cons
   QInputDialog frage(owner_);
   frage.setObjectName("textFrage");
   frage.setWindowTitle(QString::fromStdString(caption));
-  frage.setLabelText(QString::fromStdString(text));
+  // The label is the field's buddy: an "&" of a name would become a mnemonic.
+  QString frageText = QString::fromStdString(text);
+  frageText.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  frage.setLabelText(frageText);
   frage.setTextValue(QString::fromStdString(vorgabe));
   frage.setOkButtonText("OK");
   frage.setCancelButtonText("Abbrechen");

@@ -8,12 +8,15 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "common/Cp1252.h"
 #include "common/Schrift.h"
 #include "controls/Bildschirmmitte.h"
 #include "game/Spiel.h"
+#include "store/Verwechslung.h"
 
 namespace wimmelo {
 
@@ -35,6 +38,26 @@ QImage BildVon(TSpiel& spiel, int32_t begriffNr) {
     }
   }
   return bild;
+}
+
+// "Partner geklickt: 2 von 5 Runden (Hase statt Sonne, Kanne statt Tanne)" of the
+// moves of a minimal-pair game; "" for a game without one.
+QString VerwechslungsText(const aosz& zuege, const std::map<int32_t, int32_t>& partner) {
+  int runden = 0, geklickt = 0;
+  QStringList paare;
+  for (const TSpielZug& z : zuege) {
+    if (partner.find(z.Nr) == partner.end()) continue;
+    ++runden;
+    if (!PartnerGeklickt(z, partner)) continue;
+    ++geklickt;
+    // The store's SollText is the card clicked, IstText the target.
+    const QString paar = QString::fromStdString(Cp1252ToUtf8(z.SollText) + " statt " + Cp1252ToUtf8(z.IstText));
+    if (!paare.contains(paar)) paare << paar;
+  }
+  if (runden == 0) return QString();
+  QString text = QString("Partner geklickt: %1 von %2 %3").arg(geklickt).arg(runden).arg(runden == 1 ? "Runde" : "Runden");
+  if (!paare.isEmpty()) text += " (" + paare.join(", ") + ")";
+  return text;
 }
 
 QLabel* Zeile(QWidget* eltern, int pixel, bool fett) {
@@ -59,11 +82,22 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   zeit_ = Zeile(this, 16, false);
   aussprache_ = Zeile(this, 16, false);
   aussprache_->hide();
+  verwechslungen_ = Zeile(this, 16, false);
+  verwechslungen_->setObjectName("verwechslungen");
+  verwechslungen_->hide();
   verpasstTitel_ = Zeile(this, 16, true);
   verpasstTitel_->setText("Nicht gefunden:");
   verpasst_ = new QWidget(this);
   verpasst_->setAccessibleName("Nicht gefundene Wörter");
   new QGridLayout(verpasst_);
+  // Twenty missed words are more than a small screen's height: the tiles scroll.
+  verpasstRollen_ = new QScrollArea(this);
+  verpasstRollen_->setObjectName("verpasstRollen");
+  verpasstRollen_->setFrameShape(QFrame::NoFrame);
+  verpasstRollen_->setFocusPolicy(Qt::NoFocus);
+  verpasstRollen_->setWidgetResizable(true);
+  verpasstRollen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  verpasstRollen_->setWidget(verpasst_);
   weiter_ = new QPushButton("&Weiter", this);
   weiter_->setAccessibleName("Weiter");
   weiter_->setDefault(true);
@@ -73,10 +107,10 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
   layout->addWidget(runden_);
   layout->addWidget(zeit_);
   layout->addWidget(aussprache_);
+  layout->addWidget(verwechslungen_);
   layout->addSpacing(8);
   layout->addWidget(verpasstTitel_);
-  layout->addWidget(verpasst_);
-  layout->addStretch(1);
+  layout->addWidget(verpasstRollen_, 1);
   auto* knoepfe = new QHBoxLayout();
   knoepfe->addStretch(1);
   knoepfe->addWidget(weiter_);
@@ -96,6 +130,9 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
       spiel.SpielOptionen.Bewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
   aussprache_->setText(QString::fromStdString(gesprochen));
   aussprache_->setVisible(!gesprochen.empty());
+  const QString verwechselt = VerwechslungsText(zuege, LeseSpielPartner(spiel.Datenbank(), spiel.SpielOptionen.SpieleNr));
+  verwechslungen_->setText(verwechselt);
+  verwechslungen_->setVisible(!verwechselt.isEmpty());
 
   for (QLabel* k : kacheln_) delete k;
   kacheln_.clear();
@@ -121,11 +158,23 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
     k->setAccessibleName(wort);
     const int n = static_cast<int>(kacheln_.size());
     raster->addWidget(k, n / kSpalten, n % kSpalten);
+    k->show();  // counted by the layout before the window shows
     kacheln_.push_back(k);
   }
   verpasstTitel_->setVisible(!ergebnis_.Verpasst.empty());
-  verpasst_->setVisible(!ergebnis_.Verpasst.empty());
+  verpasstRollen_->setVisible(!ergebnis_.Verpasst.empty());
+  // At least one row of tiles in sight; all of them where the screen has room.
+  raster->invalidate();
+  raster->activate();
+  const int alle = raster->sizeHint().height();
+  verpasstRollen_->setMinimumHeight(std::min(alle, kBild + 28 + 12));
+  verpasstRollen_->setMinimumWidth(raster->sizeHint().width() +
+                                   verpasstRollen_->verticalScrollBar()->sizeHint().width());
+  layout()->invalidate();
+  layout()->activate();
   adjustSize();
+  resize(std::max(width(), layout()->minimumSize().width()), height());
+  if (!ergebnis_.Verpasst.empty()) resize(width(), height() + std::max(0, alle - verpasstRollen_->height()));
   Zentrieren(this);
   weiter_->setFocus();
 }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
 namespace wimmelo {
@@ -30,6 +31,8 @@ class TformErgebnis : public QDialog {
   QLabel* Zeit() const { return zeit_; }
   // How the words were said; hidden unless the game was rated.
   QLabel* Aussprache() const { return aussprache_; }
+  // How often the target's partner was clicked; hidden unless minimal pairs were played.
+  QLabel* Verwechslungen() const { return verwechslungen_; }
   QPushButton* Weiter() const { return weiter_; }
   // One tile per missed word: its picture and its word.
   const std::vector<QLabel*>& Kacheln() const { return kacheln_; }
@@ -42,8 +45,10 @@ class TformErgebnis : public QDialog {
   QLabel* runden_ = nullptr;
   QLabel* zeit_ = nullptr;
   QLabel* aussprache_ = nullptr;
+  QLabel* verwechslungen_ = nullptr;
   QLabel* verpasstTitel_ = nullptr;
   QWidget* verpasst_ = nullptr;
+  QScrollArea* verpasstRollen_ = nullptr;
   QPushButton* weiter_ = nullptr;
   std::vector<QLabel*> kacheln_;
 };

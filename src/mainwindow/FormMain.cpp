@@ -78,6 +78,12 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   spiel_->OnPaint = [this](const QImage&) { PaintBox1->Neugezeichnet(); };
   spiel_->OnHilfeSeite = [this](const std::string& seite) { HilfeOeffnen(seite); };
   spiel_->OnAngehalten = [this](bool an) { Pause1->setChecked(an); };
+  spiel_->OnSpielBeendet = [this] {
+    VollbildSetzen(false);
+    if (NachSpielEnde) NachSpielEnde();
+  };
+  befehlTimer_.setInterval(50);
+  connect(&befehlTimer_, &QTimer::timeout, this, [this] { BefehlWarten(); });
 
   // Client area 1007 × 590 below the menu, at least 320 × 240, centred.
   setMinimumSize(320, 240);
@@ -106,6 +112,7 @@ TformMain::~TformMain() {
   spiel_->OnPaint = nullptr;
   spiel_->OnHilfeSeite = nullptr;
   spiel_->OnAngehalten = nullptr;
+  spiel_->OnSpielBeendet = nullptr;
 }
 
 void TformMain::BaueToolbar() {
@@ -230,9 +237,7 @@ void TformMain::BaueMenue() {
   connect(NeuesSpiel1, &QAction::triggered, this, [this] { NeuesSpiel1Click(); });
   connect(LeeresSammelbildausdrucken1, &QAction::triggered, this, [this] { Float3Click(); });
   // Its close query asks; not beneath another open question.
-  connect(Beenden1, &QAction::triggered, this, [this] {
-    if (!UnterModalemFenster(this)) close();
-  });
+  connect(Beenden1, &QAction::triggered, this, [this] { Befehl([this] { close(); }); });
   connect(Begriffeanzeigen1, &QAction::triggered, this, [this] { Begriffeanzeigen1Click(); });
   connect(ErfolgMisserfolgakustischquittieren1, &QAction::triggered, this,
           [this] { ErfolgMisserfolgakustischquittieren1Click(); });
@@ -278,9 +283,52 @@ void TformMain::SetBefehl(TBefehl befehl, std::function<void()> handler) {
 }
 
 void TformMain::Ausfuehren(TBefehl befehl) {
-  if (UnterModalemFenster(this)) return;
-  auto it = befehle_.find(befehl);
-  if (it != befehle_.end() && it->second) it->second();
+  Befehl([this, befehl] {
+    auto it = befehle_.find(befehl);
+    if (it != befehle_.end() && it->second) it->second();
+  });
+}
+
+void TformMain::Befehl(std::function<void()> befehl) {
+  if (!UnterModalemFenster(this)) {
+    befehl();
+    return;
+  }
+  QWidget* box = QApplication::activeModalWidget();
+  if (wartenderBefehl_) {
+    QApplication::beep();
+    if (box) {
+      box->raise();
+      box->activateWindow();
+    }
+    return;
+  }
+  wartenderBefehl_ = std::move(befehl);
+  befehlSeit_.start();
+  befehlTimer_.start();
+}
+
+void TformMain::BefehlWarten() {
+  if (!wartenderBefehl_) {
+    befehlTimer_.stop();
+    return;
+  }
+  if (!UnterModalemFenster(this)) {
+    befehlTimer_.stop();
+    const std::function<void()> befehl = std::move(wartenderBefehl_);
+    wartenderBefehl_ = nullptr;
+    befehl();
+    return;
+  }
+  if (befehlSeit_.elapsed() < kBefehlWartetMs) return;
+  // The box is really open: the command is refused where the adult can see why.
+  befehlTimer_.stop();
+  wartenderBefehl_ = nullptr;
+  QApplication::beep();
+  if (QWidget* box = QApplication::activeModalWidget()) {
+    box->raise();
+    box->activateWindow();
+  }
 }
 
 void TformMain::SpielStarten(const TSpielAuswahl& auswahl) {
@@ -314,11 +362,11 @@ void TformMain::FloatMitteilungClick() { Ausfuehren(TBefehl::Mitteilung); }
 void TformMain::BildeckViewer1Click() { Ausfuehren(TBefehl::BildeckViewer); }
 void TformMain::ueberClick() { Ausfuehren(TBefehl::Ueber); }
 void TformMain::flHilfeClick() {
-  if (!UnterModalemFenster(this)) HilfeOeffnen("index.html");
+  Befehl([this] { HilfeOeffnen("index.html"); });
 }
 
 void TformMain::Float4Click() {
-  if (!UnterModalemFenster(this)) OpenMakerHomepage(optionen_.programmOrdner);
+  Befehl([this] { OpenMakerHomepage(optionen_.programmOrdner); });
 }
 
 void TformMain::Begriffeanzeigen1Click() {
@@ -353,7 +401,14 @@ void TformMain::Pause1Click() {
 
 // --- Size and place -----------------------------------------------------------
 
-void TformMain::Zentrieren() { wimmelo::Zentrieren(this); }
+void TformMain::Zentrieren() {
+  // At the design's size, in the middle; FensterLaden fits it to a smaller screen.
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  QRect r = frameGeometry();
+  r.moveCenter(s->availableGeometry().center());
+  move(r.topLeft());
+}
 
 void TformMain::VollbildSetzen(bool an) {
   if (an != vollbild_) {
@@ -397,8 +452,15 @@ void TformMain::FensterLaden() {
     }
     if (sichtbar) setGeometry(ort);
   }
+  if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+    BildschirmEinpassen(s->availableGeometry());
   if (ReadSetting("maximiert") == "1") setWindowState(windowState() | Qt::WindowMaximized);
   if (ReadSetting("vollbild") == "1") VollbildSetzen(true);
+}
+
+void TformMain::BildschirmEinpassen(const QRect& frei) {
+  const QRect r = frameGeometry();
+  if (r.width() > frei.width() || r.height() > frei.height()) wimmelo::Einpassen(this, frei);
 }
 
 void TformMain::FensterSpeichern() {
@@ -426,8 +488,13 @@ void TformMain::warnTimerTimer() {
 }
 
 void TformMain::flWarnungClick() {
+  if (spiel_->Warnungen().empty()) return;
+  Befehl([this] { WarnungenZeigen(); });
+}
+
+void TformMain::WarnungenZeigen() {
   std::vector<std::string>& liste = spiel_->Warnungen();
-  if (liste.empty() || UnterModalemFenster(this)) return;
+  if (liste.empty()) return;
   size_t i = 0;
   for (;;) {
     // A timer step may add to the list while the dialog is open.

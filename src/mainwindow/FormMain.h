@@ -2,6 +2,7 @@
 // The main window: toolbar, main menu, status panel and the game area over one
 // game, whose six timers it runs. Commands whose window is built elsewhere are
 // handed in with SetBefehl; until then their entries are disabled.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QRect>
@@ -61,10 +62,19 @@ class TformMain : public QMainWindow {
   // keeps them there when the window closes. The program calls it before the first
   // show; without it the window always opens at its default size.
   void FensterLaden();
+  // A screen smaller than the window (1024 × 600): the window is made to fit `frei`
+  // and goes to its middle; a window that fits stays where it is.
+  void BildschirmEinpassen(const QRect& frei);
   // The child's full screen: no toolbar, status or menu, the game area as large as
   // the screen; F11 switches, Escape leaves it.
   void VollbildSetzen(bool an);
   bool Vollbild() const { return vollbild_; }
+  // What follows the last round (the result and reward windows); the full screen
+  // is left first, so that the adult finds the menu and the toolbar again.
+  std::function<void()> NachSpielEnde;
+  // How long a command asked for beneath a box waits for the box to go (a box
+  // closing by an accessibility press still shows for its button's animation).
+  static constexpr int kBefehlWartetMs = 2000;
 
   // --- Handlers (public for the program's tests) ------------------------------
   void NeuesSpiel1Click();
@@ -113,6 +123,11 @@ class TformMain : public QMainWindow {
   void BaueMenue();
   void BaueToolbar();
   void Ausfuehren(TBefehl befehl);
+  // Runs the command now, or once the open box has gone; refuses it with a sign
+  // (a beep, the box brought to the front) when the box stays or one already waits.
+  void Befehl(std::function<void()> befehl);
+  void BefehlWarten();
+  void WarnungenZeigen();
   void AnsichtSetzen();
   void SetStatusText(const std::string& text);
   void Zentrieren();
@@ -131,6 +146,9 @@ class TformMain : public QMainWindow {
   bool warMaximiert_ = false;
   QRect vorVollbild_;
   bool fensterMerken_ = false;
+  std::function<void()> wartenderBefehl_;
+  QTimer befehlTimer_;
+  QElapsedTimer befehlSeit_;
 };
 
 }  // namespace wimmelo

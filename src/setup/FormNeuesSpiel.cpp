@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOption>
@@ -195,7 +196,9 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   setWindowTitle(QStringLiteral("Neues Spiel"));
   WendeFensterStilAn(this);
   setSizeGripEnabled(true);
-  setMinimumSize(615, 638);
+  // The window may be smaller than its page (a screen of 600 lines): the page then
+  // scrolls, and the row of START! stays beneath it.
+  setMinimumSize(420, 300);
   resize(647, 712);
 
   Label2 = NeuesLabel("Label2", QStringLiteral("Wer spielt?"));
@@ -212,6 +215,8 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   TreeView1 = Benannt(new TAuswahlTreeView, "TreeView1");
   TreeView1->setAccessibleName(QStringLiteral("Was soll geübt werden?"));
   TreeView1->setFont(Schrift(13));
+  // Room for ten lines of the tree also where the page has to scroll.
+  TreeView1->setMinimumHeight(10 * (TreeView1->fontMetrics().height() + 4));
   Label1->setBuddy(TreeView1);
   labelAuswahlErgibt = Benannt(new QLabel(QStringLiteral("Es ergeben sich 0 mögliche Begriffe")), "labelAuswahlErgibt");
   labelAuswahlErgibt->setFont(Schrift(13, true));
@@ -333,8 +338,12 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   knoepfe->addSpacing(6);
   knoepfe->addWidget(btnStart);
 
-  auto* haupt = new QVBoxLayout(this);
-  haupt->setContentsMargins(16, 12, 16, 12);
+  auto* seite = new QWidget;
+  seite->setObjectName(QStringLiteral("seite"));
+  // As wide as the design's least window; as high as its layout needs.
+  seite->setMinimumWidth(615);
+  auto* haupt = new QVBoxLayout(seite);
+  haupt->setContentsMargins(16, 12, 16, 0);
   haupt->setSpacing(4);
   haupt->addWidget(Label2);
   haupt->addLayout(spielerZeile);
@@ -349,8 +358,19 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   haupt->addLayout(kartenZeile);
   haupt->addSpacing(6);
   haupt->addLayout(optionen);
-  haupt->addSpacing(8);
-  haupt->addLayout(knoepfe);
+
+  rollen_ = Benannt(new QScrollArea, "rollen");
+  rollen_->setFrameShape(QFrame::NoFrame);
+  rollen_->setWidgetResizable(true);
+  // The keyboard goes from control to control; the area follows the focus.
+  rollen_->setFocusPolicy(Qt::NoFocus);
+  rollen_->setWidget(seite);
+  auto* aussen = new QVBoxLayout(this);
+  aussen->setContentsMargins(0, 0, 0, 12);
+  aussen->setSpacing(8);
+  aussen->addWidget(rollen_, 1);
+  knoepfe->setContentsMargins(16, 0, 16, 0);
+  aussen->addLayout(knoepfe);
 
   // Tab order follows the page from top to bottom.
   QWidget::setTabOrder(cbSpielername, HyperLink1);
@@ -569,7 +589,12 @@ void TformNeuesSpiel::btnStartClick() {
   TStartPruefung p = PruefeStart(
       Kartenzahl(), nr, cbOptisch->isChecked(), cbAkustisch->isChecked(), cbGeschrieben->isChecked(),
       [&] { return ZaehleMoeglicheBegriffe(db_, GetSelectedLaute(), GetSelectedBegriffe(), kontraste); });
-  if (p.Ok() && !kontraste.empty()) p = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
+  // A game of minimal pairs short of words is short of pairs: say so in pairs, and
+  // that more contrasts help, rather than cards and sounds.
+  if (!kontraste.empty() && (p.Ok() || p.fehler == TStartPruefung::Fehler::ZuWenigBegriffe)) {
+    TStartPruefung paare = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
+    if (!paare.Ok()) p = paare;
+  }
   if (!p.Ok()) {
     start_ = false;
     const int antwort = CurrentPrompt().ShowDialog(p.text, p.buttons);

@@ -22,6 +22,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace wimmelo {
@@ -147,6 +148,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   TDatenbank& db_;
   TformSpielerverwaltung* verwaltung_;
   QVBoxLayout* zusatzZeile_ = nullptr;
+  QScrollArea* rollen_ = nullptr;
   TAuswahlBaum baum_;
   QButtonGroup* kartenGruppe_;
   TDBSpielerArray spieler_;

@@ -60,7 +60,11 @@ TformStatistik::TformStatistik(TDatenbank& db, QWidget* parent) : QDialog(parent
   setObjectName(QStringLiteral("formStatistik"));
   setWindowTitle(QStringLiteral("Statistik"));
   WendeFensterStilAn(this);
-  setFixedSize(807, 620);
+  // 807 × 620 where the screen has room; on a smaller one the lists (and the
+  // pages, which scroll) give way.
+  setSizeGripEnabled(true);
+  setMinimumSize(560, 400);
+  resize(807, 620);
 
   lStatistik = Ueberschrift(QString(), new QLabel);
   lStatistik->setObjectName(QStringLiteral("lStatistik"));
@@ -133,11 +137,13 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
   spiele_.clear();
   zuege_.clear();
   bewertungen_.clear();
+  partner_.clear();
   std::map<int32_t, TGespeicherteAuswahl> auswahl;
   try {
     db_.GetSpiele(spielerNr, spiele_);
     auswahl = LeseSpielAuswahlen(db_, spielerNr);
     bewertungen_ = LeseBewertungen(db_, spielerNr);
+    partner_ = LesePartner(db_, spielerNr);
   } catch (const std::exception& e) {
     // A damaged row: the games read before it are shown.
     CurrentPrompt().ShowMessage(RoutineErrorText("Execute", e));
@@ -149,11 +155,19 @@ void TformStatistik::Fuellen(int32_t spielerNr) {
   lvSpiele->blockSignals(false);
   // The column of the ratings only for a player who has any: the list of everyone
   // else stays as it always was.
-  lvSpielZuege->setColumnCount(bewertungen_.empty() ? 5 : 6);
+  // Likewise the confusions, only for a player who played minimal pairs.
+  int spalten = 5;
   if (!bewertungen_.empty()) {
-    lvSpielZuege->setHorizontalHeaderItem(5, new QTableWidgetItem(QStringLiteral("Aussprache")));
-    lvSpielZuege->setColumnWidth(5, 100);
+    lvSpielZuege->setColumnCount(spalten + 1);
+    lvSpielZuege->setHorizontalHeaderItem(spalten, new QTableWidgetItem(QStringLiteral("Aussprache")));
+    lvSpielZuege->setColumnWidth(spalten++, 100);
   }
+  if (!partner_.empty()) {
+    lvSpielZuege->setColumnCount(spalten + 1);
+    lvSpielZuege->setHorizontalHeaderItem(spalten, new QTableWidgetItem(QStringLiteral("Partner geklickt")));
+    lvSpielZuege->setColumnWidth(spalten++, 120);
+  }
+  lvSpielZuege->setColumnCount(spalten);
   Zeilen(lvSpielZuege, {});
   seiten_->setCurrentIndex(0);
 }
@@ -176,7 +190,8 @@ void TformStatistik::lvSpieleChange() {
     CurrentPrompt().ShowMessage(RoutineErrorText("lvSpieleChange", e));
   }
   lvSpielZuege->setRowCount(0);
-  Zeilen(lvSpielZuege, bewertungen_.empty() ? ZuegeZeilen(zuege_) : ZuegeZeilen(zuege_, bewertungen_));
+  Zeilen(lvSpielZuege, ZuegeZeilen(zuege_, bewertungen_.empty() ? nullptr : &bewertungen_,
+                                   partner_.empty() ? nullptr : &partner_));
 }
 
 void TformStatistik::FormClose() {

@@ -54,6 +54,7 @@ class TformStatistik : public QDialog {
   aos spiele_;
   aosz zuege_;
   std::map<int32_t, TAusspracheEintrag> bewertungen_;  // the player's rated moves
+  std::map<int32_t, int32_t> partner_;                 // the partners of the player's minimal-pair moves
   QTabWidget* seiten_;
   QHBoxLayout* buttonLeiste_;
 };

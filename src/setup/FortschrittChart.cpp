@@ -1,13 +1,16 @@
 #include "setup/FortschrittChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QCursor>
 #include <QFont>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPen>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,16 @@ const QColor kBalken(156, 200, 240);
 const QColor kText(40, 40, 70);
 
 }  // namespace
+
+int ChartBeschriftungsSchritt(int spiele) {
+  if (spiele <= kChartBeschriftungenMax) return 1;
+  return (spiele + kChartBeschriftungenMax - 1) / kChartBeschriftungenMax;
+}
+
+bool ChartBeschriftet(int spiel, int spiele) {
+  // Counted from the latest game, which is always labelled.
+  return spiel >= 0 && spiel < spiele && (spiele - 1 - spiel) % ChartBeschriftungsSchritt(spiele) == 0;
+}
 
 std::vector<QString> SpielBeschriftungen(const std::vector<TSpielPunkt>& punkte) {
   std::vector<QString> out;
@@ -77,24 +90,55 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   stift.setWidthF(3);
   linie->setPen(stift);
   linie->setPointsVisible(true);
-  linie->setPointLabelsVisible(true);
-  linie->setPointLabelsFormat("@yPoint %");
-  linie->setPointLabelsFont(SchriftPunkte(8, true));
-  linie->setPointLabelsColor(kLinie.darker(130));
-  linie->setPointLabelsClipping(false);
+  // Many games would put their labels on top of each other: every n-th game gets
+  // its label (a series of its own without markers), every point tells on hover.
+  auto* werte = new QScatterSeries();
+  werte->setName(QString::fromUtf8("Beschriftung"));
+  werte->setMarkerSize(1);
+  werte->setColor(Qt::transparent);
+  werte->setBorderColor(Qt::transparent);
+  werte->setPointLabelsVisible(true);
+  werte->setPointLabelsFormat("@yPoint %");
+  werte->setPointLabelsFont(SchriftPunkte(8, true));
+  werte->setPointLabelsColor(kLinie.darker(130));
+  werte->setPointLabelsClipping(false);
 
   int meisteZuege = 1;
   QStringList kategorien;
   const auto beschriftung = SpielBeschriftungen(punkte);
-  for (std::size_t i = 0; i < punkte.size(); ++i) {
+  const int n = static_cast<int>(punkte.size());
+  auto* x = new QCategoryAxis();
+  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  x->setRange(-0.5, n - 0.5);
+  x->setStartValue(-0.5);
+  for (int i = 0; i < n; ++i) {
     const auto& w = punkte[i].Werte;
     zuege->append(w.Zuege);
     meisteZuege = std::max(meisteZuege, w.Zuege);
-    linie->append(static_cast<double>(i), std::round(w.Anteil() * 100.0));
+    const double prozent = std::round(w.Anteil() * 100.0);
+    linie->append(static_cast<double>(i), prozent);
     kategorien << beschriftung[i];
+    if (ChartBeschriftet(i, n)) {
+      werte->append(static_cast<double>(i), prozent);
+      x->append(beschriftung[i], i);
+    }
   }
   chart->addSeries(balken);
   chart->addSeries(linie);
+  chart->addSeries(werte);
+  for (QLegendMarker* m : chart->legend()->markers(werte)) m->setVisible(false);
+  QObject::connect(linie, &QLineSeries::hovered, linie, [kategorien, punkte](const QPointF& p, bool drin) {
+    const int i = static_cast<int>(std::lround(p.x()));
+    if (!drin || i < 0 || i >= kategorien.size()) {
+      QToolTip::hideText();
+      return;
+    }
+    const auto& w = punkte[i].Werte;
+    QToolTip::showText(QCursor::pos(), QString::fromUtf8("%1: %2 % richtig, %3 Züge")
+                                           .arg(kategorien[i])
+                                           .arg(std::lround(w.Anteil() * 100.0))
+                                           .arg(w.Zuege));
+  });
   // How the words were said, only where games were rated; a game without a rated
   // move has no point on it.
   QLineSeries* gesprochen = nullptr;
@@ -114,27 +158,23 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
     gesprochen->append(static_cast<double>(i), std::round(w.AnteilGesprochen() * 100.0));
   }
 
-  auto* x = new QBarCategoryAxis();
-  x->append(kategorien);
   x->setLabelsFont(SchriftPunkte(8));
   x->setLabelsColor(kText);
-  if (punkte.size() > 12) x->setLabelsAngle(-90);
   x->setGridLineVisible(false);
   chart->addAxis(x, Qt::AlignBottom);
 
-  auto* anteil = new QValueAxis();
-  // Below 0 % a margin: a game without a right click has its "0 %" above the
-  // bar's count at the foot of the bar, not on top of it.
+  auto* anteil = new QCategoryAxis();
+  // Below 0 % a margin without labels: a game without a right click has its "0 %"
+  // above the bar's count at the foot of the bar, not on top of it; above 100 % the
+  // room for the label of a game all right. The axis itself reads 0 to 100 %.
   anteil->setRange(-kAnteilUnterNull, 110);
-  anteil->setTickCount(12);
-  anteil->setLabelFormat("%d %%");
+  anteil->setStartValue(-kAnteilUnterNull);
+  anteil->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (int p = 0; p <= 100; p += 25) anteil->append(QString("%1 %").arg(p), p);
   anteil->setTitleText("richtig");
   anteil->setTitleFont(SchriftPunkte(9));
   anteil->setLabelsFont(SchriftPunkte(8));
   anteil->setLabelsColor(kText);
-  anteil->setTickType(QValueAxis::TicksDynamic);
-  anteil->setTickAnchor(0);
-  anteil->setTickInterval(25);
   chart->addAxis(anteil, Qt::AlignLeft);
 
   auto* anzahl = new QValueAxis();
@@ -156,6 +196,8 @@ QChart* ErstelleFortschrittChart(const std::vector<TSpielPunkt>& allePunkte, con
   balken->attachAxis(anzahl);
   linie->attachAxis(x);
   linie->attachAxis(anteil);
+  werte->attachAxis(x);
+  werte->attachAxis(anteil);
   if (gesprochen) {
     gesprochen->attachAxis(x);
     gesprochen->attachAxis(anteil);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "game/Spiel.h"
 #include "setup/FormSpielerverwaltung.h"
@@ -35,7 +36,14 @@ TFortschrittSeite* FortschrittEinbauen(TformStatistik& statistik, TDatenbank& db
   auto* seite = new TFortschrittSeite(db);
   seite->SetSpielerQuelle([&statistik] { return statistik.SpielerNr(); });
   statistik.installEventFilter(new Veraltet(seite, seite));
-  statistik.AddSeite(seite, "Fortschritt je Laut");
+  // Its lists and chart need more height than a small screen leaves: the page scrolls.
+  auto* rollen = new QScrollArea;
+  rollen->setObjectName("fortschrittRollen");
+  rollen->setFrameShape(QFrame::NoFrame);
+  rollen->setWidgetResizable(true);
+  rollen->setFocusPolicy(Qt::NoFocus);
+  rollen->setWidget(seite);
+  statistik.AddSeite(rollen, "Fortschritt je Laut");
 
   auto* exportieren = new QPushButton("Exportieren...");
   exportieren->setObjectName("btnExportieren");

@@ -35,6 +35,7 @@ namespace wimmelo {
 namespace {
 
 constexpr int kRolleZeile = Qt::UserRole + 1;  // index into the table rows
+constexpr int kRollePfad = Qt::UserRole + 2;   // a recording's path (UTF-8)
 
 // A file name without the characters that file systems refuse.
 QString Dateiname(QString s) {
@@ -97,6 +98,9 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvLaute->setColumnWidth(2, 110);
   tvLaute->setColumnWidth(3, 120);
   tvLaute->setColumnWidth(4, 140);
+  // Tall enough to read eight lines of the table, whatever the window leaves.
+  const int zeile = tvLaute->fontMetrics().height() + 8;
+  tvLaute->setMinimumHeight(zeile * 9 + 8);
   for (int c = 1; c < 5; ++c) tvLaute->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
   lKontraste = new QLabel("Minimalpaare", this);
@@ -122,6 +126,7 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvKontraste->setColumnWidth(1, 70);
   tvKontraste->setColumnWidth(2, 110);
   tvKontraste->setColumnWidth(3, 120);
+  tvKontraste->setMinimumHeight(zeile * 6 + 8);
   for (int c = 1; c < 4; ++c) tvKontraste->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
   lKontraste->setBuddy(tvKontraste);
   lKontraste->hide();
@@ -142,7 +147,26 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   tvAufnahmen->setColumnWidth(0, 170);
   tvAufnahmen->setColumnWidth(1, 150);
   tvAufnahmen->setColumnWidth(2, 100);
+  tvAufnahmen->setMinimumHeight((zeile + 8) * 5 + zeile);
   tvAufnahmen->hide();
+  lAufnahmen = new QLabel(QString::fromUtf8("Aufnahmen des Kindes"), this);
+  lAufnahmen->setObjectName("lAufnahmen");
+  lAufnahmen->setFont(lKontraste->font());
+  lAufnahmen->setBuddy(tvAufnahmen);
+  lAufnahmen->hide();
+  btnAbspielen = new QPushButton("Abspielen", this);
+  btnAbspielen->setObjectName("btnAbspielen");
+  btnAbspielen->setAccessibleName(QString::fromUtf8("Gewählte Aufnahme abspielen"));
+  btnAbspielen->setAutoDefault(false);
+  btnAbspielen->setEnabled(false);
+  btnAbspielen->hide();
+  connect(tvAufnahmen, &QTreeWidget::itemSelectionChanged, this,
+          [this] { btnAbspielen->setEnabled(!tvAufnahmen->selectedItems().isEmpty()); });
+  connect(tvAufnahmen, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { AufnahmeAbspielen(item); });
+  connect(btnAbspielen, &QPushButton::clicked, this, [this] {
+    const auto gewaehlt = tvAufnahmen->selectedItems();
+    if (!gewaehlt.isEmpty()) AufnahmeAbspielen(gewaehlt.front());
+  });
 
   auto* spalte = new QVBoxLayout(this);
   spalte->setContentsMargins(0, 6, 0, 0);
@@ -150,7 +174,12 @@ TFortschrittSeite::TFortschrittSeite(TDatenbank& db, QWidget* parent) : QWidget(
   spalte->addWidget(lHinweis);
   spalte->addLayout(schalter);
   spalte->addWidget(tvLaute, 4);
+  spalte->addWidget(lAufnahmen);
   spalte->addWidget(tvAufnahmen, 2);
+  auto* abspielen = new QHBoxLayout;
+  abspielen->addWidget(btnAbspielen);
+  abspielen->addStretch(1);
+  spalte->addLayout(abspielen);
   spalte->addWidget(lKontraste);
   spalte->addWidget(tvKontraste, 2);
   spalte->addWidget(chartView, 5);
@@ -323,7 +352,11 @@ void TFortschrittSeite::ZeileGewaehlt() {
 
 void TFortschrittSeite::AufnahmenZeigen(const std::vector<int32_t>& laute) {
   tvAufnahmen->clear();
-  tvAufnahmen->setVisible(!fortschritt_.Aufnahmen({}).empty());
+  const bool welche = !fortschritt_.Aufnahmen({}).empty();
+  for (QWidget* w : {static_cast<QWidget*>(tvAufnahmen), static_cast<QWidget*>(lAufnahmen),
+                     static_cast<QWidget*>(btnAbspielen)})
+    w->setVisible(welche);
+  btnAbspielen->setEnabled(false);
   const std::string ordner = AufnahmeOrdner(db_.Database().Path(), fortschritt_.SpielerNr());
   for (const TFortschrittZug* z : fortschritt_.Aufnahmen(laute)) {
     auto* item = new QTreeWidgetItem(tvAufnahmen);
@@ -332,6 +365,7 @@ void TFortschrittSeite::AufnahmenZeigen(const std::vector<int32_t>& laute) {
     item->setText(0, datum);
     item->setText(1, wort);
     item->setText(2, QString::fromStdString(BewertungName(z->Bewertung)));
+    item->setData(0, kRollePfad, QString::fromStdString(ordner + "/" + z->Aufnahme));
     auto* knopf = new QPushButton("Abspielen");
     knopf->setAccessibleName("Abspielen: " + wort + " vom " + datum);
     knopf->setAutoDefault(false);
@@ -341,6 +375,12 @@ void TFortschrittSeite::AufnahmenZeigen(const std::vector<int32_t>& laute) {
     });
     tvAufnahmen->setItemWidget(item, 3, knopf);
   }
+}
+
+void TFortschrittSeite::AufnahmeAbspielen(QTreeWidgetItem* item) {
+  if (!item || !Abspielen) return;
+  const QString pfad = item->data(0, kRollePfad).toString();
+  if (!pfad.isEmpty()) Abspielen(pfad.toStdString());
 }
 
 void TFortschrittSeite::ChartZeigen(const std::vector<int32_t>& laute, const QString& titel) {

@@ -13,6 +13,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -69,6 +70,10 @@ class TFortschrittSeite : public QWidget {
   // The child's recordings of the chosen line, newest first, each with its play
   // button; hidden while the player has none.
   QTreeWidget* tvAufnahmen;
+  // Its heading, and the button that plays the chosen row (Enter and a double click
+  // on a row do the same): a screen reader reaches it, not the buttons in the rows.
+  QLabel* lAufnahmen;
+  QPushButton* btnAbspielen;
   // Plays a recording (a path, UTF-8); recordings cannot be played when unset.
   std::function<void(const std::string&)> Abspielen;
 
@@ -78,6 +83,7 @@ class TFortschrittSeite : public QWidget {
  private:
   void TabelleZeigen();
   void ZeileGewaehlt();
+  void AufnahmeAbspielen(QTreeWidgetItem* item);
   void KontrastGewaehlt();
   void ChartZeigen(const std::vector<int32_t>& laute, const QString& titel);
   void AufnahmenZeigen(const std::vector<int32_t>& laute);

@@ -1,5 +1,8 @@
 #include "setup/SpielerverwaltungLogik.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/Cp1252.h"
 #include "common/Helpers.h"
 #include "common/Prompt.h"
@@ -65,10 +68,18 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
     modified_ = false;
     return false;
   }
-  const int antwort = CurrentPrompt().ShowDialog(
-      "Willst Du den Spieler \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
-          "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",
-      {"Nein!", "Ja, löschen!"});
+  std::string frage = "Willst Du den Spieler \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
+                      "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!";
+  // The child's voice goes with the player: say so, and where it is kept.
+  const std::string ordner = AufnahmeOrdner(db_.Database().Path(), s.Nr);
+  int aufnahmen = 0;
+  for (const QFileInfo& f : QDir(QString::fromStdString(ordner)).entryInfoList(QDir::Files))
+    if (IstAufnahmeName(f.fileName().toStdString())) ++aufnahmen;
+  if (aufnahmen > 0)
+    frage += "\r\n\r\nAuch die Aufnahmen der Aussprache von \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
+             "\" werden gelöscht (" + std::to_string(aufnahmen) +
+             (aufnahmen == 1 ? " Aufnahme in " : " Aufnahmen in ") + MitteKuerzen(ordner, kPfadInMeldung) + ").";
+  const int antwort = CurrentPrompt().ShowDialog(frage, {"Nein!", "Ja, löschen!"});
   bool geloescht = false;
   if (antwort == 1) {
     db_.DeleteSpieler(s.Nr);

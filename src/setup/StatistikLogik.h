@@ -21,6 +21,9 @@ QString DatumZeitText(double tag, const QLocale& locale = QLocale());
 QString JaNein(int32_t wert);
 // "1530 ms".
 QString DauerText(int32_t ms);
+// "1,5 s": seconds with one decimal and the German comma, as the moves list shows
+// the time between clicks.
+QString SekundenText(int32_t ms);
 
 // One row per game: start, settings, played through.
 std::vector<QStringList> SpieleZeilen(const aos& spiele, const QLocale& locale = QLocale());
@@ -36,6 +39,18 @@ std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const QLocale& locale = 
 // "falsch"; empty for a move that was not rated), `bewertungen` by SPIELZUG_NR.
 std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const std::map<int32_t, TAusspracheEintrag>& bewertungen,
                                      const QLocale& locale = QLocale());
+
+class TDatenbank;
+// The target's partner of every move of a minimal-pair game of the player, by
+// SPIELZUG_NR (other moves have no entry).
+std::map<int32_t, int32_t> LesePartner(TDatenbank& db, int32_t spielerNr);
+// "Ja" when the move of a minimal-pair game clicked the target's partner, "Nein"
+// for its other moves, "" for a move of another game.
+QString PartnerGeklicktText(const TSpielZug& zug, const std::map<int32_t, int32_t>& partner);
+// The rows with the columns the player needs: after the five, "Aussprache" when
+// `bewertungen` is given, then "Partner geklickt" when `partner` is given.
+std::vector<QStringList> ZuegeZeilen(const aosz& zuege, const std::map<int32_t, TAusspracheEintrag>* bewertungen,
+                                     const std::map<int32_t, int32_t>* partner, const QLocale& locale = QLocale());
 
 
 }  // namespace wimmelo

@@ -57,7 +57,9 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
   out +=
       CsvZeile({"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt", "Zug", "Zeitpunkt",
                 "Soll-Begriff", "Angeklickter Begriff", "Erfolg", "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs",
-                "Kontrast", "Prozess", "Aussprache", "Aufnahme"});
+                "Kontrast", "Prozess", "Aussprache", "Aufnahme",
+                // Added last, so that a reader of the older columns finds them where they were.
+                "Partner geklickt"});
   const std::string name = CsvText(Cp1252ToUtf8(spielerName));
   // Games are counted over all of the player's games, oldest first, as the
   // statistics window lists them, so that a game without moves keeps its place.
@@ -81,7 +83,8 @@ std::string ZuegeCsv(const TFortschritt& f, const std::string& spielerName) {
                      CsvText(Cp1252ToUtf8(f.LautListe(z))), CsvText(Cp1252ToUtf8(z.Kontrast)),
                      CsvText(Cp1252ToUtf8(z.Prozess)),
                      // Of a recording only its file name: the voice never leaves the machine.
-                     BewertungName(z.Bewertung), CsvText(z.Aufnahme)});
+                     BewertungName(z.Bewertung), CsvText(z.Aufnahme),
+                     z.Kontrast.empty() ? "" : (z.Verwechslung() ? "Ja" : "Nein")});
   }
   return out;
 }

@@ -355,7 +355,9 @@ void TDatenbank::GetLautAuswahlSummen(ALautAuswahl& out) {
   out.clear();
   try {
     database_.Query(
-        "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(*) ANZ,L.TYP DERTYP from XBEGRIFFELAUTE X join "
+        // Words, not links: a word with the sound at two places is one word of it.
+        "select L.LAUTE_NR LAUTENR,L.LAUT DERLAUT, count(distinct X.BEGRIFFE_NR) ANZ,L.TYP DERTYP from "
+        "XBEGRIFFELAUTE X join "
         "BEGRIFFE B on B.BEGRIFFE_NR=X.BEGRIFFE_NR join LAUTE L on L.LAUTE_NR=X.LAUTE_NR group by L.LAUT "
         "order by ANZ desc; ",
         {});

@@ -203,7 +203,7 @@ def test(session):
         spiele = s.wait_for(name="Spiele", role="table", root=statistik.node)
         s.wait_for(name="Ja", role="table cell", root=spiele.node).click()  # the game, played through
         # The moves list shows the moves in the order they were made, a row of five cells
-        # each: date, asked term, clicked term, outcome, duration. Rows are matched by that
+        # each: date, asked term, clicked term, outcome, duration in seconds. Rows are matched by that
         # order; two moves may well take the same milliseconds.
         zuege = s.wait_for(name="Spielzüge", role="table", root=statistik.node)
 
@@ -213,7 +213,8 @@ def test(session):
 
         shown = e2e._wait(rows, 20, "the %d moves listed" % len(moves))
         for (outcome, asked, clicked, ms), row in zip(moves, shown):
-            if row[1:] != [asked, clicked, "Ja" if outcome else "Nein", "%d ms" % ms]:
+            tenths = (ms + 50) // 100  # seconds with one decimal and the comma
+            if row[1:] != [asked, clicked, "Ja" if outcome else "Nein", "%d,%d s" % (tenths // 10, tenths % 10)]:
                 raise e2e.E2EError("row of the move %r reads %r" % ((asked, clicked, outcome, ms), row))
         s.screenshot("e2e_statistik")
         s.wait_for(name="Schließen", role="push button", root=statistik.node).click()

@@ -82,7 +82,7 @@ class Session:
         s.close_program()
     """
 
-    def __init__(self, program, artefacts, keep_home=None, ton=True):
+    def __init__(self, program, artefacts, keep_home=None, ton=True, screen="1280x900x24"):
         self.program = os.path.abspath(program)
         self.artefacts = os.path.abspath(artefacts)
         os.makedirs(self.artefacts, exist_ok=True)
@@ -97,12 +97,13 @@ class Session:
         self.ton = ton
         self._ton = None
         self._ton_env = {}
+        self.screen = screen  # the X server's "WIDTHxHEIGHTxDEPTH"
 
     # --- set-up -------------------------------------------------------------
     def __enter__(self):
         if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise E2EError("no session bus: run under dbus-run-session")
-        self.x = XServer()
+        self.x = XServer(self.screen)
         for sub in ("config", "data", "cache", "runtime", "tmp", "Documents"):
             os.makedirs(os.path.join(self.home, sub), exist_ok=True)
         os.chmod(os.path.join(self.home, "runtime"), 0o700)

@@ -223,6 +223,30 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   EXPECT_STREQ(TSpiel::BewertungText(TBewertung::Falsch), "Falsch gesprochen");
   EXPECT_STREQ(TSpiel::BewertungText(TBewertung::Nicht), "Nicht bewerten");
   s.BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/spiel_bewertung.png"));
+
+  // While words are shown the word stands between the picture and the buttons, as
+  // on the cards; without them that band stays the board's ground.
+  const auto band = [&] {
+    const TRectF& b = s.BewertungBild();
+    const int oben = static_cast<int>(b.Top + b.Height) + 2;
+    return s.BackBuffer().copy(QRect(0, oben, s.BackBuffer().width(), static_cast<int>(k[0].Top) - oben - 2));
+  };
+  const auto dunkel = [](const QImage& bild) {
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+      for (int x = 0; x < bild.width(); ++x) n += qGray(bild.pixel(x, y)) < 60;
+    return n;
+  };
+  s.SpielOptionen.WoerterZeigen = false;
+  s.DrawGame();
+  const int ohne = dunkel(band());
+  s.SpielOptionen.WoerterZeigen = true;
+  s.DrawGame();
+  ASSERT_GT(k[0].Top, s.BewertungBild().Top + s.BewertungBild().Height) << "the buttons stay below the picture";
+  const QImage mit = band();
+  EXPECT_EQ(ohne, 0);
+  EXPECT_GT(dunkel(mit), 50) << "no word under the picture";
+  s.BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/spiel_bewertung_wort.png"));
   s.SpielAbbrechen();
   EXPECT_FALSE(s.BewertungWartet());
   ASSERT_EQ(aufnahme.pfade.size(), 1u);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FensterTest.h"
+#include "support/Bildschirmklein.h"
 #include "common/Cp1252.h"
 #include "common/Settings.h"
 #include "controls/Texturpanel.h"
@@ -55,6 +56,57 @@ TEST(FormMainVollbild, hidesToolbarStatusAndMenuAndGivesTheCardsTheScreen) {
   EXPECT_EQ(m.PaintBox1->size(), vorher);
 }
 
+// On a screen lower than the design (1024 × 600) the window, its menu and toolbar
+// are on the screen, and the cards have the rest.
+TEST(FormMainVollbild, aSmallScreenGetsTheWholeWindow) {
+  FensterUmgebung f;
+  TformMain::Optionen o;
+  o.programmOrdner = f.u.home.Path() + "/prog";
+  o.dbPfad = f.u.DbPfad();
+  o.timerStarten = false;
+  f.form = std::make_unique<TformMain>(*f.u.player, o);
+  TformMain& m = *f.form;
+  m.show();
+  QApplication::processEvents();
+  const QRect frei(0, 0, 1024, 600);
+  m.BildschirmEinpassen(frei);
+  QApplication::processEvents();
+  EXPECT_TRUE(frei.contains(m.frameGeometry()))
+      << m.frameGeometry().x() << "," << m.frameGeometry().y() << " " << m.frameGeometry().width() << "x"
+      << m.frameGeometry().height();
+  EXPECT_EQ(m.centralWidget()->width(), 1007) << "the width had room";
+  EXPECT_TRUE(m.menuBar()->isVisible());
+  EXPECT_TRUE(m.Texturpanel1->isVisible());
+  EXPECT_GT(m.PaintBox1->height(), 300);
+  test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_1024x600");
+}
+
+// After the last round the adult needs the menu and the toolbar again: the full
+// screen is gone before the result window opens.
+TEST(FormMainVollbild, theEndOfTheGameLeavesTheFullScreenBeforeTheResult) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  m.Vollbild1->trigger();
+  ASSERT_TRUE(m.Vollbild());
+  bool vollbildBeimErgebnis = true, menueBeimErgebnis = false;
+  int ergebnisse = 0;
+  m.NachSpielEnde = [&] {
+    ++ergebnisse;
+    vollbildBeimErgebnis = m.Vollbild() || m.isFullScreen();
+    menueBeimErgebnis = m.menuBar()->isVisible() && m.Texturpanel1->isVisible();
+  };
+  m.Spiel().SpielBeenden();
+  EXPECT_EQ(ergebnisse, 1);
+  EXPECT_FALSE(vollbildBeimErgebnis);
+  EXPECT_TRUE(menueBeimErgebnis);
+  EXPECT_FALSE(m.Vollbild());
+  EXPECT_FALSE(m.Vollbild1->isChecked());
+  EXPECT_FALSE(m.VollbildVerlassen->isEnabled());
+}
+
 TEST(FormMainVollbild, theWindowComesBackWhereItWasAndAPlaceOffEveryScreenIsReset) {
   FensterUmgebung f;
   TformMain::Optionen o;
@@ -69,9 +121,18 @@ TEST(FormMainVollbild, theWindowComesBackWhereItWasAndAPlaceOffEveryScreenIsRese
     QApplication::processEvents();
     return f.form.get();
   };
-  const QSize standard(1007, 590);
   TformMain* m = neu();
-  EXPECT_EQ(m->centralWidget()->size(), standard);  // nothing kept yet
+  // Nothing kept yet: the design's 1007 × 590 where the screen has room, else as
+  // large as the screen (this test's screen is 800 × 600).
+  const QSize standard = m->centralWidget()->size();
+  const QRect frei = m->screen()->availableGeometry();
+  if (frei.width() >= 1007 && frei.height() >= 590 + m->menuBar()->height())
+    EXPECT_EQ(standard, QSize(1007, 590));
+  else
+    EXPECT_TRUE(frei.contains(m->frameGeometry())) << "fits the screen " << m->frameGeometry().x() << ","
+                                                   << m->frameGeometry().y() << " " << m->frameGeometry().width()
+                                                   << "x" << m->frameGeometry().height();
+
   m->setGeometry(40, 50, 700, 480);
   QApplication::processEvents();
   const QRect ort = m->geometry();
@@ -164,6 +225,69 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   EXPECT_FALSE(e.Aussprache()->isHidden());
   EXPECT_EQ(e.Aussprache()->text(), "Gesprochen: 1 richtig, 0 ungenau, 1 falsch, 1 nicht bewertet");
   test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_aussprache");
+  e.hide();
+}
+
+// Twenty rounds, every word missed: on a screen of 1024 × 600 the result window is
+// on the screen with its "Weiter", the tiles scroll.
+TEST(FormErgebnis, twentyMissedWordsFitASmallScreen) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 20);
+  ASSERT_TRUE(f.BisZumWarten());
+  TSpiel& s = m.Spiel();
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.0 + i / 100.0, 0, s.Spielfeld[0].BegriffNr,
+                                             5000 + i, 1000));
+  TformErgebnis e(&m);
+  e.Anzeigen(s);
+  ASSERT_EQ(e.Kacheln().size(), 20u);
+  auto* rollen = e.findChild<QScrollArea*>("verpasstRollen");
+  ASSERT_NE(rollen, nullptr);
+  test::ErwartePasstAuf(&e);
+  // Every column of tiles in sight: only rows scroll.
+  EXPECT_LE(e.Kacheln()[4]->x() + e.Kacheln()[4]->width(), rollen->viewport()->width());
+  EXPECT_FALSE(e.Weiter()->visibleRegion().isEmpty());
+  EXPECT_FALSE(e.Kacheln()[0]->visibleRegion().isEmpty()) << "the first row of tiles is in sight";
+  test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_1024x600");
+  e.hide();
+}
+
+// In a minimal-pair game the adult sees at once how often the child took the
+// partner for the target, and which pairs; other games show no such line.
+TEST(FormErgebnis, countsTheMovesThatClickedTheTargetsPartner) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(4, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  TSpiel& s = m.Spiel();
+  const TKarte a = s.Spielfeld[0];
+  const TKarte b = s.Spielfeld[1];
+  const TKarte c = s.Spielfeld[2];
+  TformErgebnis e(&m);
+  e.Anzeigen(s);
+  EXPECT_TRUE(e.Verwechslungen()->isHidden()) << "no minimal pairs, no line";
+  e.hide();
+
+  const auto zug = [&](double t, int32_t ausgang, int32_t geklickt, int32_t ziel, int32_t partner) {
+    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, t, ausgang, geklickt, ziel, 1000));
+    ASSERT_EQ(s.Datenbank().Database().Exec(
+                  "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) values(" +
+                  std::to_string(s.Datenbank().LetzterSpielzug()) + ",'k - t','Vorverlagerung'," +
+                  std::to_string(partner) + ");"),
+              0);
+  };
+  zug(1.0, 0, b.BegriffNr, a.BegriffNr, b.BegriffNr);  // the partner instead of the target
+  zug(1.1, 1, a.BegriffNr, a.BegriffNr, b.BegriffNr);
+  zug(1.2, 0, c.BegriffNr, b.BegriffNr, a.BegriffNr);  // wrong, but not the partner
+  zug(1.3, 0, b.BegriffNr, a.BegriffNr, b.BegriffNr);  // the same pair again
+  e.Anzeigen(s);
+  ASSERT_FALSE(e.Verwechslungen()->isHidden());
+  EXPECT_EQ(e.Verwechslungen()->text().toStdString(),
+            "Partner geklickt: 2 von 4 Runden (" + Cp1252ToUtf8(b.Begriff) + " statt " + Cp1252ToUtf8(a.Begriff) + ")");
+  test::SpeichereArtefakt(e.grab().toImage(), "ergebnis_partner");
   e.hide();
 }
 

@@ -122,6 +122,48 @@ TEST(FormMain, commandsWaitWhileAModalWindowIsOpen) {
   EXPECT_EQ(spieler, 1);
 }
 
+// A command asked for while a box is closing (an accessibility press on its button
+// lets the button's animation run first) is carried out once the box has gone; a box
+// that stays open refuses it where it can be seen, and it never runs later.
+TEST(FormMain, aCommandBeneathAClosingBoxRunsAfterItAndAnOpenBoxRefusesIt) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  int neu = 0;
+  m.SetBefehl(TBefehl::NeuesSpiel, [&] { ++neu; });
+  struct Fall {
+    const char* name;
+    int offenMs;
+    int erwartet;
+  };
+  for (const Fall fall : {Fall{"box closes after 150 ms", 150, 1},
+                          Fall{"box stays past the wait", TformMain::kBefehlWartetMs + 500, 0}}) {
+    SCOPED_TRACE(fall.name);
+    neu = 0;
+    QDialog box(&m);
+    box.setObjectName("offeneBox");
+    bool aktivBeimSchliessen = false;
+    QTimer::singleShot(0, &box, [&] {
+      QAccessibleActionInterface* a = QAccessible::queryAccessibleInterface(m.Float1)->actionInterface();
+      ASSERT_NE(a, nullptr);
+      a->doAction(QAccessibleActionInterface::pressAction());
+      m.NeuesSpiel1->trigger();  // a second one while the first waits: refused
+      EXPECT_EQ(neu, 0);
+    });
+    QTimer::singleShot(fall.offenMs, &box, [&] {
+      aktivBeimSchliessen = QApplication::activeWindow() == &box;
+      box.accept();
+    });
+    box.exec();
+    EXPECT_EQ(neu, 0);  // nothing ran beneath the box
+    QTest::qWait(TformMain::kBefehlWartetMs / 4);
+    EXPECT_EQ(neu, fall.erwartet);
+    if (fall.erwartet == 0) EXPECT_TRUE(aktivBeimSchliessen);  // the refusal brought the box forward
+    QTest::qWait(TformMain::kBefehlWartetMs);
+    EXPECT_EQ(neu, fall.erwartet);
+  }
+}
+
 TEST(FormMain, viewMenuAppearsWithTheGameAndItsMarksFollowTheGame) {
   FensterUmgebung f;
   f.Starten();

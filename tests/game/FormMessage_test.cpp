@@ -1,5 +1,9 @@
 // The themed message dialog: its buttons, its result, its place and its shape.
+#include <QAccessible>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +15,7 @@
 #include "common/Helpers.h"
 #include "common/Schrift.h"
 #include "FensterTest.h"
+#include "mainwindow/FensterPrompt.h"
 #include "mainwindow/FormMessage.h"
 
 namespace wimmelo {
@@ -223,6 +228,27 @@ TEST(FormMessage, shapeIsTheNonWhiteRunsOfTheMask) {
   EXPECT_FALSE(form.contains(QPoint(0, 0)));
   EXPECT_FALSE(form.contains(QPoint(599, 0)));
   EXPECT_FALSE(form.contains(QPoint(0, 284)));
+}
+
+// A name with "&" (a practice list "Laute & Wörter") is shown as typed in the text
+// question, not taken for a mnemonic; the answer field offers it unchanged.
+TEST(FensterPrompt, anAmpersandInTheQuestionIsShownAsItIs) {
+  test::FensterUmgebung f(false);
+  TformMessage dialog;
+  TFensterPrompt prompt(dialog, nullptr);
+  const std::string frage = "Wie soll die Übungsliste \"Laute & Wörter\" heißen?";
+  QString gezeigt, vorgabe;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    for (QLabel* l : d->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) gezeigt = QAccessible::queryAccessibleInterface(l)->text(QAccessible::Name);
+    vorgabe = d->findChild<QLineEdit*>()->text();
+    d->reject();
+  });
+  EXPECT_EQ(prompt.AskText(frage, "Übungsliste umbenennen", "Laute & Wörter"), std::nullopt);
+  EXPECT_EQ(gezeigt.toStdString(), frage);
+  EXPECT_EQ(vorgabe.toStdString(), "Laute & Wörter");
 }
 
 }  // namespace

@@ -39,10 +39,51 @@ def build_package():
     out = subprocess.run([str(ROOT / "scripts/package.sh")], env=env, stdout=subprocess.PIPE, text=True)
     if out.returncode != 0:
         fail("scripts/package.sh ended with %d" % out.returncode)
-    deb = out.stdout.strip().splitlines()[-1]
+    lines = out.stdout.strip().splitlines()
+    # A caller takes the output as the path: nothing else may stand there.
+    if len(lines) != 1:
+        fail("standard output holds more than the package's path: %r" % lines)
+    deb = lines[0]
     if not os.path.isfile(deb) or not deb.endswith("_amd64.deb"):
         fail("no package at %r" % deb)
     return deb
+
+
+# What a therapist must learn before installing: minimal pairs, rating, the child's
+# recordings and where they are kept, the keys, and that a sound server is needed.
+TOPICS = {
+    "minimal pairs": ["Minimal pair", "minimal pair", "Minimalpaar"],
+    "rating": ["rate", "Rating", "bewerten"],
+    "the recordings and where": ["Aussprache/", "beside the database", "neben der Datenbank"],
+    "the keys": ["F11"],
+    "a sound server": ["sound server", "Tonserver"],
+}
+
+
+def documented(deb):
+    """The manual page, the package description, the AppStream file and the changelog
+    each speak of every topic."""
+    work = tempfile.mkdtemp(prefix="wimmelo-deb-doc-")
+    try:
+        subprocess.run(["dpkg-deb", "-x", deb, work], check=True)
+        control = subprocess.run(["dpkg-deb", "-f", deb, "Description"], check=True, stdout=subprocess.PIPE,
+                                 text=True).stdout
+        texts = {
+            "manual page": subprocess.run(["zcat", os.path.join(work, "usr/share/man/man1/wimmelo.1.gz")],
+                                          check=True, stdout=subprocess.PIPE, text=True).stdout,
+            "package description": control,
+            "metainfo": open(os.path.join(work, "usr/share/metainfo/de.ravelt_software.wimmelo.metainfo.xml"),
+                             encoding="utf-8").read(),
+            "changelog": subprocess.run(["zcat", os.path.join(work, "usr/share/doc/wimmelo/changelog.gz")],
+                                        check=True, stdout=subprocess.PIPE, text=True).stdout,
+        }
+        for where, text in texts.items():
+            flat = " ".join(text.replace("\\-", "-").split())
+            for topic, words in TOPICS.items():
+                if not any(w in flat for w in words):
+                    fail("the %s says nothing of %s" % (where, topic))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def indexed(database, timeout=90):
@@ -164,6 +205,7 @@ def unpacked(deb, reason):
 
 def main():
     deb = build_package()
+    documented(deb)
     if os.environ.get("WIMMELO_PACKAGE_DEBOOTSTRAP") == "1":
         if os.geteuid() != 0 or not shutil.which("debootstrap") or not mirror():
             unpacked(deb, "debootstrap needs root, debootstrap and a Debian archive")

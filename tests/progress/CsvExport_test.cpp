@@ -80,26 +80,67 @@ TEST_F(CsvExport, EveryFieldReadsBackThroughACsvParser) {
   EXPECT_EQ(row(0), (std::vector<std::string>{"Spieler", "Spiel", "Spielbeginn", "Spieleinstellungen", "Durchgespielt",
                                               "Zug", "Zeitpunkt", "Soll-Begriff", "Angeklickter Begriff", "Erfolg",
                                               "Zeit (ms)", "Zeit (s)", "Laute des Soll-Begriffs", "Kontrast",
-                                              "Prozess", "Aussprache", "Aufnahme"}));
+                                              "Prozess", "Aussprache", "Aufnahme", "Partner geklickt"}));
   const std::string spieler = "J\xC3\xBCrgen; \"Jo\"";
   const std::string einstellungen =
       "Spielgr\xC3\xB6\xC3\x9F"
       "e: 4 Karten, 5 Runden";
   EXPECT_EQ(row(1),
             (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "1",
-                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut", "", "", "", ""}));
+                                      "2025-12-10 12:00:10", "Sonne", "Sonne", "Ja", "1530", "1,530", "s Anlaut", "", "", "", "", ""}));
   EXPECT_EQ(row(2), (std::vector<std::string>{spieler, "1", "2025-12-10 12:00:00", einstellungen, "Ja", "2",
                                               "2025-12-10 12:00:30", "B\xC3\xA4r \"gro\xC3\x9F\"; braun", "Sonne",
                                               "Nein", "2047", "2,047", "b Anlaut", "", "", "falsch",
-                                              "0123456789abcdef0123456789abcdef.mp3"}));
+                                              "0123456789abcdef0123456789abcdef.mp3", ""}));
   EXPECT_EQ(row(3), (std::vector<std::string>{spieler, "3", "2025-12-11 06:00:00", einstellungen, "Nein", "1",
-                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", "", "", "", "", ""}));
+                                              "2025-12-11 06:00:10", "Uhr", "Uhr", "Ja", "1", "0,001", "", "", "", "", "", ""}));
 
   QFile file(QString::fromStdString(pfad));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFSpieler;Spiel;"));
-  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut;;;;\r\n"));
+  EXPECT_TRUE(bytes.contains("Ja;1530;1,530;s Anlaut;;;;;\r\n"));
+}
+
+// A minimal-pair game says of each move whether the target's partner was clicked;
+// a wrong click on another card is no confusion, and moves of other games say nothing.
+TEST_F(CsvExport, TheLastColumnSaysWhetherThePartnerWasClicked) {
+  const int32_t s1 = Spiel(46001.5);
+  struct Fall {
+    const char* gefragt;
+    const char* geklickt;
+    const char* partner;  // nullptr: a move of no minimal pair
+    const char* erwartet;
+  };
+  const Fall faelle[] = {{"Sonne", "Hase", "Hase", "Ja"},
+                         {"Sonne", "Sonne", "Hase", "Nein"},
+                         {"Hase", "Maus", "Sonne", "Nein"},
+                         {"Maus", "Bus", nullptr, ""}};
+  int i = 0;
+  for (const Fall& f : faelle) {
+    ++i;
+    const bool richtig = std::string(f.gefragt) == f.geklickt;
+    db_.InsertSpielzug(s1, 46001.5 + i / 86400.0, richtig ? 1 : 0, Begriff(f.geklickt), Begriff(f.gefragt), 900);
+    if (f.partner)
+      ASSERT_EQ(db_.Database().Exec("insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) values(" +
+                                        std::to_string(db_.LetzterSpielzug()) + ",'s - h','Test'," +
+                                        std::to_string(Begriff(f.partner)) + ");"),
+                0);
+  }
+  TFortschritt fs;
+  fs.Laden(db_, spieler_);
+  const std::string pfad = home_.File("Kontrast.csv");
+  ASSERT_EQ(ExportiereZuegeCsv(fs, "Mia", pfad), "");
+  const QJsonArray rows = Lesen(pfad);
+  ASSERT_EQ(rows.size(), 5);
+  ASSERT_EQ(rows[0].toArray().last().toString(), "Partner geklickt");
+  for (int r = 1; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    const QJsonArray z = rows[r].toArray();
+    ASSERT_EQ(z.size(), rows[0].toArray().size());
+    EXPECT_EQ(z.last().toString().toStdString(), faelle[r - 1].erwartet);
+    EXPECT_EQ(z[14].toString().toStdString(), faelle[r - 1].partner ? "Test" : "");  // Prozess still in its place
+  }
 }
 
 TEST_F(CsvExport, AFailedExportLeavesNoFileBehind) {

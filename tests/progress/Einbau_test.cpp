@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QHeaderView>
 #include <QTreeWidget>
+#include <map>
 
 #include "Fixture.h"
 #include "game/MediaPlayer.h"
@@ -22,7 +26,9 @@
 #include "setup/FortschrittEinbau.h"
 #include "setup/FortschrittSeite.h"
 #include "setup/SicherungsLeiste.h"
+#include "store/Aussprache.h"
 #include "store/Sicherung.h"
+#include "support/Bildschirmklein.h"
 
 namespace wimmelo::test {
 namespace {
@@ -95,6 +101,71 @@ TEST_F(Einbau, TheStatisticsWindowGetsAProgressPageAndItsButtons) {
   EXPECT_EQ(seite->SpielerNr(), ole);
   EXPECT_EQ(seite->tvLaute->topLevelItem(0)->text(1), "0");
   EXPECT_TRUE(prompt_.Messages().empty());
+}
+
+// Every accessible below `a` whose role is a button, by name.
+void Knoepfe(QAccessibleInterface* a, std::map<QString, QAccessibleInterface*>& out, int tiefe = 0) {
+  if (!a || tiefe > 30) return;
+  if (a->role() == QAccessible::Button && !a->state().invisible) out[a->text(QAccessible::Name)] = a;
+  for (int i = 0; i < a->childCount(); ++i) Knoepfe(a->child(i), out, tiefe + 1);
+}
+
+// The statistics window with its progress page on a screen of 1024 × 600: it fits,
+// its lists show enough lines to read, the child's recordings have a heading, and
+// a screen reader finds the button that plays the chosen one.
+TEST_F(Einbau, TheStatisticsWindowFitsASmallScreenAndItsListsCanBeRead) {
+  const std::string namen[] = {"0123456789abcdef0123456789abcdef.mp3", "1123456789abcdef0123456789abcdef.mp3",
+                               "2123456789abcdef0123456789abcdef.mp3", "3123456789abcdef0123456789abcdef.mp3",
+                               "4123456789abcdef0123456789abcdef.mp3"};
+  const int32_t c = Spiel(46010.40);
+  for (const std::string& n : namen) {
+    Zug(c, "Schaf", true, 1000);
+    SpeichereBewertung(db_, db_.LetzterSpielzug(), TBewertung::Richtig, n);
+  }
+  TformStatistik statistik(db_);
+  TFortschrittSeite* seite = FortschrittEinbauen(statistik, db_);
+  std::vector<std::string> gespielt;
+  seite->Abspielen = [&](const std::string& pfad) { gespielt.push_back(pfad); };
+  statistik.Fuellen(spieler_);
+  statistik.show();
+  auto* seiten = statistik.findChild<QTabWidget*>("seiten");
+  ASSERT_NE(seiten, nullptr);
+  test::ErwartePasstAuf(&statistik);  // the games and moves
+  seiten->setCurrentIndex(1);
+  QApplication::processEvents();
+  QTreeWidgetItem* sch = nullptr;
+  for (QTreeWidgetItem* it : seite->tvLaute->findItems("sch Anlaut", Qt::MatchExactly | Qt::MatchRecursive)) sch = it;
+  ASSERT_NE(sch, nullptr);
+  seite->tvLaute->setCurrentItem(sch);
+  QApplication::processEvents();
+  test::ErwartePasstAuf(&statistik);  // the progress page
+
+  const int zeile = seite->tvLaute->visualItemRect(seite->tvLaute->topLevelItem(0)).height();
+  ASSERT_GT(zeile, 0);
+  EXPECT_GE(seite->tvLaute->viewport()->height() / zeile, 8) << "lines of the table";
+  ASSERT_EQ(seite->tvAufnahmen->topLevelItemCount(), 5);
+  const int aufnahme = seite->tvAufnahmen->visualItemRect(seite->tvAufnahmen->topLevelItem(0)).height();
+  EXPECT_GE(seite->tvAufnahmen->viewport()->height() / aufnahme, 4) << "lines of the recordings";
+  EXPECT_FALSE(seite->tvAufnahmen->header()->isHidden());
+  ASSERT_NE(seite->lAufnahmen, nullptr);
+  EXPECT_TRUE(seite->lAufnahmen->isVisible());
+  EXPECT_FALSE(seite->lAufnahmen->text().isEmpty());
+
+  // Through the accessibility interface: choose the second recording, press the button.
+  std::map<QString, QAccessibleInterface*> knoepfe;
+  Knoepfe(QAccessible::queryAccessibleInterface(&statistik), knoepfe);
+  const QString name = QString::fromUtf8("Gewählte Aufnahme abspielen");
+  ASSERT_EQ(knoepfe.count(name), 1u) << "buttons a screen reader finds: " << knoepfe.size();
+  seite->tvAufnahmen->setCurrentItem(seite->tvAufnahmen->topLevelItem(1));
+  ASSERT_NE(knoepfe[name]->actionInterface(), nullptr);
+  knoepfe[name]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !gespielt.empty(); }, 2000));  // after the button's animation
+  ASSERT_EQ(gespielt.size(), 1u);
+  EXPECT_EQ(gespielt[0], AufnahmeOrdner(Pfad(), spieler_) + "/" + namen[3]) << "newest first";
+  // Enter on a row plays it as well.
+  QTest::keyClick(seite->tvAufnahmen, Qt::Key_Return);
+  EXPECT_EQ(gespielt.size(), 2u);
+  ASSERT_TRUE(statistik.grab().toImage().save(QString::fromStdString(Artefakt("statistik_1024x600.png"))));
 }
 
 TEST_F(Einbau, PlayerManagementGetsTheBackupButtonsAndListsTheLoadedPlayers) {

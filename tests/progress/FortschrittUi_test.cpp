@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
+#include <QScatterSeries>
 #include <QFontMetricsF>
 #include <QLineSeries>
 #include <QDir>
@@ -183,6 +185,75 @@ TEST(FortschrittChart, ZeroPercentStandsAboveTheBarCount) {
   EXPECT_GT(fuss - null, 2 * zeile) << "plot foot " << fuss << ", 0 % at " << null;
   const QImage bild = ansicht.grab().toImage();
   ASSERT_TRUE(bild.save(QString::fromStdString(Artefakt("fortschritt_null_prozent.png"))));
+}
+
+// The share axis reads 0 to 100 %, and however many games are shown (1, 12, the
+// 30 of the chart, two a day), no two labels of points or dates run into each other.
+TEST(FortschrittChart, TheAxisReadsZeroToHundredAndNoLabelsOverlap) {
+  for (const int spiele : {1, 12, 13, kChartSpieleMax, 45}) {
+    SCOPED_TRACE(spiele);
+    std::vector<TSpielPunkt> punkte;
+    for (int i = 0; i < spiele; ++i) {
+      TSpielPunkt p;
+      p.SpieleNr = i + 1;
+      p.Spielstart = 46001.4 + i / 2 + (i % 2) * 0.1;  // two games a day
+      p.Werte.Zuege = 3 + i % 5;
+      p.Werte.Richtig = i % 3 == 0 ? p.Werte.Zuege : 1;
+      punkte.push_back(p);
+    }
+    QChartView ansicht(ErstelleFortschrittChart(punkte, "sch Anlaut"));
+    ansicht.resize(775, 300);
+    ansicht.show();
+    QApplication::processEvents();
+    QChart* chart = ansicht.chart();
+
+    QCategoryAxis* anteil = nullptr;
+    QCategoryAxis* tage = nullptr;
+    for (QAbstractAxis* a : chart->axes()) {
+      auto* k = qobject_cast<QCategoryAxis*>(a);
+      if (k && a->alignment() == Qt::AlignLeft) anteil = k;
+      if (k && a->alignment() == Qt::AlignBottom) tage = k;
+    }
+    ASSERT_NE(anteil, nullptr) << "the share axis labels its own steps";
+    EXPECT_EQ(anteil->categoriesLabels(), (QStringList{"0 %", "25 %", "50 %", "75 %", "100 %"}));
+
+    QScatterSeries* werte = nullptr;
+    QAbstractSeries* linie = nullptr;
+    for (QAbstractSeries* s : chart->series()) {
+      if (s->type() == QAbstractSeries::SeriesTypeScatter) werte = static_cast<QScatterSeries*>(s);
+      if (s->type() == QAbstractSeries::SeriesTypeLine && !linie) linie = s;
+    }
+    ASSERT_NE(werte, nullptr);
+    ASSERT_NE(linie, nullptr);
+    const QFontMetricsF fm(werte->pointLabelsFont());
+    ASSERT_GE(werte->count(), 1);
+    EXPECT_EQ(werte->points().back().x(), std::min(spiele, kChartSpieleMax) - 1) << "the latest game has its label";
+    for (int i = 1; i < werte->count(); ++i) {
+      const double links = chart->mapToPosition(werte->at(i - 1), werte).x();
+      const double rechts = chart->mapToPosition(werte->at(i), werte).x();
+      EXPECT_GT(rechts - links, fm.horizontalAdvance("100 %") + 4) << "point labels " << i - 1 << " and " << i;
+    }
+
+    ASSERT_NE(tage, nullptr) << "the dates stand on an axis that can leave some out";
+    EXPECT_EQ(tage->labelsAngle(), 0);
+    const QStringList daten = tage->categoriesLabels();
+    EXPECT_EQ(daten.size(), werte->count());
+    const QFontMetricsF dm(tage->labelsFont());
+    const std::vector<TSpielPunkt> gezeigt(punkte.end() - std::min(spiele, kChartSpieleMax), punkte.end());
+    const std::vector<QString> alle = SpielBeschriftungen(gezeigt);
+    for (int i = 0; i < daten.size(); ++i) {
+      const double mitte = chart->mapToPosition(QPointF(tage->endValue(daten[i]), 0), linie).x();
+      EXPECT_EQ(daten[i], alle[static_cast<std::size_t>(tage->endValue(daten[i]))]);
+      if (i == 0) continue;
+      const double vorher = chart->mapToPosition(QPointF(tage->endValue(daten[i - 1]), 0), linie).x();
+      EXPECT_GT(mitte - vorher, (dm.horizontalAdvance(daten[i]) + dm.horizontalAdvance(daten[i - 1])) / 2 + 4)
+          << daten[i - 1].toStdString() << " / " << daten[i].toStdString();
+    }
+    if (spiele == kChartSpieleMax) {
+      const QImage bild = ansicht.grab().toImage();
+      ASSERT_TRUE(bild.save(QString::fromStdString(Artefakt("fortschritt_30_spiele.png"))));
+    }
+  }
 }
 
 // One game of one move is "1 Spiel", "1 Zug"; more take the plural.
@@ -490,7 +561,7 @@ TEST_F(FortschrittUi, SaidRightAndTheRecordingsOfTheChosenSoundNewestFirst) {
   ASSERT_NE(anlaut, nullptr);
   EXPECT_EQ(anlaut->text(4), "1 von 2 (50 %)");
   tv->setCurrentItem(anlaut);
-  EXPECT_EQ(form.chartView->chart()->series().size(), 3) << "bars, clicks right, said right";
+  EXPECT_EQ(form.chartView->chart()->series().size(), 4) << "bars, clicks right, their labels, said right";
 
   ASSERT_FALSE(form.tvAufnahmen->isHidden());
   ASSERT_EQ(form.tvAufnahmen->topLevelItemCount(), 2);

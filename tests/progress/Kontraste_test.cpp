@@ -65,8 +65,8 @@ TEST_F(Kontraste, confusionsCountOnlyThePartner) {
 
   // The CSV names the contrast of its moves, and nothing for the others.
   const std::string csv = ZuegeCsv(f, "Mia");
-  EXPECT_NE(csv.find(";s \xE2\x80\x93 sch;Sigmatismus;;\r\n"), std::string::npos);
-  EXPECT_NE(csv.find(";Nein;700;0,700;s Inlaut, Tiere;;;;\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(";s \xE2\x80\x93 sch;Sigmatismus;;;Nein\r\n"), std::string::npos);
+  EXPECT_NE(csv.find(";Nein;700;0,700;s Inlaut, Tiere;;;;;\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(Kontraste, aPlayersContrastRowsGoWithThePlayer) {

@@ -13,6 +13,7 @@
 
 #include "Fixtures.h"
 #include "WidgetTest.h"
+#include "support/Bildschirmklein.h"
 #include "common/Cp1252.h"
 #include "common/Settings.h"
 #include "controls/HyperLink.h"
@@ -126,7 +127,10 @@ TEST_F(FormNeuesSpielTest, WithoutPlayersTheLinkCreatesOneAndStartAsksForIt) {
   Oeffnen();
   EXPECT_EQ(form->windowTitle().toStdString(), "Neues Spiel");
   EXPECT_EQ(form->size(), QSize(647, 712));
-  EXPECT_EQ(form->minimumSize(), QSize(615, 638));
+  // The page keeps the design's least size; the window may be smaller (then it scrolls).
+  ASSERT_NE(form->findChild<QWidget*>("seite"), nullptr);
+  EXPECT_EQ(form->findChild<QWidget*>("seite")->minimumWidth(), 615);
+  EXPECT_LE(form->minimumHeight(), 400);
   EXPECT_FALSE(form->cbSpielername->isVisible());
   EXPECT_EQ(form->HyperLink1->text().toStdString(), "Neuen Spieler anlegen...");
   EXPECT_EQ(form->HyperLink1->mapTo(form.get(), QPoint()).x(), form->Label2->x());  // where the list stands
@@ -749,6 +753,25 @@ TEST_F(FormNeuesSpielPaare, AFourthBranchWithProcessesAndContrastsCountsThePairs
   EXPECT_EQ(w.Kontraste[1].Prozess, "Weitere Ersetzungen");
 }
 
+// Only contrasts ticked, too few words for the board: the message counts pairs and
+// asks for more contrasts, not for more sounds.
+TEST_F(FormNeuesSpielPaare, TooFewWordsOfContrastsAreCountedAsPairs) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  Oeffnen();
+  form->cbSpielername->setCurrentIndex(0);
+  form->cbSpielernameChange();
+  Item("Minimalpaare/Weitere Ersetzungen")->setExpanded(true);
+  KlickeZustand(Item("Minimalpaare/Weitere Ersetzungen/h \u2013 m  (1)"));
+  EXPECT_EQ(Anzahl(), "Es ergeben sich 2 mögliche Begriffe");
+  QTest::mouseClick(form->rb6, Qt::LeftButton);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].text,
+            "Für das Spiel, das Du starten willst, brauchst Du 3 Minimalpaare.\r\nDie gewählten Kontraste geben aber "
+            "nur 1 Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.");
+  EXPECT_FALSE(form->StartFlag());
+}
+
 TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
   Oeffnen();
@@ -764,6 +787,33 @@ TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
   TSpielEinstellungen gelesen;
   LeseEinstellungen(u.db, mia, gelesen);
   EXPECT_EQ(gelesen.Kontraste, e.Kontraste);
+}
+
+}  // namespace
+}  // namespace wimmelo
+
+namespace wimmelo {
+namespace {
+
+// On a screen of 1024 × 600 (with the practice lists, as the program has them) the
+// whole dialog is on the screen: "Wer spielt?" at the top and the row of START!
+// beneath the page without scrolling, every other control by scrolling the page.
+TEST_F(FormNeuesSpielTest, FitsASmallScreenWithWhoPlaysAndStartInSight) {
+  u.db.InsertSpieler("Mia", "", "", "", "");
+  UebungslistenEinbauen(*form, u.db);
+  form->Vorbereiten();
+  form->show();
+  test::ErwartePasstAuf(form.get());
+  for (QWidget* w : {static_cast<QWidget*>(form->cbSpielername), static_cast<QWidget*>(form->Label2),
+                     static_cast<QWidget*>(form->btnStart), static_cast<QWidget*>(form->btnAbbruch)}) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->rect().contains(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size())));
+    EXPECT_FALSE(w->visibleRegion().isEmpty()) << "covered or scrolled away";
+  }
+  // The tree keeps room for some lines.
+  EXPECT_GE(form->TreeView1->viewport()->height(), 5 * form->TreeView1->fontMetrics().height());
+  test::Bildschirmfoto(form.get(), "neues_spiel_1024x600");
 }
 
 }  // namespace

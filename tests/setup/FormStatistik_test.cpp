@@ -61,9 +61,9 @@ TEST_F(FormStatistikTest, ListsGamesOldestFirstAndTheMovesOfTheSelectedOne) {
 
   test::KlickeZeile(form->lvSpiele, 0);
   EXPECT_EQ(test::Zellen(form->lvSpielZuege),
-            (Rows{{"09.12.25 12:00:02", "Sonne", "Sofa", "Nein", "1530 ms"},
-                                      {"09.12.25 12:00:09", "Sonne", "Sonne", "Ja", "870 ms"},
-                                      {"09.12.25 12:00:15", "-NULL-", "-NULL-", "Ja", "400 ms"}}));
+            (Rows{{"09.12.25 12:00:02", "Sonne", "Sofa", "Nein", "1,5 s"},
+                                      {"09.12.25 12:00:09", "Sonne", "Sonne", "Ja", "0,9 s"},
+                                      {"09.12.25 12:00:15", "-NULL-", "-NULL-", "Ja", "0,4 s"}}));
   QStringList spalten;
   for (int c = 0; c < form->lvSpielZuege->columnCount(); ++c)
     spalten << form->lvSpielZuege->horizontalHeaderItem(c)->text();
@@ -94,6 +94,47 @@ TEST_F(FormStatistikTest, AnotherPlayerWithoutGamesStartsEmpty) {
   // Escape is the cancel button.
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
+}
+
+// A player who played minimal pairs sees of each of those moves whether the
+// target's partner was clicked; moves of other games leave the column empty.
+TEST_F(FormStatistikTest, MinimalPairMovesSayWhetherThePartnerWasClicked) {
+  const int32_t tanne = db.GetBegriffNr("Tanne", 1, ""), kanne = db.GetBegriffNr("Kanne", 1, ""),
+                sonne = db.GetBegriffNr("Sonne", 1, "");
+  clock.AdvanceMs(600000);
+  const int32_t paare = db.InsertSpiel(mia, "Spielgr\xF6\xDF" "e: 4 Karten, 3 Runden");
+  const auto kontrast = [&](int32_t partner) {
+    ASSERT_EQ(db.Database().Exec("insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) values(" +
+                                 std::to_string(db.LetzterSpielzug()) + ",'k - t','Vorverlagerung'," +
+                                 std::to_string(partner) + ");"),
+              0);
+  };
+  db.InsertSpielzug(paare, 46000.52, 0, kanne, tanne, 2000);  // the partner
+  kontrast(kanne);
+  db.InsertSpielzug(paare, 46000.53, 1, tanne, tanne, 1000);
+  kontrast(kanne);
+  db.InsertSpielzug(paare, 46000.54, 0, sonne, kanne, 1250);  // wrong, but not the partner
+  kontrast(tanne);
+  form->Fuellen(mia);
+  ASSERT_EQ(form->lvSpiele->rowCount(), 3);
+  test::KlickeZeile(form->lvSpiele, 2);
+  QStringList spalten;
+  for (int c = 0; c < form->lvSpielZuege->columnCount(); ++c)
+    spalten << form->lvSpielZuege->horizontalHeaderItem(c)->text();
+  EXPECT_EQ(spalten, (QStringList{"Datum", "Soll-Begriff", "Angeklickter Begriff", "Erfolg?", "Zeit zwischen Klicks",
+                                  "Partner geklickt"}));
+  const Rows zellen = test::Zellen(form->lvSpielZuege);
+  ASSERT_EQ(zellen.size(), 3u);
+  EXPECT_EQ(zellen[0], (std::vector<std::string>{zellen[0][0], "Tanne", "Kanne", "Nein", "2,0 s", "Ja"}));
+  EXPECT_EQ(zellen[1], (std::vector<std::string>{zellen[1][0], "Tanne", "Tanne", "Ja", "1,0 s", "Nein"}));
+  EXPECT_EQ(zellen[2], (std::vector<std::string>{zellen[2][0], "Kanne", "Sonne", "Nein", "1,3 s", "Nein"}));
+  test::Bildschirmfoto(form.get(), "statistik_partner");
+  // The first game had no minimal pairs: the column stays empty there.
+  test::KlickeZeile(form->lvSpiele, 0);
+  for (const auto& zeile : test::Zellen(form->lvSpielZuege)) {
+    ASSERT_EQ(zeile.size(), 6u);
+    EXPECT_EQ(zeile[5], "");
+  }
 }
 
 TEST_F(FormStatistikTest, MorePagesShowTheirBar) {

@@ -250,6 +250,11 @@ TEST_F(Spielerverwaltung, HerRecordingsGoWithHerOrOnTheirOwnAfterTheQuestion) {
 
   prompt.Answer(1);
   EXPECT_TRUE(logik.Loeschen(1));  // Anna
+  // The question says that her recordings go too, and where they are.
+  EXPECT_EQ(prompt.Calls().back().text,
+            "Willst Du den Spieler \"Anna\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem "
+            "Spieler gelöscht!\r\n\r\nAuch die Aufnahmen der Aussprache von \"Anna\" werden gelöscht (1 Aufnahme in " +
+                AufnahmeOrdner(dbPfad, anna) + ").");
   EXPECT_TRUE(LeseBewertungen(db, anna).empty());
   db.Database().Query("select count(*) N from AUSSPRACHE;");
   EXPECT_EQ(db.Database().FieldByName(1, "N"), "1");

@@ -45,6 +45,11 @@ TEST(StatistikLogik, FlagsAndDurations) {
     EXPECT_EQ(JaNein(wert).toStdString(), text);
   EXPECT_EQ(DauerText(1530).toStdString(), "1530 ms");
   EXPECT_EQ(DauerText(0).toStdString(), "0 ms");
+  // The moves list: seconds with one decimal and the comma, halves rounded up.
+  for (const auto& [ms, text] : std::vector<std::pair<int32_t, const char*>>{
+           {1530, "1,5 s"}, {37434, "37,4 s"}, {0, "0,0 s"}, {49, "0,0 s"}, {50, "0,1 s"}, {1549, "1,5 s"},
+           {1550, "1,6 s"}, {9999, "10,0 s"}, {600000, "600,0 s"}})
+    EXPECT_EQ(SekundenText(ms).toStdString(), text) << ms;
 }
 
 // A game of the real game logic: one wrong click, then one right click after 1.53 s.
@@ -92,7 +97,7 @@ TEST(StatistikLogik, MovesShowTheAskedTermUnderSollAndTheClickedOne) {
     EXPECT_EQ(zeilen[k][1], FromCp1252(gefragtGeklickt[k].first));   // Soll-Begriff
     EXPECT_EQ(zeilen[k][2], FromCp1252(gefragtGeklickt[k].second));  // Angeklickter Begriff
     EXPECT_EQ(zeilen[k][3].toStdString(), k == 0 ? "Nein" : "Ja");
-    EXPECT_EQ(zeilen[k][4].toStdString(), "1530 ms");
+    EXPECT_EQ(zeilen[k][4].toStdString(), "1,5 s");
     EXPECT_EQ(zeilen[k][0], DatumZeitText(zuege[k].Zeitpunkt, kDeutsch));
   }
 }

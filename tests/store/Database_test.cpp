@@ -318,6 +318,24 @@ TEST_F(DatabaseIndex, SoundAtTwoPositionsIsTwoLinesButOneSum) {
   EXPECT_EQ(std::count_if(sums.begin(), sums.end(), [](const TLautAuswahl& a) { return a.Laut == "s"; }), 1);
 }
 
+// A word with the sound at two places ("Tomate": t at the start and inside) is one
+// word of the sound: the sound's sum counts words, as the count of possible words
+// of the new-game dialog does, not links.
+TEST_F(DatabaseIndex, TheSumOfASoundCountsEachWordOnceAsThePossibleWordsDo) {
+  Rebuild(db_, {{"/p/t.set", {{"Tomate", {{"t", 1, 1}, {"t", 2, 1}}}, {"T\xFCr", {{"t", 1, 1}}}}}});
+  ALautAuswahl sums;
+  db_.GetLautAuswahlSummen(sums);
+  ASSERT_EQ(sums.size(), 1u);
+  EXPECT_EQ(sums[0].Laut, "t");
+  EXPECT_EQ(sums[0].Anzahl, 2);
+  ALautAuswahl lines;
+  db_.GetLautMoeglichkeiten(lines);
+  aoi alle;
+  for (const auto& l : lines) alle.push_back(l.LautNr);
+  ASSERT_EQ(alle.size(), 2u);
+  EXPECT_EQ(db_.CountMoeglicheBegriffe(alle, {}), sums[0].Anzahl);
+}
+
 // A link whose sound or term has no row (a damaged or hand-edited file) is left
 // out of every list the new-game tree and the draw are built from; nothing throws.
 TEST_F(DatabaseIndex, LinksToAMissingSoundOrTermAreLeftOut) {
