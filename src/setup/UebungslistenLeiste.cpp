@@ -55,7 +55,11 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   btnUmbenennen->setAccessibleName(QString::fromUtf8("Übungsliste umbenennen..."));
   btnLoeschen = new QPushButton(QString::fromUtf8("&Löschen"), this);
   btnLoeschen->setAccessibleName(QString::fromUtf8("Übungsliste löschen"));
-  for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen}) {
+  btnUebungsmaterial = new QPushButton(QString::fromUtf8("Übungs&material..."), this);
+  btnUebungsmaterial->setObjectName("btnUebungsmaterial");
+  btnUebungsmaterial->setAccessibleName(QString::fromUtf8("Übungsmaterial..."));
+  btnUebungsmaterial->setEnabled(false);
+  for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen, btnUebungsmaterial}) {
     b->setAutoDefault(false);
     // Narrower than the dialog's big buttons, so that the row fits the smallest dialog.
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
@@ -69,6 +73,7 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
+  zeile->addWidget(btnUebungsmaterial);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());
@@ -77,6 +82,9 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
   connect(btnUmbenennen, &QPushButton::clicked, this, &TUebungslistenLeiste::UmbenennenClick);
   connect(btnLoeschen, &QPushButton::clicked, this, &TUebungslistenLeiste::LoeschenClick);
+  connect(btnUebungsmaterial, &QPushButton::clicked, this, [this] {
+    if (uebungsmaterial_) uebungsmaterial_();
+  });
   // The names are read when the dialog opens: the database is not open yet here.
   cbUebungsliste->addItem(QString::fromUtf8(kKeine));
   KnoepfeSetzen();
@@ -186,6 +194,11 @@ void TUebungslistenLeiste::LoeschenClick() {
   TUebungslisten(db_).Loeschen(ToCp1252(name));
   cbUebungsliste->setCurrentIndex(0);
   Auffrischen();
+}
+
+void TUebungslistenLeiste::SetUebungsmaterialOeffnen(std::function<void()> oeffnen) {
+  uebungsmaterial_ = std::move(oeffnen);
+  btnUebungsmaterial->setEnabled(static_cast<bool>(uebungsmaterial_));
 }
 
 TUebungslistenLeiste* UebungslistenEinbauen(TformNeuesSpiel& dialog, TDatenbank& db) {
