@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/Cp1252.h"
@@ -65,15 +66,22 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
-  auto* zeile = new QHBoxLayout(this);
-  zeile->setContentsMargins(0, 2, 0, 2);
+  auto* zeilen = new QVBoxLayout(this);
+  zeilen->setContentsMargins(0, 2, 0, 2);
+  zeilen->setSpacing(2);
+  auto* zeile = new QHBoxLayout;
   zeile->setSpacing(4);
+  zeilen->addLayout(zeile);
   zeile->addWidget(Beschriftung);
   zeile->addWidget(cbUebungsliste, 1);
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
-  zeile->addWidget(btnUebungsmaterial);
+  // A line of its own: beside the list's buttons the row would not fit the smallest dialog.
+  auto* material = new QHBoxLayout;
+  material->addStretch(1);
+  material->addWidget(btnUebungsmaterial);
+  zeilen->addLayout(material);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());

@@ -2,6 +2,7 @@
 // keys on its widgets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
@@ -442,6 +443,32 @@ TEST_F(FormNeuesSpielTest, APracticeListIsSavedForOnePlayerAndUsedForAnother) {
   leiste->btnLoeschen->click();
   EXPECT_EQ(leiste->cbUebungsliste->findText("s Anlaut"), -1);
   EXPECT_EQ(leiste->cbUebungsliste->currentIndex(), 0);
+}
+
+TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEveryCaptionWhole) {
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  // Not connected to a window yet: nothing would open.
+  EXPECT_FALSE(leiste->btnUebungsmaterial->isEnabled());
+  EXPECT_EQ(leiste->btnUebungsmaterial->accessibleName().toStdString(), "Übungsmaterial...");
+  aoi gesehen;
+  int geoeffnet = 0;
+  leiste->SetUebungsmaterialOeffnen([&] {
+    ++geoeffnet;
+    gesehen = form->GetSelectedBegriffe();
+  });
+  ASSERT_TRUE(leiste->btnUebungsmaterial->isEnabled());
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  leiste->btnUebungsmaterial->click();
+  EXPECT_EQ(geoeffnet, 1);
+  EXPECT_EQ(gesehen.size(), 1u);
+  // At the dialog's smallest width every button of the row keeps its whole caption.
+  form->resize(form->minimumWidth(), form->height());
+  QApplication::processEvents();
+  for (QPushButton* b : {leiste->btnSpeichern, leiste->btnUmbenennen, leiste->btnLoeschen, leiste->btnUebungsmaterial})
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at a dialog " << form->width() << " wide";
+  EXPECT_GE(leiste->cbUebungsliste->width(), leiste->cbUebungsliste->minimumWidth());
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsmaterial");
 }
 
 TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
