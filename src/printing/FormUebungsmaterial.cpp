@@ -117,7 +117,7 @@ TformUebungsmaterial::TformUebungsmaterial(TDatenbank& db, TBegriffBilder bilder
     Vorschau(w, h, canvas);
   };
 
-  btnDrucker = new QPushButton(QStringLiteral("Drucker &auswählen..."), this);
+  btnDrucker = new QPushButton(QStringLiteral("Dr&ucker auswählen..."), this);
   btnDrucken = new QPushButton(QStringLiteral("&Drucken..."), this);
   btnPdf = new QPushButton(QStringLiteral("Als &PDF speichern..."), this);
   btnHilfe = new QPushButton(QStringLiteral("&Hilfe"), this);
@@ -312,8 +312,13 @@ void TformUebungsmaterial::btnDruckenClick() {
     return;
   }
   if (!VieleWoerterBestaetigt("drucken", "Ja, drucken!")) return;
-  if (!MaterialDrucken(printer, seiten_, *maler_, Titel(Einstellung().Art)))
-    CurrentPrompt().ShowMessage(DruckauftragMeldung());
+  // A memory is printed on both sides where the printer can, turned over the long
+  // edge, as its back pages are laid out.
+  const QPrinter::DuplexMode vorher = printer.duplex();
+  if (Einstellung().Art == TMaterialArt::Memory) printer.setDuplex(QPrinter::DuplexLongSide);
+  const bool gedruckt = MaterialDrucken(printer, seiten_, *maler_, Titel(Einstellung().Art));
+  printer.setDuplex(vorher);
+  if (!gedruckt) CurrentPrompt().ShowMessage(DruckauftragMeldung());
 }
 
 void TformUebungsmaterial::btnPdfClick() {

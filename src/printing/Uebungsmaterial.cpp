@@ -30,7 +30,7 @@ namespace {
 
 // `felder` cut into pages of spalten × zeilen, the last one filled up with -1.
 void AufSeiten(const std::vector<int32_t>& felder, TSeitenArt art, int32_t spalten, int32_t zeilen,
-               std::vector<TMaterialSeite>& seiten, bool mitRueckseiten = false) {
+               std::vector<TMaterialSeite>& seiten, bool mitRueckseiten = false, bool quer = false) {
   const size_t jeSeite = static_cast<size_t>(spalten) * static_cast<size_t>(zeilen);
   for (size_t start = 0; start < felder.size(); start += jeSeite) {
     TMaterialSeite s;
@@ -41,13 +41,16 @@ void AufSeiten(const std::vector<int32_t>& felder, TSeitenArt art, int32_t spalt
     for (size_t i = 0; i < jeSeite && start + i < felder.size(); ++i) s.Felder[i] = felder[start + i];
     seiten.push_back(s);
     if (!mitRueckseiten) continue;
-    // Turned over its long edge, a sheet shows its columns the other way round.
+    // Turned over its long edge, an upright sheet shows its columns the other way
+    // round, a landscape sheet its rows.
     TMaterialSeite r = s;
     r.Art = TSeitenArt::Rueckseiten;
     for (int32_t zeile = 0; zeile < zeilen; ++zeile)
-      for (int32_t spalte = 0; spalte < spalten; ++spalte)
-        r.Felder[static_cast<size_t>(zeile * spalten + (spalten - 1 - spalte))] =
+      for (int32_t spalte = 0; spalte < spalten; ++spalte) {
+        const int32_t z = quer ? zeilen - 1 - zeile : zeile, sp = quer ? spalte : spalten - 1 - spalte;
+        r.Felder[static_cast<size_t>(z * spalten + sp)] =
             s.Felder[static_cast<size_t>(zeile * spalten + spalte)] < 0 ? -1 : 0;
+      }
     seiten.push_back(std::move(r));
   }
 }
@@ -122,7 +125,7 @@ std::vector<TMaterialSeite> MaterialSeiten(const TMaterialUmfang& u, const TMate
     case TMaterialArt::Memory: {
       std::vector<int32_t> w;
       for (int32_t i = 0; i < u.Woerter; ++i) w.insert(w.end(), {i, i});
-      AufSeiten(w, TSeitenArt::Karten, spalten, zeilen, seiten, true);
+      AufSeiten(w, TSeitenArt::Karten, spalten, zeilen, seiten, true, quer);
       break;
     }
     case TMaterialArt::Bingo: seiten = BingoSeiten(u, e, quer, zufall); break;

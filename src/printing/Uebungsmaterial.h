@@ -64,8 +64,9 @@ inline constexpr int32_t kVieleWoerter = 200;
 
 // The pages of the material. `quer`: the page is wider than high, so the card
 // grid is laid with its columns and rows swapped. Memory: after each page of
-// fronts the page of its backs, mirrored left to right so that a sheet printed on
-// both sides (turned over its long edge) has each back behind its card. Bingo: the
+// fronts the page of its backs, mirrored (left to right upright, top to bottom in
+// landscape) so that a sheet printed on both sides, turned over its long edge,
+// has each back behind its card. Bingo: the
 // boards (none when there are fewer words than fields), no two alike — different
 // words where the words allow, else the same words in another order — then the
 // calling cards of every word on a board. Paare: none without pairs.

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/Cp1252.h"
@@ -62,26 +61,20 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   btnUebungsmaterial->setEnabled(false);
   for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen, btnUebungsmaterial}) {
     b->setAutoDefault(false);
-    // Narrower than the dialog's big buttons, so that the row fits the smallest dialog.
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
+    // Narrower than the dialog's big buttons, so that the row (with the material
+    // button beside the list's) fits the dialog without taking height from the tree.
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 4px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
-  auto* zeilen = new QVBoxLayout(this);
-  zeilen->setContentsMargins(0, 2, 0, 2);
-  zeilen->setSpacing(2);
-  auto* zeile = new QHBoxLayout;
-  zeile->setSpacing(4);
-  zeilen->addLayout(zeile);
+  auto* zeile = new QHBoxLayout(this);
+  zeile->setContentsMargins(0, 2, 0, 2);
+  zeile->setSpacing(3);
   zeile->addWidget(Beschriftung);
   zeile->addWidget(cbUebungsliste, 1);
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
-  // A line of its own: beside the list's buttons the row would not fit the smallest dialog.
-  auto* material = new QHBoxLayout;
-  material->addStretch(1);
-  material->addWidget(btnUebungsmaterial);
-  zeilen->addLayout(material);
+  zeile->addWidget(btnUebungsmaterial);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) Laden(cbUebungsliste->currentText());

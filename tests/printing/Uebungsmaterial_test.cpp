@@ -73,11 +73,12 @@ TEST_P(Layout, pagesFieldsAndEveryWord) {
           ASSERT_GT(i, 0u);
           const TMaterialSeite& vorne = seiten[i - 1];
           EXPECT_EQ(vorne.Art, TSeitenArt::Karten) << "a back page follows its front page";
-          // Turned over the long edge, column c lies behind column sp-1-c.
+          // Turned over the long edge, column c lies behind column sp-1-c on an
+          // upright sheet, row z behind row ze-1-z on a landscape one.
           for (int32_t z = 0; z < ze; ++z) {
             for (int32_t c = 0; c < sp; ++c) {
-              EXPECT_EQ(s.Felder[static_cast<size_t>(z * sp + sp - 1 - c)] == 0,
-                        vorne.Felder[static_cast<size_t>(z * sp + c)] >= 0)
+              const int32_t hinten = f.quer ? (ze - 1 - z) * sp + c : z * sp + sp - 1 - c;
+              EXPECT_EQ(s.Felder[static_cast<size_t>(hinten)] == 0, vorne.Felder[static_cast<size_t>(z * sp + c)] >= 0)
                   << "page " << i << " row " << z << " column " << c;
             }
           }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include "Fixtures.h"
 #include "WidgetTest.h"
 #include "common/Cp1252.h"
+#include "common/Schrift.h"
 #include "common/Settings.h"
 #include "controls/HyperLink.h"
 #include "setup/FormNeuesSpiel.h"
@@ -462,13 +464,18 @@ TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEvery
   leiste->btnUebungsmaterial->click();
   EXPECT_EQ(geoeffnet, 1);
   EXPECT_EQ(gesehen.size(), 1u);
-  // At the dialog's smallest width every button of the row keeps its whole caption.
-  form->resize(form->minimumWidth(), form->height());
+  // At the width the dialog opens with, every button of the row keeps its whole caption
+  // in the program's typeface, and the row is one line.
+  const QFont vorher = QApplication::font();
+  QApplication::setFont(Schrift(11));
+  form->resize(647, 712);
   QApplication::processEvents();
   for (QPushButton* b : {leiste->btnSpeichern, leiste->btnUmbenennen, leiste->btnLoeschen, leiste->btnUebungsmaterial})
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at a dialog " << form->width() << " wide";
   EXPECT_GE(leiste->cbUebungsliste->width(), leiste->cbUebungsliste->minimumWidth());
+  EXPECT_LE(leiste->height(), leiste->btnLoeschen->height() + 8);
   test::Bildschirmfoto(form.get(), "neues_spiel_uebungsmaterial");
+  QApplication::setFont(vorher);
 }
 
 TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
