@@ -1,17 +1,21 @@
 // Wimmelo: creates the windows once, in their fixed order, binds the prompt to the
 // real dialogs and runs the event loop until the main window closes.
 #include <QApplication>
+#include <QComboBox>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QPixmap>
 #include <cstdlib>
+#include <exception>
 
 #include "Assets.h"
+#include "common/Cp1252.h"
 #include "common/Helpers.h"
 #include "common/Schrift.h"
 #include "common/Prompt.h"
+#include "common/Settings.h"
 #include "controls/ControlsAccessible.h"
 #include "controls/FormBildeckViewer.h"
 #include "controls/FormMitteilung.h"
@@ -26,6 +30,7 @@
 #include "printing/Bilderpool.h"
 #include "printing/FormDrucken.h"
 #include "printing/FormSpielbeendet.h"
+#include "printing/FormUebungsmaterial.h"
 #include "printing/Tiere.h"
 #include "recordings/AusspracheRecorder.h"
 #include "recordings/EigeneAufnahmenMenue.h"
@@ -34,6 +39,7 @@
 #include "setup/FormStatistik.h"
 #include "setup/FortschrittEinbau.h"
 #include "setup/FortschrittSeite.h"
+#include "setup/NeuesSpielLogik.h"
 #include "setup/UebungslistenLeiste.h"
 #include "store/Database.h"
 
@@ -74,6 +80,10 @@ int main(int argc, char** argv) {
   wimmelo::TformBildeckViewer formBildeckViewer(&formMain);
   wimmelo::TformMitteilung formMitteilung(&formMain);
   wimmelo::TformErgebnis formErgebnis(&formMain);
+  wimmelo::TformUebungsmaterial formUebungsmaterial(
+      formMain.Datenbank(),
+      [&formMain](const wimmelo::aoi& begriffe) { return wimmelo::BegriffBilderAusPool(formMain.Spiel(), begriffe); },
+      &formMain);
 
   wimmelo::TEigeneAufnahmenMenue eigeneAufnahmen(
       formMain.Extras1, formMain.Spiel(), formMain.Datenbank(), player,
@@ -93,7 +103,37 @@ int main(int argc, char** argv) {
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
                      [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
   formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
-  wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank());
+  wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank())
+      ->SetUebungsmaterialOeffnen([&formNeuesSpiel, &formMain, &formUebungsmaterial] {
+        wimmelo::TMaterialAuswahl a;
+        a.Laute = formNeuesSpiel.GetSelectedLaute();
+        a.Begriffe = formNeuesSpiel.GetSelectedBegriffe();
+        a.Kontraste = formNeuesSpiel.GetSelectedKontraste();
+        a.SpielerNr = formMain.Datenbank().GetSpielerNr(
+            wimmelo::ToCp1252(formNeuesSpiel.cbSpielername->currentText().trimmed()));
+        formUebungsmaterial.Execute(a);
+      });
+  // The player of the running game, else the one who played last, with the choice stored for her.
+  formMain.SetBefehl(wimmelo::TBefehl::UebungsmaterialDrucken, [&formMain, &formUebungsmaterial] {
+    wimmelo::TDatenbank& db = formMain.Datenbank();
+    const auto& o = formMain.Spiel().SpielOptionen;
+    wimmelo::TMaterialAuswahl a;
+    a.SpielerNr = o.Laeuft && o.SpielerNr > 0
+                      ? o.SpielerNr
+                      : db.GetSpielerNr(wimmelo::Utf8ToCp1252(wimmelo::ReadSetting("letzterspieler")));
+    if (a.SpielerNr > 0) {
+      wimmelo::TSpielEinstellungen e;
+      try {
+        wimmelo::LeseEinstellungen(db, a.SpielerNr, e);
+      } catch (const std::exception&) {
+        // A damaged preference: what was read before it stands.
+      }
+      a.Laute = e.Laute;
+      a.Begriffe = e.Begriffe;
+      a.Kontraste = e.Kontraste;
+    }
+    formUebungsmaterial.Execute(a);
+  });
   formSpielerverwaltung.SetStatistik(&formStatistik);
   formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
     const auto& o = formMain.Spiel().SpielOptionen;

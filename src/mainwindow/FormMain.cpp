@@ -184,6 +184,7 @@ void TformMain::BaueMenue() {
   NeuesSpiel1 = neu(Datei1, "NeuesSpiel1", "&Neues Spiel");
   Datei1->addSeparator();
   LeeresSammelbildausdrucken1 = neu(Datei1, "LeeresSammelbildausdrucken1", "Leeres Sammelbild ausdrucken...");
+  Uebungsmaterialdrucken1 = neu(Datei1, "Uebungsmaterialdrucken1", "Übungs&material drucken...");
   Datei1->addSeparator();
   Beenden1 = neu(Datei1, "Beenden1", "&Beenden");
 
@@ -236,6 +237,8 @@ void TformMain::BaueMenue() {
 
   connect(NeuesSpiel1, &QAction::triggered, this, [this] { NeuesSpiel1Click(); });
   connect(LeeresSammelbildausdrucken1, &QAction::triggered, this, [this] { Float3Click(); });
+  connect(Uebungsmaterialdrucken1, &QAction::triggered, this,
+          [this] { Ausfuehren(TBefehl::UebungsmaterialDrucken); });
   // Its close query asks; not beneath another open question.
   connect(Beenden1, &QAction::triggered, this, [this] { Befehl([this] { close(); }); });
   connect(Begriffeanzeigen1, &QAction::triggered, this, [this] { Begriffeanzeigen1Click(); });
@@ -254,7 +257,8 @@ void TformMain::BaueMenue() {
   connect(VollbildVerlassen, &QAction::triggered, this, [this] { VollbildSetzen(false); });
 
   // Entries of windows not yet connected stay disabled rather than silently dead.
-  for (QAction* a : {NeuesSpiel1, LeeresSammelbildausdrucken1, Spielerverwaltung1, BildeckViewer1, ueber})
+  for (QAction* a :
+       {NeuesSpiel1, LeeresSammelbildausdrucken1, Uebungsmaterialdrucken1, Spielerverwaltung1, BildeckViewer1, ueber})
     a->setEnabled(false);
   for (TFloat* b : {Float1, Float3, Float2, FloatMitteilung}) b->setEnabled(false);
   Ansicht1->menuAction()->setVisible(false);
@@ -272,6 +276,7 @@ void TformMain::SetBefehl(TBefehl befehl, std::function<void()> handler) {
       LeeresSammelbildausdrucken1->setEnabled(an);
       Float3->setEnabled(an);
       break;
+    case TBefehl::UebungsmaterialDrucken: Uebungsmaterialdrucken1->setEnabled(an); break;
     case TBefehl::Spielerverwaltung:
       Spielerverwaltung1->setEnabled(an);
       Float2->setEnabled(an);

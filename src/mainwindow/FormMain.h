@@ -29,6 +29,7 @@ class TTexturpanel;
 enum class TBefehl {
   NeuesSpiel,         // "&Neues Spiel", toolbar "Neues Spiel"
   SammelbildDrucken,  // "Leeres Sammelbild ausdrucken...", toolbar "Sammelbild drucken..."
+  UebungsmaterialDrucken,  // "Übungsmaterial drucken..." (the current player's last choice)
   Spielerverwaltung,  // "&Spielerverwaltung...", toolbar "Spielerverwaltung"
   BildeckViewer,      // "Bildeck-&Viewer"
   Mitteilung,         // toolbar "Mitteilung"
@@ -104,7 +105,8 @@ class TformMain : public QMainWindow {
   TFloat *Float1 = nullptr, *Float3 = nullptr, *Float2 = nullptr, *Float5 = nullptr, *flHilfe = nullptr,
                   *FloatMitteilung = nullptr, *flWarnung = nullptr;
   QMenu *Datei1 = nullptr, *Ansicht1 = nullptr, *Extras1 = nullptr, *Hilfe1 = nullptr, *Begriffeaussprechen1 = nullptr;
-  QAction *NeuesSpiel1 = nullptr, *LeeresSammelbildausdrucken1 = nullptr, *Beenden1 = nullptr,
+  QAction *NeuesSpiel1 = nullptr, *LeeresSammelbildausdrucken1 = nullptr, *Uebungsmaterialdrucken1 = nullptr,
+          *Beenden1 = nullptr,
           *Begriffeanzeigen1 = nullptr, *ErfolgMisserfolgakustischquittieren1 = nullptr, *Nein1 = nullptr,
           *WeiblicheStimme1 = nullptr, *MnnlicheStimme1 = nullptr, *Spielerverwaltung1 = nullptr,
           *BildeckViewer1 = nullptr, *Hilfeffnen1 = nullptr, *RaveltSoftwareimInternet1 = nullptr, *ueber = nullptr;

@@ -1,5 +1,7 @@
 #include "printing/Bilderpool.h"
 
+#include <set>
+
 #include "game/Spiel.h"
 
 namespace wimmelo {
@@ -15,6 +17,26 @@ std::shared_ptr<TSVGObject> TSpielBilderpool::Bild(int32_t i) {
   if (i < 0 || i >= static_cast<int32_t>(spiel_.Karten.size())) return nullptr;
   if (!spiel_.Karten[i].Bild) spiel_.LoadKartenBild(i);
   return spiel_.Karten[i].Bild;
+}
+
+}  // namespace wimmelo
+
+namespace wimmelo {
+
+std::map<int32_t, std::shared_ptr<TSVGObject>> BegriffBilderAusPool(TSpiel& spiel, const std::vector<int32_t>& begriffe) {
+  const std::set<int32_t> gesucht(begriffe.begin(), begriffe.end());
+  std::vector<int32_t> indizes;
+  for (size_t i = 0; i < spiel.Karten.size(); ++i) {
+    const TKarte& k = spiel.Karten[i];
+    if (!k.System && !k.Rueckseite && gesucht.count(k.BegriffNr)) indizes.push_back(static_cast<int32_t>(i));
+  }
+  spiel.LoadKartenBilder(indizes);
+  std::map<int32_t, std::shared_ptr<TSVGObject>> bilder;
+  for (int32_t i : indizes) {
+    const TKarte& k = spiel.Karten[static_cast<size_t>(i)];
+    if (k.Bild && !bilder.count(k.BegriffNr)) bilder[k.BegriffNr] = k.Bild;
+  }
+  return bilder;
 }
 
 }  // namespace wimmelo

@@ -2,6 +2,8 @@
 // The fixed pictures of the picture pool as the reward and print windows see
 // them: found by name among the system pack's entries, loaded on first use.
 #include <cstdint>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -32,5 +34,13 @@ class TSpielBilderpool : public IBilderpool {
  private:
   TSpiel& spiel_;
 };
+
+}  // namespace wimmelo
+
+namespace wimmelo {
+
+// The term pictures of the game's pool, loaded as the pool loads them (a pack
+// read once for all its pictures); a term without a pool entry or picture is missing.
+std::map<int32_t, std::shared_ptr<TSVGObject>> BegriffBilderAusPool(TSpiel& spiel, const std::vector<int32_t>& begriffe);
 
 }  // namespace wimmelo

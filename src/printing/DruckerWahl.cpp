@@ -222,3 +222,19 @@ TDruckerEinstellung TDruckerWahl::Auswahl() const {
 }
 
 }  // namespace wimmelo
+
+namespace wimmelo {
+
+std::string KeinDruckerMeldung() {
+  return "Fehler beim Druck: Auf diesem Computer ist kein Drucker eingerichtet.\n\n"
+         "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie \u201EPDF-Datei\u201C: "
+         "Dann wird die Seite als PDF-Datei gespeichert, die Sie sp\u00E4ter drucken k\u00F6nnen.";
+}
+
+std::string DruckauftragMeldung() {
+  return "Fehler beim Druck: Der Druckauftrag konnte nicht gestartet werden.\n\n"
+         "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie einen anderen Drucker "
+         "oder \u201EPDF-Datei\u201C, um die Seite als PDF-Datei zu speichern.";
+}
+
+}  // namespace wimmelo

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QString>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -33,6 +34,10 @@ void DruckerEinstellen(QPrinter& printer, const TDruckerEinstellung& e);
 // The choice kept in the settings; false when none was kept.
 bool GemerkteDruckerEinstellung(TDruckerEinstellung& e);
 void DruckerEinstellungMerken(const TDruckerEinstellung& e);
+// What the print windows say when "Drucken" finds no printer, and when the
+// printer would not take the job (UTF-8).
+std::string KeinDruckerMeldung();
+std::string DruckauftragMeldung();
 // The PDF file suggested when none was chosen: in the user's documents.
 QString VorgeschlagenePdfDatei();
 

@@ -127,15 +127,9 @@ void TformDrucken::Button2Click() {
   const QPrinter& printer = inlay1_->Printer();
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
   if (!pdf && !TInlay::HasPrinter()) {
-    CurrentPrompt().ShowMessage(
-        "Fehler beim Druck: Auf diesem Computer ist kein Drucker eingerichtet.\n\n"
-        "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie \u201EPDF-Datei\u201C: "
-        "Dann wird die Seite als PDF-Datei gespeichert, die Sie sp\u00E4ter drucken k\u00F6nnen.");
+    CurrentPrompt().ShowMessage(KeinDruckerMeldung());
   } else {
-    CurrentPrompt().ShowMessage(
-        "Fehler beim Druck: Der Druckauftrag konnte nicht gestartet werden.\n\n"
-        "Klicken Sie auf \u201EDrucker ausw\u00E4hlen...\u201C und w\u00E4hlen Sie einen anderen Drucker "
-        "oder \u201EPDF-Datei\u201C, um die Seite als PDF-Datei zu speichern.");
+    CurrentPrompt().ShowMessage(DruckauftragMeldung());
   }
 }
 

@@ -90,12 +90,12 @@ void TInlay::SetPageFromPrinter(int32_t page) {
       p.PhysWidth = Nearest(papier.width());
       p.PhysHeight = Nearest(papier.height());
     } else {
-      // No printer yet: the page the window recommends, A4 landscape, so that the
-      // preview shows what a printer will print.
-      p.Width = kOhneDruckerBreite;
-      p.Height = kOhneDruckerHoehe;
-      p.PhysWidth = kOhneDruckerBreite;
-      p.PhysHeight = kOhneDruckerHoehe;
+      // No printer yet: the page the window recommends (A4 landscape unless set
+      // otherwise), so that the preview shows what a printer will print.
+      p.Width = ohneBreite_;
+      p.Height = ohneHoehe_;
+      p.PhysWidth = ohneBreite_;
+      p.PhysHeight = ohneHoehe_;
     }
   }
   pageChanged_ = true;

@@ -57,6 +57,11 @@ class TInlay : public QWidget {
   // The page without a printer: A4 landscape, in mm.
   static constexpr int32_t kOhneDruckerBreite = 297;
   static constexpr int32_t kOhneDruckerHoehe = 210;
+  // Another page for the case without a printer (mm), for a window whose pages are upright.
+  void SetOhneDrucker(int32_t breite, int32_t hoehe) {
+    ohneBreite_ = breite;
+    ohneHoehe_ = hoehe;
+  }
 
   // For 1 ≤ page ≤ PageCount: the page takes the current printer's printable
   // and paper size (without a printer A4 landscape). Then,
@@ -105,7 +110,8 @@ class TInlay : public QWidget {
   bool printing_ = false;
   int lastWidth_ = 0, lastHeight_ = 0;
   QPrinter printer_{QPrinter::HighResolution};
-  QString eingerichtet_;  // the printer whose margins were set to the device's
+  QString eingerichtet_;
+  int32_t ohneBreite_ = kOhneDruckerBreite, ohneHoehe_ = kOhneDruckerHoehe;  // the printer whose margins were set to the device's
 };
 
 }  // namespace wimmelo

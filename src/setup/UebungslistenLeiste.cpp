@@ -55,20 +55,26 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   btnUmbenennen->setAccessibleName(QString::fromUtf8("Übungsliste umbenennen..."));
   btnLoeschen = new QPushButton(QString::fromUtf8("&Löschen"), this);
   btnLoeschen->setAccessibleName(QString::fromUtf8("Übungsliste löschen"));
-  for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen}) {
+  btnUebungsmaterial = new QPushButton(QString::fromUtf8("Übungs&material..."), this);
+  btnUebungsmaterial->setObjectName("btnUebungsmaterial");
+  btnUebungsmaterial->setAccessibleName(QString::fromUtf8("Übungsmaterial..."));
+  btnUebungsmaterial->setEnabled(false);
+  for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen, btnUebungsmaterial}) {
     b->setAutoDefault(false);
-    // Narrower than the dialog's big buttons, so that the row fits the smallest dialog.
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
+    // Narrower than the dialog's big buttons, so that the row (with the material
+    // button beside the list's) fits the dialog without taking height from the tree.
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 4px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   auto* zeile = new QHBoxLayout(this);
   zeile->setContentsMargins(0, 2, 0, 2);
-  zeile->setSpacing(4);
+  zeile->setSpacing(3);
   zeile->addWidget(Beschriftung);
   zeile->addWidget(cbUebungsliste, 1);
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
+  zeile->addWidget(btnUebungsmaterial);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) LadenName(GewaehlterName());
@@ -82,6 +88,9 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   connect(btnSpeichern, &QPushButton::clicked, this, &TUebungslistenLeiste::SpeichernClick);
   connect(btnUmbenennen, &QPushButton::clicked, this, &TUebungslistenLeiste::UmbenennenClick);
   connect(btnLoeschen, &QPushButton::clicked, this, &TUebungslistenLeiste::LoeschenClick);
+  connect(btnUebungsmaterial, &QPushButton::clicked, this, [this] {
+    if (uebungsmaterial_) uebungsmaterial_();
+  });
   // The names are read when the dialog opens: the database is not open yet here.
   cbUebungsliste->addItem(QString::fromUtf8(kKeine));
   KnoepfeSetzen();
@@ -212,6 +221,11 @@ void TUebungslistenLeiste::LoeschenClick() {
   TUebungslisten(db_).Loeschen(GewaehlterName());
   cbUebungsliste->setCurrentIndex(0);
   Auffrischen();
+}
+
+void TUebungslistenLeiste::SetUebungsmaterialOeffnen(std::function<void()> oeffnen) {
+  uebungsmaterial_ = std::move(oeffnen);
+  btnUebungsmaterial->setEnabled(static_cast<bool>(uebungsmaterial_));
 }
 
 TUebungslistenLeiste* UebungslistenEinbauen(TformNeuesSpiel& dialog, TDatenbank& db) {

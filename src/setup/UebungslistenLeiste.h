@@ -3,6 +3,7 @@
 // list into the choice tree, and buttons that save the current choice under a name,
 // rename and delete a list. The lists belong to no player.
 #include <QWidget>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -36,6 +37,10 @@ class TUebungslistenLeiste : public QWidget {
   QLabel* Beschriftung = nullptr;
   QComboBox* cbUebungsliste = nullptr;
   QPushButton *btnSpeichern = nullptr, *btnUmbenennen = nullptr, *btnLoeschen = nullptr;
+  // "Übungsmaterial...": prints material from what is ticked; enabled once
+  // UebungsmaterialOeffnen is set (the program sets it to the material window).
+  QPushButton* btnUebungsmaterial = nullptr;
+  void SetUebungsmaterialOeffnen(std::function<void()> oeffnen);
 
  private:
   // The name asked for (UTF-8), "" when cancelled or not storable (said why).
@@ -48,6 +53,7 @@ class TUebungslistenLeiste : public QWidget {
 
   TformNeuesSpiel& dialog_;
   TDatenbank& db_;
+  std::function<void()> uebungsmaterial_;
 };
 
 // Puts the row into the new-game dialog, below the choice tree.

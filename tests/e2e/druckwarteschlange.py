@@ -9,6 +9,9 @@ and `reason` says why; the program then has no printer at all.
     with Druckwarteschlange(program) as queue:
         ...                     # start the program, print
         pdf = queue.wait_for_pdf()
+
+With text=True the queue keeps the letters of the printed fonts, so that
+pdftotext reads the printed words back.
 """
 
 import glob
@@ -20,7 +23,8 @@ import wimmelo_e2e as e2e
 
 
 class Druckwarteschlange:
-    def __init__(self, program):
+    def __init__(self, program, text=False):
+        self.text = text
         self.helper = os.path.join(os.path.dirname(os.path.abspath(program)), "printing_testqueue")
         self.proc = None
         self.out = None
@@ -34,7 +38,7 @@ class Druckwarteschlange:
         if not os.path.exists(self.helper):
             self.reason = "printing_testqueue not built"
             return self
-        self.proc = subprocess.Popen([self.helper], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.proc = subprocess.Popen([self.helper] + (["--text"] if self.text else []), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         for _ in range(2):
             line = self.proc.stdout.readline().strip()
             key, _, value = line.partition(" ")

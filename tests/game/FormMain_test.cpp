@@ -60,7 +60,8 @@ TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
   EXPECT_FALSE(m.flWarnung->isVisible());
 
   // Windows of other parts: disabled until connected, then they run.
-  for (QAction* a : {m.NeuesSpiel1, m.LeeresSammelbildausdrucken1, m.Spielerverwaltung1, m.BildeckViewer1})
+  for (QAction* a : {m.NeuesSpiel1, m.LeeresSammelbildausdrucken1, m.Uebungsmaterialdrucken1, m.Spielerverwaltung1,
+                     m.BildeckViewer1})
     EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
   EXPECT_FALSE(m.Float1->isEnabled());
   EXPECT_TRUE(m.Hilfeffnen1->isEnabled());
@@ -71,6 +72,14 @@ TEST(FormMain, layoutMenusAndDisabledEntriesBeforeTheirWindows) {
   m.NeuesSpiel1->trigger();
   QTest::mouseClick(m.Float1, Qt::LeftButton);
   EXPECT_EQ(neu, 2);
+  // Therapy material for the current player's last choice, from the "Datei" menu.
+  EXPECT_EQ(m.Uebungsmaterialdrucken1->text(), QString::fromUtf8("Übungs&material drucken..."));
+  EXPECT_TRUE(m.Datei1->actions().contains(m.Uebungsmaterialdrucken1));
+  int material = 0;
+  m.SetBefehl(TBefehl::UebungsmaterialDrucken, [&] { ++material; });
+  ASSERT_TRUE(m.Uebungsmaterialdrucken1->isEnabled());
+  m.Uebungsmaterialdrucken1->trigger();
+  EXPECT_EQ(material, 1);
 
   test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_willkommen");
 }

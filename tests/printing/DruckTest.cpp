@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ int PdfSeiten(const QString& pdf) {
 }
 
 QString PdfTitel(const QString& pdf) { return PdfInfo(pdf, QStringLiteral("Title")); }
+
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfBilder(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+  // Two heading lines, then one line per image.
+  const QStringList zeilen = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  return std::max(0, static_cast<int>(zeilen.size()) - 2);
+}
 
 double MittlereAbweichung(const QImage& a, const QImage& b) {
   if (a.size() != b.size() || a.isNull()) return 255.0;

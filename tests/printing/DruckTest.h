@@ -36,6 +36,10 @@ QImage PdfSeite(const QString& pdf, int dpi);
 // Pages of the PDF (pdfinfo), -1 on failure; its title.
 int PdfSeiten(const QString& pdf);
 QString PdfTitel(const QString& pdf);
+// The PDF's text as pdftotext reads it (UTF-8), "" on failure.
+QString PdfText(const QString& pdf);
+// Bitmaps embedded in the PDF (pdfimages -list), -1 on failure.
+int PdfBilder(const QString& pdf);
 
 // Mean absolute difference per channel (0..255) of two images of one size.
 double MittlereAbweichung(const QImage& a, const QImage& b);

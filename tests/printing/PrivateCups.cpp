@@ -250,6 +250,13 @@ QString PrivateCups::WarteAufPdf(int sekunden) {
   return {};
 }
 
+bool PrivateCups::QueueOption(const QString& name, const QString& option) {
+  const QString sock = qEnvironmentVariable("CUPS_SERVER");
+  if (!cupsd_ || sock.isEmpty()) return false;
+  return Lauf(QString::fromLatin1(kLpadmin),
+              {QStringLiteral("-h"), sock, QStringLiteral("-p"), name, QStringLiteral("-o"), option});
+}
+
 QStringList PrivateCups::Auftragsnamen() const {
   QStringList namen;
   QFile f(basis_ + "/log/page_log");

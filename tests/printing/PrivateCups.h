@@ -33,6 +33,8 @@ class PrivateCups {
   QString WarteAufPdf(int sekunden = 90);
   // The job names of the finished jobs, from the page log.
   QStringList Auftragsnamen() const;
+  // After Start: sets a printer option of queue `name` ("key=value", as lpadmin -o takes it).
+  bool QueueOption(const QString& name, const QString& option);
   void Stop();
 
  private:

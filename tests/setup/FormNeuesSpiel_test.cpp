@@ -2,7 +2,9 @@
 // keys on its widgets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QFrame>
@@ -15,6 +17,7 @@
 #include "WidgetTest.h"
 #include "support/Bildschirmklein.h"
 #include "common/Cp1252.h"
+#include "common/Schrift.h"
 #include "common/Settings.h"
 #include "controls/HyperLink.h"
 #include "setup/FormNeuesSpiel.h"
@@ -552,6 +555,37 @@ TEST_F(FormNeuesSpielTest, PracticeListsWithStrangeNamesShowLoadAndDelete) {
     u.prompt.Clear();
     form->Baum().AlleAbwaehlen();
   }
+}
+
+TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEveryCaptionWhole) {
+  TUebungslistenLeiste* leiste = UebungslistenEinbauen(*form, u.db);
+  Oeffnen();
+  // Not connected to a window yet: nothing would open.
+  EXPECT_FALSE(leiste->btnUebungsmaterial->isEnabled());
+  EXPECT_EQ(leiste->btnUebungsmaterial->accessibleName().toStdString(), "Übungsmaterial...");
+  aoi gesehen;
+  int geoeffnet = 0;
+  leiste->SetUebungsmaterialOeffnen([&] {
+    ++geoeffnet;
+    gesehen = form->GetSelectedBegriffe();
+  });
+  ASSERT_TRUE(leiste->btnUebungsmaterial->isEnabled());
+  KlickeZustand(Item("Semantische Felder/Tiere  (4)/Hund"));
+  leiste->btnUebungsmaterial->click();
+  EXPECT_EQ(geoeffnet, 1);
+  EXPECT_EQ(gesehen.size(), 1u);
+  // At the width the dialog opens with, every button of the row keeps its whole caption
+  // in the program's typeface, and the row is one line.
+  const QFont vorher = QApplication::font();
+  QApplication::setFont(Schrift(11));
+  form->resize(647, 712);
+  QApplication::processEvents();
+  for (QPushButton* b : {leiste->btnSpeichern, leiste->btnUmbenennen, leiste->btnLoeschen, leiste->btnUebungsmaterial})
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at a dialog " << form->width() << " wide";
+  EXPECT_GE(leiste->cbUebungsliste->width(), leiste->cbUebungsliste->minimumWidth());
+  EXPECT_LE(leiste->height(), leiste->btnLoeschen->height() + 8);
+  test::Bildschirmfoto(form.get(), "neues_spiel_uebungsmaterial");
+  QApplication::setFont(vorher);
 }
 
 TEST_F(FormNeuesSpielTest, APracticeListWhoseTermsAreGoneRestoresTheRestAndSaysWhat) {
