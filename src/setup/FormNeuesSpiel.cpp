@@ -592,16 +592,29 @@ void TformNeuesSpiel::btnStartClick() {
   // A game of minimal pairs short of words is short of pairs: say so in pairs, and
   // that more contrasts help, rather than cards and sounds.
   if (!kontraste.empty() && (p.Ok() || p.fehler == TStartPruefung::Fehler::ZuWenigBegriffe)) {
-    TStartPruefung paare = PruefePaare(Kartenzahl(), FreiePaareDerKontraste(db_, kontraste));
+    TStartPruefung paare = PruefeKontrastPaare(db_, Kartenzahl(), kontraste);
     if (!paare.Ok()) p = paare;
   }
   if (!p.Ok()) {
     start_ = false;
     const int antwort = CurrentPrompt().ShowDialog(p.text, p.buttons);
     if (p.fehler == TStartPruefung::Fehler::KeinSpieler && antwort == 1) HyperLink1Click();
+    if (p.fehler == TStartPruefung::Fehler::ZuWenigPaare && antwort == 1) ProzessWaehlen(p.prozess);
     return;
   }
   accept();
+}
+
+void TformNeuesSpiel::ProzessWaehlen(const std::string& prozess) {
+  for (TAuswahlKnoten* n : baum_.Alle()) {
+    if (!n->Daten || !n->Daten->Kontrast || n->Daten->Kontrast->Prozess != prozess || !n->Parent) continue;
+    TAuswahlKnoten* p = n->Parent;
+    // A partly ticked process is unticked first, so that all of it comes ticked.
+    if (p->Zustand != TKnotenZustand::Nicht) baum_.ToggleNode(p);
+    baum_.CheckNode(p);
+    AktualisiereAnzahl();
+    break;
+  }
 }
 
 void TformNeuesSpiel::btnAbbruchClick() {

@@ -126,6 +126,8 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   void Image1MouseDown(int x);
   void btnStartClick();
   void btnAbbruchClick();
+  // Ticks every contrast of `prozess` (Windows-1252), as offered when the board lacks pairs.
+  void ProzessWaehlen(const std::string& prozess);
   void HyperLink1Click();
   void AktualisiereAnzahl();
 

@@ -1,5 +1,7 @@
 #include "setup/NeuesSpielLogik.h"
 
+#include <algorithm>
+
 #include <set>
 
 #include "common/Cp1252.h"
@@ -129,6 +131,43 @@ TStartPruefung PruefePaare(int32_t kartenzahl, int32_t freiePaare) {
              " Minimalpaare.\r\nDie gewählten Kontraste geben aber nur " + std::to_string(freiePaare) +
              " Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.";
     p.buttons = {"OK"};
+  }
+  return p;
+}
+
+TStartPruefung PruefeKontrastPaare(TDatenbank& db, int32_t kartenzahl, const TKontraste& kontraste) {
+  TMinimalpaare paare;
+  db.GetMinimalpaare(paare);
+  TStartPruefung p = PruefePaare(kartenzahl, FreiePaare(PaareDerKontraste(paare, kontraste)));
+  if (p.Ok()) return p;
+  // Which contrast is thin, so that the adult knows what to add.
+  std::string liste;
+  constexpr size_t kZeilen = 5;  // the message box has room for a few lines only
+  for (size_t i = 0; i < kontraste.size() && i < kZeilen; ++i) {
+    const int32_t n = FreiePaare(PaareDerKontraste(paare, {kontraste[i]}));
+    liste += "\r\n" + Cp1252ToUtf8(kontraste[i].Kontrast) + " (" + Cp1252ToUtf8(kontraste[i].Prozess) +
+             "): " + std::to_string(n) + (n == 1 ? " Paar" : " Paare");
+  }
+  if (kontraste.size() > kZeilen) liste += "\r\n…";
+  const std::string schluss = "\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.";
+  const size_t ende = p.text.rfind(schluss);
+  if (ende != std::string::npos) p.text = p.text.substr(0, ende) + liste + p.text.substr(ende);
+  // The contrasts of a process lie on one board together: offer the first process
+  // of the ticked ones that fills it.
+  std::vector<std::string> gesehen;
+  for (const TKontrast& k : kontraste) {
+    if (std::find(gesehen.begin(), gesehen.end(), k.Prozess) != gesehen.end()) continue;
+    gesehen.push_back(k.Prozess);
+    TMinimalpaare desProzesses;
+    for (const TMinimalpaar& q : paare)
+      if (q.Prozess == k.Prozess) desProzesses.push_back(q);
+    const int32_t n = FreiePaare(desProzesses);
+    if (n < PaareFuerKarten(kartenzahl)) continue;
+    p.text += "\r\nAlle Kontraste der " + Cp1252ToUtf8(k.Prozess) + " zusammen geben " + std::to_string(n) +
+              " Paare her.";
+    p.buttons = {"OK", Cp1252ToUtf8(k.Prozess) + " wählen"};
+    p.prozess = k.Prozess;
+    break;
   }
   return p;
 }

@@ -70,6 +70,9 @@ struct TStartPruefung {
   Fehler fehler = Fehler::Keiner;
   std::string text;
   std::vector<std::string> buttons;
+  // Too few pairs: the process (Windows-1252) whose contrasts together fill the
+  // board, offered by the second button; empty when none does.
+  std::string prozess;
   bool Ok() const { return fehler == Fehler::Keiner; }
 };
 // `moeglich` is asked only when the earlier checks pass.
@@ -85,6 +88,9 @@ TStartPruefung PruefePaare(int32_t kartenzahl, int32_t freiePaare);
 int32_t ZaehleMoeglicheBegriffe(TDatenbank& db, const aoi& laute, const aoi& begriffe, const TKontraste& kontraste);
 // Pairs without a shared word that the ticked contrasts give a board.
 int32_t FreiePaareDerKontraste(TDatenbank& db, const TKontraste& kontraste);
+// PruefePaare for the ticked contrasts, saying what each of them gives and offering
+// the first process of theirs whose contrasts together fill the board.
+TStartPruefung PruefeKontrastPaare(TDatenbank& db, int32_t kartenzahl, const TKontraste& kontraste);
 
 // Preference texts of a contrast list: "process|contrast" a line.
 std::string KontrasteToPrefStr(const TKontraste& kontraste);

@@ -167,7 +167,9 @@ TEST(FormMain, aCommandBeneathAClosingBoxRunsAfterItAndAnOpenBoxRefusesIt) {
     EXPECT_EQ(neu, 0);  // nothing ran beneath the box
     QTest::qWait(TformMain::kBefehlWartetMs / 4);
     EXPECT_EQ(neu, fall.erwartet);
-    if (fall.erwartet == 0) EXPECT_TRUE(aktivBeimSchliessen);  // the refusal brought the box forward
+    if (fall.erwartet == 0) {
+      EXPECT_TRUE(aktivBeimSchliessen);  // the refusal brought the box forward
+    }
     QTest::qWait(TformMain::kBefehlWartetMs);
     EXPECT_EQ(neu, fall.erwartet);
   }

@@ -121,11 +121,12 @@ TEST_F(CsvExport, TheLastColumnSaysWhetherThePartnerWasClicked) {
     ++i;
     const bool richtig = std::string(f.gefragt) == f.geklickt;
     db_.InsertSpielzug(s1, 46001.5 + i / 86400.0, richtig ? 1 : 0, Begriff(f.geklickt), Begriff(f.gefragt), 900);
-    if (f.partner)
+    if (f.partner) {
       ASSERT_EQ(db_.Database().Exec("insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) values(" +
                                         std::to_string(db_.LetzterSpielzug()) + ",'s - h','Test'," +
                                         std::to_string(Begriff(f.partner)) + ");"),
                 0);
+    }
   }
   TFortschritt fs;
   fs.Laden(db_, spieler_);

@@ -765,10 +765,13 @@ TEST_F(FormNeuesSpielPaare, AFourthBranchWithProcessesAndContrastsCountsThePairs
   QTest::mouseClick(form->rb4, Qt::LeftButton);
   QTest::mouseClick(form->btnStart, Qt::LeftButton);
   ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  // Which contrast gives how many, and the process whose contrasts together fill the board.
   EXPECT_EQ(u.prompt.Calls()[0].text,
             "Für das Spiel, das Du starten willst, brauchst Du 2 Minimalpaare.\r\nDie gewählten Kontraste geben aber "
-            "nur 1 Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.");
-  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));
+            "nur 1 Minimalpaare her.\r\nh \u2013 m (Weitere Ersetzungen): 1 Paar\r\n\r\nWähle bitte entweder ein "
+            "kleineres Spielfeld oder mehr Kontraste aus.\r\nAlle Kontraste der Weitere Ersetzungen zusammen geben 2 "
+            "Paare her.");
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK", "Weitere Ersetzungen wählen"}));
   EXPECT_TRUE(form->isVisible());
 
   // The whole process: two pairs, a board of four (partly ticked, it unticks first).
@@ -802,8 +805,24 @@ TEST_F(FormNeuesSpielPaare, TooFewWordsOfContrastsAreCountedAsPairs) {
   ASSERT_EQ(u.prompt.Calls().size(), 1u);
   EXPECT_EQ(u.prompt.Calls()[0].text,
             "Für das Spiel, das Du starten willst, brauchst Du 3 Minimalpaare.\r\nDie gewählten Kontraste geben aber "
-            "nur 1 Minimalpaare her.\r\n\r\nWähle bitte entweder ein kleineres Spielfeld oder mehr Kontraste aus.");
+            "nur 1 Minimalpaare her.\r\nh \u2013 m (Weitere Ersetzungen): 1 Paar\r\n\r\nWähle bitte entweder ein "
+            "kleineres Spielfeld oder mehr Kontraste aus.");
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));  // no process gives three
   EXPECT_FALSE(form->StartFlag());
+
+  // On four cards the process fills the board: its button ticks all of it, and START goes.
+  u.prompt.Clear();
+  QTest::mouseClick(form->rb4, Qt::LeftButton);
+  u.prompt.Answer(1);
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  ASSERT_EQ(u.prompt.Calls().size(), 1u);
+  EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK", "Weitere Ersetzungen wählen"}));
+  EXPECT_EQ(Item("Minimalpaare/Weitere Ersetzungen")->checkState(0), Qt::Checked);
+  EXPECT_FALSE(form->StartFlag());
+  u.prompt.Clear();
+  QTest::mouseClick(form->btnStart, Qt::LeftButton);
+  EXPECT_TRUE(u.prompt.Calls().empty());
+  EXPECT_TRUE(form->StartFlag());
 }
 
 TEST_F(FormNeuesSpielPaare, TheTickedContrastsComeBackWithThePlayer) {
