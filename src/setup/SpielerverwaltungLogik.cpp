@@ -5,6 +5,7 @@
 #include "common/Prompt.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
+#include "store/SpielMarke.h"
 
 namespace wimmelo {
 
@@ -57,7 +58,9 @@ TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std
 bool TSpielerverwaltungLogik::Loeschen(int row) {
   if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
   const TDBSpieler s = liste_[row];
-  if (LaufenderSpieler && s.Nr != 0 && LaufenderSpieler() == s.Nr) {
+  // Also a game in another Wimmelo on the same database: its moves would go on
+  // into whatever game gets the deleted one's number next.
+  if (s.Nr != 0 && ((LaufenderSpieler && LaufenderSpieler() == s.Nr) || SpielLaeuft(db_.Database().Path(), s.Nr))) {
     CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
                                    "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
                                    "Spieler löschen.",

@@ -18,7 +18,7 @@ class Kontraste : public FortschrittDb {
     const double zeit = 46001.5 + (++zuege_) * 10.0 / 86400.0;
     db_.InsertSpielzug(spiel, zeit, std::string(gefragt) == geklickt ? 1 : 0, Begriff(geklickt), Begriff(gefragt),
                        900);
-    db_.InsertSpielzugKontrast(spiel, kontrast, prozess, Begriff(partner));
+    db_.InsertZugKontrast(db_.LetzterSpielzug(), kontrast, prozess, Begriff(partner));
   }
   int zuege_ = 0;
 };
