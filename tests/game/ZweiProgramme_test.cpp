@@ -133,6 +133,11 @@ TEST_P(GameRowGone, theGameEndsWithOneMessageAndTheOtherChildsGameGetsNothing) {
   f.weiter(*this, s);
   for (int i = 0; i < 50; ++i) Tick(true);  // and nothing more comes of it
 
+  const std::string spiel = std::to_string(lenasSpiel);
+  // Lena's moves went with her; Max's game has none of hers and is not played through.
+  EXPECT_EQ(Zahl("select count(*) N from SPIELZUG"), 0);
+  EXPECT_EQ(Zahl("select DURCHGESPIELT N from SPIELE where SPIELE_NR=" + spiel), 0);
+  EXPECT_EQ(Zahl("select count(*) N from AUSSPRACHE"), 0);
   ASSERT_EQ(u.prompt.Calls().size(), 1u);
   EXPECT_EQ(u.prompt.Calls()[0].text,
             "Das Spiel mit \"Lena\" ist nicht mehr in der Datenbank. Vielleicht wurde der Spieler in einem anderen "
@@ -143,11 +148,6 @@ TEST_P(GameRowGone, theGameEndsWithOneMessageAndTheOtherChildsGameGetsNothing) {
   EXPECT_FALSE(s.BewertungWartet());
   EXPECT_FALSE(beendet) << "the game-end window for a game that is gone";
   EXPECT_EQ(s.Status(), "Das Spiel wurde abgebrochen.");
-  const std::string spiel = std::to_string(lenasSpiel);
-  // Lena's moves went with her; Max's game has none of hers and is not played through.
-  EXPECT_EQ(Zahl("select count(*) N from SPIELZUG"), 0);
-  EXPECT_EQ(Zahl("select DURCHGESPIELT N from SPIELE where SPIELE_NR=" + spiel), 0);
-  EXPECT_EQ(Zahl("select count(*) N from AUSSPRACHE"), 0);
   EXPECT_FALSE(SpielLaeuft(u.DbPfad(), lena));
 }
 
