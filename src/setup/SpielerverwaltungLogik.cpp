@@ -60,11 +60,18 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
   const TDBSpieler s = liste_[row];
   // Also a game in another Wimmelo on the same database: its moves would go on
   // into whatever game gets the deleted one's number next.
-  if (s.Nr != 0 && ((LaufenderSpieler && LaufenderSpieler() == s.Nr) || SpielLaeuft(db_.Database().Path(), s.Nr))) {
-    CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
-                                   "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
-                                   "Spieler löschen.",
-                               {"OK"});
+  const auto spielLaeuft = [&] {
+    if (s.Nr == 0) return false;
+    if ((LaufenderSpieler && LaufenderSpieler() == s.Nr) || SpielLaeuft(db_.Database().Path(), s.Nr)) {
+      CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
+                                     "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
+                                     "Spieler löschen.",
+                                 {"OK"});
+      return true;
+    }
+    return false;
+  };
+  if (spielLaeuft()) {
     modified_ = false;
     return false;
   }
@@ -73,7 +80,8 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
           "\" wirklich löschen?\r\n\r\nDann werden auch alle Statistiken zu diesem Spieler gelöscht!",
       {"Nein!", "Ja, löschen!"});
   bool geloescht = false;
-  if (antwort == 1) {
+  // The question may have stood open while another program started a game with her.
+  if (antwort == 1 && !spielLaeuft()) {
     db_.DeleteSpieler(s.Nr);
     RefreshList();
     geloescht = true;

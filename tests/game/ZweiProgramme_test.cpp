@@ -81,6 +81,8 @@ struct Fall {
   void (*weiter)(ZweiProgramme&, TSpiel&);
 };
 
+void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
+
 TEST_F(ZweiProgramme, theRunningGamesPlayerIsMarkedForTheOtherProgram) {
   Starten(3, false);
   EXPECT_TRUE(SpielLaeuft(u.DbPfad(), lena));

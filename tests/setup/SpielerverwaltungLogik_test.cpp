@@ -201,12 +201,29 @@ TEST_F(Spielerverwaltung, ThePlayerOfAGameInAnotherProgramIsNotDeleted) {
             "Mit \"Anna\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den Spieler löschen.");
   EXPECT_EQ(db.GetSpielerName(anna), "Anna");
 
-  // The other game is over: she can go.
+  // The other game is over; but while the question stands open, a new one begins there.
+  marke.reset();
+  prompt.Clear();
+  prompt.Answer(1);
+  prompt.WhileOpen = [&] {
+    if (!marke) {
+      marke = std::make_unique<TSpielMarke>();
+      marke->Setzen(andere.Database().Path(), anna, andere.InsertSpiel(anna, "x"));
+    }
+  };
+  EXPECT_FALSE(logik.Loeschen(0));
+  ASSERT_EQ(prompt.Calls().size(), 2u);
+  EXPECT_EQ(prompt.Calls()[0].captions, (std::vector<std::string>{"Nein!", "Ja, löschen!"}));
+  EXPECT_EQ(prompt.Calls()[1].captions, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(db.GetSpielerName(anna), "Anna");
+
+  // That one is over too: she can go.
+  prompt.WhileOpen = nullptr;
   marke.reset();
   prompt.Clear();
   prompt.Answer(1);
   EXPECT_TRUE(logik.Loeschen(0));
-  EXPECT_EQ(prompt.Calls()[0].captions, (std::vector<std::string>{"Nein!", "Ja, löschen!"}));
+  EXPECT_EQ(prompt.Calls().size(), 1u);
   EXPECT_EQ(db.GetSpielerName(anna), "");
 }
 
