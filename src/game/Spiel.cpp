@@ -52,11 +52,16 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Bewertungen.clear();
   BewertungVerwerfen();
   mikrofonGemeldet_ = tonGemeldet_ = false;
+  PauseVerwerfen();
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden",
                                 auswahl.Einstellungen);
-  if (o.SpieleNr != 0)
+  spielZeile_ = o.SpieleNr != 0 ? db_.LetztesSpiel() : TSpielKennung{};
+  marke_.Loesen();
+  if (o.SpieleNr != 0) {
     SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute, auswahl.Kontraste);
+    marke_.Setzen(db_.Database().Path(), o.SpielerNr, o.SpieleNr);
+  }
   AusgewaehlteLaute = auswahl.Laute;
   AusgewaehlteBegriffe = auswahl.Begriffe;
   Paarziehung = TPaarZiehung();
@@ -68,8 +73,6 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   }
   Spielfeld.clear();
   klangFehlt_.reset();
-  angehalten_ = false;
-  pauseBisFrage_ = false;
   pausiertMs_ = 0;
   nichtGezaehlt_ = 0;
   SetZustand(Zustand::NeueRunde);
@@ -82,6 +85,7 @@ bool TSpiel::NeueRunde() {
     SpielBeenden();
     return false;
   }
+  if (SpielZeileFehlt()) return false;
   PaarRunde.reset();
   if (!Paarziehung.Leer()) return NeuePaarRunde();
   db_.GetZufallsBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, o.Kartenzahl, GezogeneBegriffe);
@@ -114,6 +118,7 @@ bool TSpiel::NeueRunde() {
 bool TSpiel::RundeOhneKarte() {
   // Nothing to ask for: the game cannot go on. It is not played through.
   SpielOptionen.Laeuft = false;
+  marke_.Loesen();
   Zielkarte = -1;
   PaarRunde.reset();
   SetZustand(Zustand::SpielVorbei);
@@ -198,12 +203,20 @@ bool TSpiel::KlickAuswerten() {
   nichtGezaehlt_ = 0;
   // Time the game stood held is not the child's either.
   const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
-  db_.InsertSpielzug(o.SpieleNr, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel, static_cast<int32_t>(ms));
-  if (PaarRunde) db_.InsertSpielzugKontrast(o.SpieleNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
+  const TSpielSchreiben zug = db_.InsertSpielzug(spielZeile_, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
+                                                 static_cast<int32_t>(ms));
+  if (zug == TSpielSchreiben::SpielFehlt && spielZeile_.Nr != 0) {
+    SpielZeileVerloren();
+    return false;
+  }
+  // What belongs to the move goes with the number it was stored under, or nowhere.
+  const int32_t zugNr = zug == TSpielSchreiben::Gespeichert ? db_.LetzterSpielzug() : 0;
+  if (PaarRunde && zugNr != 0)
+    db_.InsertZugKontrast(zugNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
   // The rating waits before the next round is drawn (state 29), after the feedback.
   if (o.Bewerten) {
     bewertungAussteht_ = true;
-    bewerteterSpielzug_ = db_.LetzterSpielzug();
+    bewerteterSpielzug_ = zugNr;
   }
   SetStatus(richtig ? "Das war richtig!" : "Das war falsch");
   o.Ergebnisse.push_back(richtig ? 1 : 2);
@@ -215,18 +228,51 @@ void TSpiel::SpielAbbrechen() {
   TSpielOptionen& o = SpielOptionen;
   o.Laeuft = false;
   o.SpieleNr = 0;
+  spielZeile_ = {};
+  marke_.Loesen();
   Zielkarte = -1;
   Spielfeld.clear();
   klangFehlt_.reset();
   nichtGezaehlt_ = 0;
   BewertungVerwerfen();
   SetZustand(Zustand::SpielVorbei);
+  // The pause's text would stay over the empty game area.
+  if (angehalten_) SetStatus("Das Spiel wurde abgebrochen.");
+  PauseVerwerfen();
   DrawGame();
+}
+
+void TSpiel::PauseVerwerfen() {
+  pauseBisFrage_ = false;
+  if (!angehalten_) return;
+  angehalten_ = false;
+  if (OnAngehalten) OnAngehalten(false);
+}
+
+bool TSpiel::SpielZeileFehlt() {
+  if (!SpielOptionen.Laeuft || spielZeile_.Nr == 0 || !db_.SpielFehlt(spielZeile_)) return false;
+  SpielZeileVerloren();
+  return true;
+}
+
+void TSpiel::SpielZeileVerloren() {
+  const std::string name = MitteKuerzen(Cp1252ToUtf8(SpielOptionen.Spielername), kNameInMeldung);
+  SpielAbbrechen();
+  SetStatus("Das Spiel wurde abgebrochen.");
+  CurrentPrompt().ShowDialog("Das Spiel mit \"" + name +
+                                 "\" ist nicht mehr in der Datenbank. Vielleicht wurde der Spieler in einem anderen "
+                                 "Wimmelo-Fenster gelöscht oder eine Sicherung geladen.\r\n\r\nDas Spiel ist "
+                                 "deshalb beendet.",
+                             {"OK"});
 }
 
 void TSpiel::SpielBeenden() {
   SpielOptionen.Laeuft = false;
-  db_.UpdateSpiel(SpielOptionen.SpieleNr, true, 0);
+  marke_.Loesen();
+  if (spielZeile_.Nr != 0 && db_.UpdateSpiel(spielZeile_, true, 0) == TSpielSchreiben::SpielFehlt) {
+    SpielZeileVerloren();
+    return;
+  }
   SetZustand(Zustand::SpielVorbei);
   SetStatus("Das Spiel ist beendet.");
   DrawGame();

@@ -23,6 +23,7 @@
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
+#include "store/SpielMarke.h"
 #include "svd/SVGObject.h"
 
 namespace wimmelo {
@@ -82,7 +83,7 @@ class TSpiel {
   void SpielBeenden();
   // Ends a running game at once without writing anything: it stays not played
   // through, and no later step writes a move or an ending for it (the database
-  // may no longer be the one it was started in).
+  // may no longer be the one it was started in). A held game is no longer held.
   void SpielAbbrechen();
   void StartZeitmessung();
   void SetStatus(const std::string& text);  // UTF-8
@@ -145,6 +146,7 @@ class TSpiel {
   // asked) is asked again, and its time runs on once the question has ended, as if
   // there had been no pause; a clicked word that was cut off is evaluated, a cut-off
   // feedback sound leads to the next round, anything else goes on where it stood.
+  // Does nothing when no game runs.
   void Fortsetzen();
   bool Angehalten() const { return angehalten_; }
   // Called with true when the game is held, false when it goes on.
@@ -236,6 +238,14 @@ class TSpiel {
   void TonausgabeMelden();
   // Drops a rating still due (new game, game abandoned) and its recording.
   void BewertungVerwerfen();
+  // Ends the pause, if any, and says so (the window's tick follows).
+  void PauseVerwerfen();
+  // The game's row is gone or another game's now (deleted or replaced by another
+  // program on the same database): the game is abandoned with one message, so that
+  // nothing of it lands in another child's game.
+  void SpielZeileVerloren();
+  // Looks at the running game's row first; true when the game was abandoned so.
+  bool SpielZeileFehlt();
   // Paints into a box of the image; returns the placed rectangle in image pixels.
   static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
   // How many threads draw the faces of a board of `karten` cards.
@@ -263,6 +273,10 @@ class TSpiel {
 
   TDatenbank& db_;
   IMediaPlayer& player_;
+  // The running game's row as it was stored (Nr 0: it has none), and its mark for
+  // other programs on the same database.
+  TSpielKennung spielZeile_;
+  TSpielMarke marke_;
   std::string programmOrdner_;
   IProgress* progress_ = nullptr;
 

@@ -80,6 +80,7 @@ bool TSpiel::Bewerten(TBewertung bewertung) {
 }
 
 void TSpiel::BewertungSpeichern(TBewertung bewertung) {
+  if (bewertung != TBewertung::Nicht && SpielZeileFehlt()) return;  // its move may be another game's now
   // Cleared first: a message box of the recorder or the database cannot lead to a
   // second rating of the same move.
   bewertungWartet_ = false;

@@ -54,6 +54,11 @@ bool TSpiel::Anhalten() {
 
 void TSpiel::Fortsetzen() {
   if (!angehalten_) return;
+  if (!SpielOptionen.Laeuft) {
+    // Nothing to go on with: no round of a game that has ended.
+    PauseVerwerfen();
+    return;
+  }
   angehalten_ = false;
   const Zustand z = zustandVorPause_;
   if (FragtNoch(z)) {

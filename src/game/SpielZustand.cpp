@@ -97,6 +97,7 @@ void TSpiel::StateTimerTimer() {
       SetZustand(Zustand::Pause);
       Pausenzaehler = 0;
       const bool richtig = KlickAuswerten();
+      if (!SpielOptionen.Laeuft) break;  // the game's row was gone: it has ended
       if (SpielOptionen.Quittieren) {
         SetZustand(Zustand::QuittungLaeuft);
         if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) SetZustand(Zustand::NeueRunde);

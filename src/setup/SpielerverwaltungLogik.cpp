@@ -8,6 +8,7 @@
 #include "common/Prompt.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
+#include "store/SpielMarke.h"
 
 namespace wimmelo {
 
@@ -60,11 +61,20 @@ TSpielerverwaltungLogik::Ergebnis TSpielerverwaltungLogik::Hinzufuegen(const std
 bool TSpielerverwaltungLogik::Loeschen(int row) {
   if (row < 0 || row >= static_cast<int>(liste_.size())) return false;
   const TDBSpieler s = liste_[row];
-  if (LaufenderSpieler && s.Nr != 0 && LaufenderSpieler() == s.Nr) {
-    CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
-                                   "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
-                                   "Spieler löschen.",
-                               {"OK"});
+  // Also a game in another Wimmelo on the same database: its moves would go on
+  // into whatever game gets the deleted one's number next.
+  const auto spielLaeuft = [&] {
+    if (s.Nr == 0) return false;
+    if ((LaufenderSpieler && LaufenderSpieler() == s.Nr) || SpielLaeuft(db_.Database().Path(), s.Nr)) {
+      CurrentPrompt().ShowDialog("Mit \"" + MitteKuerzen(Cp1252ToUtf8(s.Vorname), kNameInMeldung) +
+                                     "\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den "
+                                     "Spieler löschen.",
+                                 {"OK"});
+      return true;
+    }
+    return false;
+  };
+  if (spielLaeuft()) {
     modified_ = false;
     return false;
   }
@@ -81,7 +91,8 @@ bool TSpielerverwaltungLogik::Loeschen(int row) {
              (aufnahmen == 1 ? " Aufnahme in " : " Aufnahmen in ") + MitteKuerzen(ordner, kPfadInMeldung) + ").";
   const int antwort = CurrentPrompt().ShowDialog(frage, {"Nein!", "Ja, löschen!"});
   bool geloescht = false;
-  if (antwort == 1) {
+  // The question may have stood open while another program started a game with her.
+  if (antwort == 1 && !spielLaeuft()) {
     db_.DeleteSpieler(s.Nr);
     RefreshList();
     geloescht = true;

@@ -33,8 +33,9 @@ class TSpielerverwaltungLogik {
   // Windows-1252 text cannot keep. Clears the modified flag in every case.
   Ergebnis Hinzufuegen(const std::string& typed);
   // Asks, then deletes player row `row` of Liste() with all its games, moves and
-  // preferences. The player of the running game is not deleted: that is said
-  // instead of the question. Returns whether it was deleted. Clears the modified flag.
+  // preferences. The player of a running game (of this program or of another one
+  // on the same database) is not deleted: that is said instead of the question.
+  // Returns whether it was deleted. Clears the modified flag.
   bool Loeschen(int row);
   // Asks, then deletes the recordings of player row `row` (her ratings stay).
   // Returns whether they were deleted.

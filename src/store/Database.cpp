@@ -520,12 +520,14 @@ void TDatenbank::GetKontraste(TKontraste& out) {
   }
 }
 
-void TDatenbank::InsertSpielzugKontrast(int32_t spieleNr, const std::string& kontrast, const std::string& prozess,
-                                        int32_t partner) {
-  database_.Exec(
-      "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) select max(SPIELZUG_NR),?,?,? from "
-      "SPIELZUG where SPIELE_NR=? having count(*)>0;",
-      {SqlValue::Text(kontrast), SqlValue::Text(prozess), SqlValue::Num(partner), SqlValue::Num(spieleNr)});
+bool TDatenbank::InsertZugKontrast(int32_t spielzugNr, const std::string& kontrast, const std::string& prozess,
+                                   int32_t partner) {
+  const int status = database_.Exec(
+      "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) select ?,?,?,? where exists (select 1 "
+      "from SPIELZUG where SPIELZUG_NR=?);",
+      {SqlValue::Num(spielzugNr), SqlValue::Text(kontrast), SqlValue::Text(prozess), SqlValue::Num(partner),
+       SqlValue::Num(spielzugNr)});
+  return status == 0 && database_.Changes() > 0;
 }
 
 // ---------------------------------------------------------------- players
@@ -600,7 +602,9 @@ int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellun
   const double now = CurrentClock().Now();
   const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(?,?,?);",
                                     {SqlValue::Num(spielerNr), SqlValue::Text(einstellungen), SqlValue::Day(now)});
-  return LastInsertId(status);
+  const int32_t nr = LastInsertId(status);
+  letztesSpiel_ = nr != 0 ? TSpielKennung{nr, spielerNr, now} : TSpielKennung{};
+  return nr;
 }
 
 int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellungen,
@@ -614,14 +618,12 @@ int32_t TDatenbank::InsertSpiel(int32_t spielerNr, const std::string& einstellun
   const bool own = database_.ExecQuietly("BEGIN TRANSACTION;") == 0;
   bool ok = true;
   for (const auto& [key, value] : prefs) ok = StorePref(spielerNr, key, value) == 0 && ok;
-  const int status = database_.Exec("insert into SPIELE(SPIELER_NR,EINSTELLUNGEN,SPIELSTART) values(?,?,?);",
-                                    {SqlValue::Num(spielerNr), SqlValue::Text(einstellungen),
-                                     SqlValue::Day(CurrentClock().Now())});
-  int32_t nr = LastInsertId(status);
+  const int32_t nr = InsertSpiel(spielerNr, einstellungen);
   ok = ok && nr != 0;
   if (!own) return nr;
   if (ok && database_.Exec("COMMIT TRANSACTION;") == 0) return nr;
   if (database_.InTransaction()) database_.ExecQuietly("ROLLBACK TRANSACTION;");
+  letztesSpiel_ = {};
   return 0;
 }
 
@@ -642,6 +644,44 @@ bool TDatenbank::InsertSpielzug(int32_t spieleNr, double zeitpunkt, int32_t ausg
   if (status != 0 || database_.Changes() <= 0) return false;
   letzterSpielzug_ = LastInsertId(status);
   return true;
+}
+
+namespace {
+// The condition that the row is still the game that was started (three values).
+const char* const kSpielUnveraendert = "SPIELE_NR=? and SPIELER_NR=? and SPIELSTART=?";
+}  // namespace
+
+TSpielSchreiben TDatenbank::UpdateSpiel(const TSpielKennung& spiel, bool durchgespielt, int32_t versuche) {
+  const int status = database_.Exec(
+      std::string("update SPIELE set DURCHGESPIELT=?,VERSUCHE=? where ") + kSpielUnveraendert,
+      {SqlValue::Num(durchgespielt ? 1 : 0), SqlValue::Num(versuche), SqlValue::Num(spiel.Nr),
+       SqlValue::Num(spiel.SpielerNr), SqlValue::Day(spiel.Spielstart)});
+  if (status != 0) return TSpielSchreiben::Fehler;
+  return database_.Changes() > 0 ? TSpielSchreiben::Gespeichert : TSpielSchreiben::SpielFehlt;
+}
+
+TSpielSchreiben TDatenbank::InsertSpielzug(const TSpielKennung& spiel, double zeitpunkt, int32_t ausgang,
+                                           int32_t sollBegriff, int32_t istBegriff, int32_t benoetigteZeit) {
+  // As above: the check and the insert are one statement.
+  const int status = database_.Exec(
+      std::string("insert into SPIELZUG(SPIELE_NR,ZEITPUNKT,AUSGANG,SOLLBEGRIFF,ISTBEGRIFF,BENOETIGTE_ZEIT) select "
+                  "?,?,?,?,?,? where exists (select 1 from SPIELE where ") +
+          kSpielUnveraendert + ");",
+      {SqlValue::Num(spiel.Nr), SqlValue::Day(zeitpunkt), SqlValue::Num(ausgang), SqlValue::Num(sollBegriff),
+       SqlValue::Num(istBegriff), SqlValue::Num(benoetigteZeit), SqlValue::Num(spiel.Nr),
+       SqlValue::Num(spiel.SpielerNr), SqlValue::Day(spiel.Spielstart)});
+  letzterSpielzug_ = 0;
+  if (status != 0) return TSpielSchreiben::Fehler;
+  if (database_.Changes() <= 0) return TSpielSchreiben::SpielFehlt;
+  letzterSpielzug_ = LastInsertId(status);
+  return TSpielSchreiben::Gespeichert;
+}
+
+bool TDatenbank::SpielFehlt(const TSpielKennung& spiel) {
+  database_.Query(std::string("select count(*) ANZ from SPIELE where ") + kSpielUnveraendert + ";",
+                  {SqlValue::Num(spiel.Nr), SqlValue::Num(spiel.SpielerNr), SqlValue::Day(spiel.Spielstart)});
+  // count(*) always gives a row; none means the query failed.
+  return database_.RowCount() == 1 && database_.FieldByName(1, "ANZ") == "0";
 }
 
 void TDatenbank::GetSpiele(int32_t spielerNr, aos& out) {

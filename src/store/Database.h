@@ -29,6 +29,19 @@ std::string DefaultDatabasePath();
 std::string BoolToPrefStr(bool value);
 bool PrefStrToBool(const std::string& text);
 
+// A game row as it was stored at the game's start. Game numbers (and player
+// numbers) are given out again once the highest rows were deleted, so by now the
+// number alone may stand for another child's game; player and start tell them apart.
+struct TSpielKennung {
+  int32_t Nr = 0;  // 0: the game has no row
+  int32_t SpielerNr = 0;
+  double Spielstart = 0;  // day number, as it was written
+};
+
+// What became of a write for a running game: stored, not stored because the game's
+// row is gone or is another game's now, or failed (reported by the wrapper).
+enum class TSpielSchreiben { Gespeichert, SpielFehlt, Fehler };
+
 class TDatenbank {
  public:
   TDatenbank() = default;
@@ -111,10 +124,11 @@ class TDatenbank {
   void GetMinimalpaare(TMinimalpaare& out);  // table order
   // One line per contrast in the order its first pair came, with its number of pairs.
   void GetKontraste(TKontraste& out);
-  // Marks the game's last move as asked from a minimal pair: its contrast and the
-  // target's partner (a click on it is a confusion of the contrast).
-  void InsertSpielzugKontrast(int32_t spieleNr, const std::string& kontrast, const std::string& prozess,
-                              int32_t partner);
+  // Marks move `spielzugNr` as asked from a minimal pair: its contrast and the
+  // target's partner (a click on it is a confusion of the contrast). False when
+  // nothing was stored (no such move, or a failure the wrapper has reported).
+  bool InsertZugKontrast(int32_t spielzugNr, const std::string& kontrast, const std::string& prozess,
+                         int32_t partner);
 
   // Players.
   int32_t InsertSpieler(const std::string& vorname, const std::string& nachname, const std::string& strasse,
@@ -132,6 +146,16 @@ class TDatenbank {
   int32_t InsertSpiel(int32_t spielerNr, const std::string& einstellungen,
                       const std::vector<std::pair<std::string, std::string>>& prefs);
   void UpdateSpiel(int32_t spieleNr, bool durchgespielt, int32_t versuche);
+  // The game of the last InsertSpiel that stored one (Nr 0 when it stored none).
+  const TSpielKennung& LetztesSpiel() const { return letztesSpiel_; }
+  // The same writes for a game that must still be the one that was started: its
+  // row unchanged in number, player and start.
+  TSpielSchreiben UpdateSpiel(const TSpielKennung& spiel, bool durchgespielt, int32_t versuche);
+  TSpielSchreiben InsertSpielzug(const TSpielKennung& spiel, double zeitpunkt, int32_t ausgang,
+                                 int32_t sollBegriff, int32_t istBegriff, int32_t benoetigteZeit);
+  // Whether the game's row is known to be gone or changed. False also when the
+  // database could not be read (the wrapper said so): that is no reason to end a game.
+  bool SpielFehlt(const TSpielKennung& spiel);
   // A move is stored only while its game's row exists: game numbers are given out
   // again after a player was deleted, and a move of the deleted game would land in
   // the next player's statistics. Returns whether the move was stored.
@@ -165,6 +189,7 @@ class TDatenbank {
   TRvSQLite database_;
   bool bildeckeErfasst_ = false;
   int32_t letzterSpielzug_ = 0;
+  TSpielKennung letztesSpiel_;
   std::set<int32_t> gefunden_;
 };
 

@@ -192,6 +192,25 @@ TEST(FormMainPause, theMenuEntryAndTheSpaceBarHoldAndFreeTheGame) {
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::FrageStellen);
 }
 
+// A held game ended for a backup: the tick goes, and the entry holds nothing more.
+TEST(FormMainPause, aHeldGameThatIsAbandonedLeavesTheEntryUnticked) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(6, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  m.Pause1->trigger();
+  ASSERT_TRUE(m.Pause1->isChecked());
+  f.u.prompt.Answer(0);  // "Ja"
+  ASSERT_TRUE(LaufendesSpielAbbrechen(m.Spiel()));
+  EXPECT_FALSE(m.Pause1->isChecked());
+  EXPECT_FALSE(m.Spiel().Angehalten());
+  EXPECT_EQ(m.panelStatus->text(), QString::fromUtf8("Das Spiel wurde abgebrochen."));
+  m.Pause1->trigger();
+  EXPECT_FALSE(m.Pause1->isChecked());
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::SpielVorbei);
+}
+
 TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMoves) {
   FensterUmgebung f;
   f.Starten();

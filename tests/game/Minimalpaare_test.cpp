@@ -283,6 +283,49 @@ TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsIt
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
 }
 
+// A move that could not be stored takes its contrast nowhere: not onto the move
+// before it, whether that one has its own contrast row or lost it.
+TEST_F(KontrastSpiel, aMoveThatIsNotStoredLeavesNoContrastOnTheMoveBefore) {
+  for (const bool ersteZeileDa : {true, false}) {
+    SCOPED_TRACE(ersteZeileDa ? "the first move keeps its contrast" : "the first move lost its contrast");
+    TRvSQLite& d = u.db.Database();
+    d.Exec("drop trigger if exists VOLL;");
+    d.Exec("delete from SPIELZUGKONTRAST;");
+    u.prompt.Clear();
+    TSpielAuswahl a;
+    a.Kartenzahl = 4;
+    a.Runden = 10;
+    a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}};
+    u.spiel->SpielStarten(a);
+    const auto spielen = [&] {
+      ASSERT_TRUE(u.spiel->NeueRunde());
+      u.spiel->KarteAnklicken(0);
+      u.spiel->KlickAuswerten();
+    };
+    spielen();
+    const int32_t ersterPartner = u.spiel->PaarRunde->Partner;
+    const int32_t ersterZug = u.db.LetzterSpielzug();
+    ASSERT_NE(ersterZug, 0);
+    if (!ersteZeileDa) d.Exec("delete from SPIELZUGKONTRAST;");
+    // The next move cannot be written.
+    d.Exec("create trigger VOLL before insert on SPIELZUG begin select raise(abort, 'kein Platz'); end;");
+    u.prompt.Clear();
+    spielen();
+    EXPECT_FALSE(u.prompt.Calls().empty());  // the failed move was reported
+    for (const auto& c : u.prompt.Calls())
+      EXPECT_EQ(c.text.find("SPIELZUGKONTRAST"), std::string::npos) << c.text;
+    d.Query("select SPIELZUG_NR, PARTNER from SPIELZUGKONTRAST;");
+    if (ersteZeileDa) {
+      ASSERT_EQ(d.RowCount(), 1);
+      EXPECT_EQ(d.FieldByName(1, "SPIELZUG_NR"), std::to_string(ersterZug));
+      EXPECT_EQ(d.FieldByName(1, "PARTNER"), std::to_string(ersterPartner));
+    } else {
+      EXPECT_EQ(d.RowCount(), 0);
+    }
+    d.Exec("drop trigger VOLL;");
+  }
+}
+
 TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
   TSpielAuswahl a;
   a.Kartenzahl = 4;

@@ -163,5 +163,67 @@ TEST(GamePauseScreen, showsThePauseInsteadOfTheBoard) {
   pause.save(QString::fromStdString(test::ArtefaktOrdner() + "/spiel_pause.png"));
 }
 
+// A held game that is abandoned (a backup loaded after "Ja") is held no longer, and
+// going on afterwards plays nothing of it: no question over the empty game area.
+TEST(GamePauseAbandoned, isNoLongerHeldAndGoingOnDoesNothing) {
+  struct Fall {
+    const char* name;
+    Zustand bis;
+    bool klicken;
+  };
+  for (const Fall f : {Fall{"during the question", Zustand::FrageLaeuft, false},
+                       Fall{"waiting for the click", Zustand::WarteAufKlick, false},
+                       Fall{"in the pause after a move", Zustand::Pause, true}}) {
+    SCOPED_TRACE(f.name);
+    SpielUmgebung u([] { return std::make_unique<test::MerkenderPlayer>(); });
+    auto& player = static_cast<test::MerkenderPlayer&>(*u.player);
+    test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack("Tiere", true));
+    test::SystemVorlage sys;
+    sys.markieren = true;
+    test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
+    u.Starten();
+    TSpielAuswahl a;
+    a.Kartenzahl = 4;
+    a.Runden = 3;
+    a.Quittieren = false;
+    a.Laute = {u.LautNr("s")};
+    u.spiel->SpielStarten(a);
+    TSpiel& s = *u.spiel;
+    std::vector<bool> gemeldet;
+    s.OnAngehalten = [&](bool an) { gemeldet.push_back(an); };
+    const auto ticks = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        u.clock.AdvanceMs(30);
+        s.StateTimerTimer();
+        s.mediaTimerTimer();
+        s.ablaufTimerTimer();
+      }
+    };
+    for (int i = 0; i < 200 && s.GetZustand() != f.bis; ++i) {
+      if (f.klicken && s.GetZustand() == Zustand::WarteAufKlick) {
+        const auto [x, y] = u.Mitte(u.ZielIndex());
+        s.PaintBox1MouseDown(TMausTaste::Links, x, y);
+      }
+      u.clock.AdvanceMs(30);
+      s.StateTimerTimer();
+      if (s.GetZustand() == f.bis) break;
+      s.mediaTimerTimer();
+    }
+    ASSERT_EQ(s.GetZustand(), f.bis);
+    ASSERT_TRUE(s.Anhalten());
+    s.SpielAbbrechen();
+    EXPECT_FALSE(s.Angehalten());
+    EXPECT_EQ(gemeldet, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s.Status(), "Das Spiel wurde abgebrochen.");
+    const size_t gespielt = player.Gespielt.size();
+    s.Fortsetzen();
+    ticks(60);
+    EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
+    EXPECT_EQ(player.Gespielt.size(), gespielt) << "a sound of the abandoned game";
+    EXPECT_EQ(gemeldet.size(), 2u);
+    EXPECT_FALSE(s.Anhalten());  // nothing to hold
+  }
+}
+
 }  // namespace
 }  // namespace wimmelo

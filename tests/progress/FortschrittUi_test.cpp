@@ -371,7 +371,7 @@ TEST_F(FortschrittUi, TheMinimalPairsSectionListsConfusionsAndChartsAContrast) {
   const auto paarZug = [&](const char* gefragt, const char* geklickt, const char* partner, int i) {
     db_.InsertSpielzug(s, 46016.5 + i / 86400.0, std::string(gefragt) == geklickt ? 1 : 0, Begriff(geklickt),
                        Begriff(gefragt), 1000);
-    db_.InsertSpielzugKontrast(s, "s \x96 sch", "Sigmatismus", Begriff(partner));
+    db_.InsertZugKontrast(db_.LetzterSpielzug(), "s \x96 sch", "Sigmatismus", Begriff(partner));
   };
   paarZug("Sonne", "Schaf", "Schaf", 1);  // the partner: a confusion
   paarZug("Sonne", "Sonne", "Schaf", 2);

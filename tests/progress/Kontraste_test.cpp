@@ -25,7 +25,7 @@ class Kontraste : public FortschrittDb {
     const double zeit = 46001.5 + (++zuege_) * 10.0 / 86400.0;
     db_.InsertSpielzug(spiel, zeit, std::string(gefragt) == geklickt ? 1 : 0, Begriff(geklickt), Begriff(gefragt),
                        900);
-    db_.InsertSpielzugKontrast(spiel, kontrast, prozess, Begriff(partner));
+    db_.InsertZugKontrast(db_.LetzterSpielzug(), kontrast, prozess, Begriff(partner));
   }
   int zuege_ = 0;
 };
@@ -168,7 +168,7 @@ TEST_F(Kontraste, oldContrastNamesCarryOverWhenTheFileIsOpened) {
 
   // A move of today's name after the old ones: one contrast, not two.
   wieder.InsertSpielzug(s1, 46001.6, 1, Begriff("Sonne"), Begriff("Sonne"), 800);
-  wieder.InsertSpielzugKontrast(s1, "sch \x96 s", "Vorverlagerung", Begriff("Schaf"));
+  wieder.InsertZugKontrast(wieder.LetzterSpielzug(), "sch \x96 s", "Vorverlagerung", Begriff("Schaf"));
   TFortschritt f;
   f.Laden(wieder, spieler_);
   std::map<std::pair<std::string, std::string>, int> zuege;

@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "common/Cp1252.h"
 #include "setup/SpielerverwaltungLogik.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
+#include "store/SpielMarke.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TempHome.h"
 
@@ -180,6 +182,49 @@ TEST_F(Spielerverwaltung, ThePlayerOfTheRunningGameIsNotDeleted) {
   prompt.Answer(1);
   EXPECT_TRUE(logik.Loeschen(0));
   EXPECT_TRUE(logik.Liste().empty());
+}
+
+// Another Wimmelo on the same database plays with Anna: this one does not delete
+// her either, or that game's moves would go into the next game of that number.
+TEST_F(Spielerverwaltung, ThePlayerOfAGameInAnotherProgramIsNotDeleted) {
+  const int32_t anna = db.InsertSpieler("Anna", "", "", "", "");
+  TDatenbank andere;
+  andere.OpenDatabase(db.Database().Path());
+  auto marke = std::make_unique<TSpielMarke>();
+  ASSERT_TRUE(marke->Setzen(andere.Database().Path(), anna, andere.InsertSpiel(anna, "x")));
+  logik.LaufenderSpieler = [] { return 0; };  // none runs here
+  logik.RefreshList();
+
+  EXPECT_FALSE(logik.Loeschen(0));
+  ASSERT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(prompt.Calls()[0].text,
+            "Mit \"Anna\" läuft gerade ein Spiel.\r\n\r\nBeende erst das Spiel, dann kannst Du den Spieler löschen.");
+  EXPECT_EQ(db.GetSpielerName(anna), "Anna");
+
+  // The other game is over; but while the question stands open, a new one begins there.
+  marke.reset();
+  prompt.Clear();
+  prompt.Answer(1);
+  prompt.WhileOpen = [&] {
+    if (!marke) {
+      marke = std::make_unique<TSpielMarke>();
+      marke->Setzen(andere.Database().Path(), anna, andere.InsertSpiel(anna, "x"));
+    }
+  };
+  EXPECT_FALSE(logik.Loeschen(0));
+  ASSERT_EQ(prompt.Calls().size(), 2u);
+  EXPECT_EQ(prompt.Calls()[0].captions, (std::vector<std::string>{"Nein!", "Ja, löschen!"}));
+  EXPECT_EQ(prompt.Calls()[1].captions, (std::vector<std::string>{"OK"}));
+  EXPECT_EQ(db.GetSpielerName(anna), "Anna");
+
+  // That one is over too: she can go.
+  prompt.WhileOpen = nullptr;
+  marke.reset();
+  prompt.Clear();
+  prompt.Answer(1);
+  EXPECT_TRUE(logik.Loeschen(0));
+  EXPECT_EQ(prompt.Calls().size(), 1u);
+  EXPECT_EQ(db.GetSpielerName(anna), "");
 }
 
 TEST_F(Spielerverwaltung, ClosingOffersToAddATypedName) {

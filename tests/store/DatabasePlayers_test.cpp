@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "StoreTest.h"
 #include "common/Clock.h"
@@ -97,6 +98,91 @@ TEST_F(DatabasePlayers, NoMoveIsStoredForAGameWhoseRowIsGone) {
   aosz zuege;
   db_.GetSpielzuege(neu, zuege);
   EXPECT_TRUE(zuege.empty());
+}
+
+// A running game writes only while its row is still the one it was started as:
+// another program on the same database may delete the player, and the next game
+// then gets the same number (and a new player the same player number).
+TEST_F(DatabasePlayers, AGameWritesOnlyIntoTheRowItWasStartedAs) {
+  struct Case {
+    const char* name;
+    std::function<void(TDatenbank& andere, const TSpielKennung& lena)> meanwhile;
+    bool fehlt;
+  };
+  const Case cases[] = {
+      {"nothing happened", [](TDatenbank&, const TSpielKennung&) {}, false},
+      {"another program played a game of its own",
+       [](TDatenbank& d, const TSpielKennung&) { d.InsertSpiel(d.InsertSpieler("Max", "", "", "", ""), "x"); },
+       false},
+      {"the player was deleted",
+       [](TDatenbank& d, const TSpielKennung& lena) { d.DeleteSpieler(lena.SpielerNr); }, true},
+      {"the number went to another player's game",
+       [](TDatenbank& d, const TSpielKennung& lena) {
+         d.DeleteSpieler(lena.SpielerNr);
+         d.InsertSpiel(d.InsertSpieler("Max", "", "", "", ""), "x");
+       },
+       true},
+      {"player and game number went to a new player's game",
+       [](TDatenbank& d, const TSpielKennung& lena) {
+         d.DeleteSpieler(lena.SpielerNr);
+         d.InsertSpiel(d.InsertSpieler("Lena", "", "", "", ""), "x");
+       },
+       true},
+      {"the row was replaced by another game (a backup loaded)",
+       [](TDatenbank& d, const TSpielKennung& lena) {
+         d.Database().Exec("update SPIELE set SPIELSTART=SPIELSTART-1 where SPIELE_NR=" + std::to_string(lena.Nr));
+       },
+       true},
+  };
+  int fall = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pfad = home_.File("fall" + std::to_string(++fall) + "/db.db");
+    TDatenbank db, andere;  // two programs on one database
+    db.OpenDatabase(pfad);
+    andere.OpenDatabase(pfad);
+    clock_.Set(46000.25);
+    const int32_t lenaNr = db.InsertSpieler("Lena", "", "", "", "");
+    const int32_t nr = db.InsertSpiel(lenaNr, "x");
+    const TSpielKennung lena = db.LetztesSpiel();
+    ASSERT_EQ(lena.Nr, nr);
+    EXPECT_EQ(lena.SpielerNr, lenaNr);
+    EXPECT_EQ(db.InsertSpielzug(lena, 46000.26, 1, 1, 1, 500), TSpielSchreiben::Gespeichert);
+    const int32_t ersterZug = db.LetzterSpielzug();
+    EXPECT_GT(ersterZug, 0);
+
+    clock_.Set(46000.5);  // later, in the other program
+    c.meanwhile(andere, lena);
+    EXPECT_EQ(db.SpielFehlt(lena), c.fehlt);
+    const auto zug = db.InsertSpielzug(lena, 46000.6, 0, 2, 1, 700);
+    EXPECT_EQ(zug, c.fehlt ? TSpielSchreiben::SpielFehlt : TSpielSchreiben::Gespeichert);
+    EXPECT_EQ(db.LetzterSpielzug() != 0, !c.fehlt);
+    EXPECT_EQ(db.UpdateSpiel(lena, true, 0), zug);
+    EXPECT_TRUE(prompt_.Messages().empty());
+
+    RawDb raw(pfad);
+    // Whatever game holds the number now has nothing of Lena's game.
+    const std::string spiel = std::to_string(nr);
+    EXPECT_EQ(raw.Scalar("select count(*) from SPIELZUG where SPIELE_NR=" + spiel + " and ZEITPUNKT>46000.5"),
+              c.fehlt ? "0" : "1");
+    EXPECT_EQ(raw.Scalar("select count(*) from SPIELE where DURCHGESPIELT=1"), c.fehlt ? "0" : "1");
+  }
+}
+
+TEST_F(DatabasePlayers, AContrastGoesWithTheMoveItNames) {
+  const int32_t g = db_.InsertSpiel(db_.InsertSpieler("Anna", "", "", "", ""), "x");
+  ASSERT_TRUE(db_.InsertSpielzug(g, 46000.3, 1, 1, 1, 500));
+  const int32_t erster = db_.LetzterSpielzug();
+  ASSERT_TRUE(db_.InsertSpielzug(g, 46000.4, 0, 2, 1, 700));
+  // The earlier move, not the game's last one.
+  EXPECT_TRUE(db_.InsertZugKontrast(erster, "s \x96 sch", "Sigmatismus", 2));
+  // No such move: nothing, and nothing said.
+  EXPECT_FALSE(db_.InsertZugKontrast(0, "s \x96 sch", "Sigmatismus", 2));
+  EXPECT_FALSE(db_.InsertZugKontrast(erster + 99, "s \x96 sch", "Sigmatismus", 2));
+  EXPECT_TRUE(prompt_.Messages().empty());
+  RawDb raw(Path());
+  EXPECT_EQ(raw.Rows("select SPIELZUG_NR, KONTRAST, PROZESS, PARTNER from SPIELZUGKONTRAST"),
+            (std::vector<std::vector<std::string>>{{std::to_string(erster), "s \x96 sch", "Sigmatismus", "2"}}));
 }
 
 TEST_F(DatabasePlayers, GameStoresStartAndSettings) {
