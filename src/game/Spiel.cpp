@@ -52,7 +52,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Bewertungen.clear();
   BewertungVerwerfen();
   mikrofonGemeldet_ = tonGemeldet_ = false;
-  PauseVerwerfen();
+  pauseBisFrage_ = false;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden",
                                 auswahl.Einstellungen);
@@ -75,7 +75,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   klangFehlt_.reset();
   pausiertMs_ = 0;
   nichtGezaehlt_ = 0;
-  SetZustand(Zustand::NeueRunde);
+  Ausloesen(TEreignis::Start);  // ends a hold of the game before
   DrawGame();
 }
 
@@ -121,7 +121,7 @@ bool TSpiel::RundeOhneKarte() {
   marke_.Loesen();
   Zielkarte = -1;
   PaarRunde.reset();
-  SetZustand(Zustand::SpielVorbei);
+  Ausloesen(TEreignis::End);
   SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
   DrawGame();
   return false;
@@ -191,7 +191,7 @@ void TSpiel::KarteAnklicken(int32_t i) {
   SpielOptionen.SollText = c.Begriff;
   SpielOptionen.KarteA = i;
   DrawGame();
-  SetZustand(Zustand::KarteGeklickt);
+  Ausloesen(TEreignis::Click);
 }
 
 bool TSpiel::KlickAuswerten() {
@@ -225,6 +225,7 @@ bool TSpiel::KlickAuswerten() {
 }
 
 void TSpiel::SpielAbbrechen() {
+  const bool angehalten = Angehalten();
   TSpielOptionen& o = SpielOptionen;
   o.Laeuft = false;
   o.SpieleNr = 0;
@@ -235,18 +236,11 @@ void TSpiel::SpielAbbrechen() {
   klangFehlt_.reset();
   nichtGezaehlt_ = 0;
   BewertungVerwerfen();
-  SetZustand(Zustand::SpielVorbei);
-  // The pause's text would stay over the empty game area.
-  if (angehalten_) SetStatus("Das Spiel wurde abgebrochen.");
-  PauseVerwerfen();
-  DrawGame();
-}
-
-void TSpiel::PauseVerwerfen() {
   pauseBisFrage_ = false;
-  if (!angehalten_) return;
-  angehalten_ = false;
-  if (OnAngehalten) OnAngehalten(false);
+  Ausloesen(TEreignis::Abandon);  // a hold ends with it
+  // The pause's text would stay over the empty game area.
+  if (angehalten) SetStatus("Das Spiel wurde abgebrochen.");
+  DrawGame();
 }
 
 bool TSpiel::SpielZeileFehlt() {
@@ -273,7 +267,7 @@ void TSpiel::SpielBeenden() {
     SpielZeileVerloren();
     return;
   }
-  SetZustand(Zustand::SpielVorbei);
+  Ausloesen(TEreignis::End);
   SetStatus("Das Spiel ist beendet.");
   DrawGame();
   PlaySystemBegriff("tuschfertig");

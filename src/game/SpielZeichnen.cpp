@@ -151,17 +151,17 @@ void TSpiel::DrawGame() {
   if (backBuffer_.isNull()) return;
   const int W = backBuffer_.width(), H = backBuffer_.height();
   Fill(backBuffer_, 0, 0, W, H, kHintergrund);
-  if (angehalten_) {
+  if (Angehalten()) {
     DrawPause();
     if (OnPaint) OnPaint(backBuffer_);
     return;
   }
-  if (bewertungWartet_) {
+  if (BewertungWartet()) {
     DrawBewertung();
     if (OnPaint) OnPaint(backBuffer_);
     return;
   }
-  switch (zustand_) {
+  switch (GetZustand()) {
     case Zustand::Programmstart:
     case Zustand::SpielVorbei:
       DrawWelcome();
