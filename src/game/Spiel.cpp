@@ -52,7 +52,6 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Bewertungen.clear();
   BewertungVerwerfen();
   mikrofonGemeldet_ = tonGemeldet_ = false;
-  pauseBisFrage_ = false;
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden",
                                 auswahl.Einstellungen);
@@ -73,8 +72,7 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   }
   Spielfeld.clear();
   klangFehlt_.reset();
-  pausiertMs_ = 0;
-  nichtGezaehlt_ = 0;
+  uhr_ = TStoppuhr();
   Ausloesen(TEreignis::Start);  // ends a hold of the game before
   DrawGame();
 }
@@ -175,11 +173,7 @@ bool TSpiel::NeuePaarRunde() {
 }
 
 void TSpiel::StartZeitmessung() {
-  if (ZeitmessungOffen) {
-    SpielOptionen.FrageZeit = CurrentClock().Now();
-    ZeitmessungOffen = false;
-    pausiertMs_ = 0;
-  }
+  if (uhr_.Starten(CurrentClock().Now())) SpielOptionen.FrageZeit = uhr_.Start();
 }
 
 void TSpiel::KarteAnklicken(int32_t i) {
@@ -199,10 +193,7 @@ bool TSpiel::KlickAuswerten() {
   const int32_t ziel =
       (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
-  const double jetzt = CurrentClock().Now() - nichtGezaehlt_;
-  nichtGezaehlt_ = 0;
-  // Time the game stood held is not the child's either.
-  const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
+  const int64_t ms = uhr_.Nehmen(CurrentClock().Now());
   const TSpielSchreiben zug = db_.InsertSpielzug(spielZeile_, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
                                                  static_cast<int32_t>(ms));
   if (zug == TSpielSchreiben::SpielFehlt && spielZeile_.Nr != 0) {
@@ -234,9 +225,8 @@ void TSpiel::SpielAbbrechen() {
   Zielkarte = -1;
   Spielfeld.clear();
   klangFehlt_.reset();
-  nichtGezaehlt_ = 0;
+  uhr_ = TStoppuhr();
   BewertungVerwerfen();
-  pauseBisFrage_ = false;
   Ausloesen(TEreignis::Abandon);  // a hold ends with it
   // The pause's text would stay over the empty game area.
   if (angehalten) SetStatus("Das Spiel wurde abgebrochen.");

@@ -21,6 +21,7 @@
 #include "game/Minimalpaare.h"
 #include "game/Progress.h"
 #include "game/RundenAblauf.h"
+#include "game/Stoppuhr.h"
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
@@ -86,7 +87,10 @@ class TSpiel {
   // through, and no later step writes a move or an ending for it (the database
   // may no longer be the one it was started in). A held game is no longer held.
   void SpielAbbrechen();
+  // The wait for the click begins: the first time in a round (after the question
+  // was opened in state 30) the reaction time starts, and FrageZeit is now.
   void StartZeitmessung();
+  TStoppuhr& Stoppuhr() { return uhr_; }
   void SetStatus(const std::string& text);  // UTF-8
   const std::string& Status() const { return status_; }
   // Loads pool entry i's picture from its pack; on any failure it stays without one.
@@ -210,7 +214,6 @@ class TSpiel {
   TDBBegriffeArray GezogeneBegriffe;
   std::vector<TKarte> Spielfeld;
   int32_t Zielkarte = -1;
-  bool ZeitmessungOffen = false;
   TAussprache Aussprache = TAussprache::Unset;
   int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
   int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
@@ -265,8 +268,6 @@ class TSpiel {
   void Vorher(TAktion aktion);
   void Nachher(TAktion aktion, int32_t karte);
   bool Gilt(TBedingung bedingung) const;
-  // The time the game stood held goes to the pause, not to the round (see pausiertMs_).
-  void PauseAnrechnen();
   bool Abspielen(const std::string& pfad);
 
   // Marks a step as running for its lifetime; Frei() is false when another one
@@ -304,16 +305,10 @@ class TSpiel {
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).
   bool schrittLaeuft_ = false;
-  // While held (see Anhalten): the status before, since when, and how much
-  // held time lies within the running round's measured time.
+  // The status before the game was held (see Anhalten).
   std::string statusVorPause_;
-  double pauseBeginn_ = 0;
-  int64_t pausiertMs_ = 0;
-  // The held time goes on until the question asked again after it has ended.
-  bool pauseBisFrage_ = false;
-  // Time (in days) spent in a failed start of the clicked word, whose error box
-  // may have stayed open for any time: not the child's, so not part of the move.
-  double nichtGezaehlt_ = 0;
+  // The round's reaction time (see StartZeitmessung).
+  TStoppuhr uhr_;
   // The clicked card's recording was missing: the question to ask once the
   // click is evaluated (the word, UTF-8).
   std::optional<std::string> klangFehlt_;

@@ -45,18 +45,13 @@ bool TSpiel::Ausloesen(TEreignis ereignis, int32_t karte) {
   return true;
 }
 
-void TSpiel::PauseAnrechnen() {
-  pausiertMs_ += std::max<int64_t>(0, MillisecondsBetween(std::max(pauseBeginn_, SpielOptionen.FrageZeit),
-                                                          CurrentClock().Now()));
-}
-
 // What a step does before the state changes: what the state it leaves must still
 // see, and the status text that goes with the new one.
 void TSpiel::Vorher(TAktion aktion) {
   switch (aktion) {
     case TAktion::Aufgabenstellung:
       SetStatus("Aufgabenstellung");
-      ZeitmessungOffen = true;
+      uhr_.Oeffnen();
       break;
     case TAktion::FrageStellen:
       // Before the question, whose time is the child's: a game without sound says so once.
@@ -71,8 +66,7 @@ void TSpiel::Vorher(TAktion aktion) {
       statusVorPause_ = status_;
       // A pause that comes while the previous one still waits for its question keeps
       // the earlier start: that time was not the child's either.
-      if (!pauseBisFrage_) pauseBeginn_ = CurrentClock().Now();
-      pauseBisFrage_ = false;
+      uhr_.Anhalten(CurrentClock().Now());
       wiedergabeAnstehend_ = false;
       player_.Close();
       // The board comes back after the pause, with a new recording: the adults' talk
@@ -84,15 +78,15 @@ void TSpiel::Vorher(TAktion aktion) {
       break;
     case TAktion::FrageWiederholen:
       // State 30 opens the round's time measurement on its tick; that tick is skipped.
-      if (GetZustand() == Zustand::AufgabensoundGestartet) ZeitmessungOffen = true;
-      pauseBisFrage_ = true;
+      // The held time goes on until the question asked again has ended.
+      if (GetZustand() == Zustand::AufgabensoundGestartet) uhr_.Oeffnen();
       SetStatus("Aufgabenstellung");
       break;
     case TAktion::Weiter:
-      PauseAnrechnen();
+      uhr_.Weiter(CurrentClock().Now());
       break;
     case TAktion::PauseEnde:
-      pauseBisFrage_ = false;
+      uhr_ = TStoppuhr();
       break;
     default:
       break;
@@ -133,18 +127,16 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
     case TAktion::Warten:
     case TAktion::WartenZeichnen:
       StartZeitmessung();
-      if (pauseBisFrage_) {
-        // The question asked again after a pause belongs to the pause.
-        pauseBisFrage_ = false;
-        PauseAnrechnen();
-      }
+      // The question asked again after a pause belongs to the pause.
+      uhr_.Weiter(CurrentClock().Now());
       if (aktion == TAktion::WartenZeichnen) DrawGame();
       break;
     case TAktion::KlickwortSprechen: {
       Variante = 2;
       const double aufgenommen = CurrentClock().Now();
       if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) break;
-      nichtGezaehlt_ = CurrentClock().Now() - aufgenommen;
+      // The error box of a failed start may have stayed open for any time.
+      uhr_.NichtZaehlen(MillisecondsBetween(aufgenommen, CurrentClock().Now()));
       // The click is evaluated on the next tick as usual; the question follows the
       // evaluation, so that the time it stays open is not counted for the move.
       klangFehlt_ = Cp1252ToUtf8(SpielOptionen.SollText);
