@@ -9,6 +9,7 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "game/RundenQuelle.h"
 #include "store/SpielAuswahl.h"
 
 namespace wimmelo {
@@ -85,31 +86,42 @@ bool TSpiel::NeueRunde() {
   }
   if (SpielZeileFehlt()) return false;
   PaarRunde.reset();
-  if (!Paarziehung.Leer()) return NeuePaarRunde();
-  db_.GetZufallsBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, o.Kartenzahl, GezogeneBegriffe);
+  TLautRunden laute(db_, AusgewaehlteLaute, AusgewaehlteBegriffe);
+  TKontrastRunden kontraste(db_, AusgewaehlteLaute, AusgewaehlteBegriffe, Paarziehung);
+  IRundenQuelle& quelle = Paarziehung.Leer() ? static_cast<IRundenQuelle&>(laute) : kontraste;
+  TRundenZiehung z = quelle.Ziehe(o.Kartenzahl);
+  const bool nachNummer = z.Suche == TRundenZiehung::TSuche::Nummer;
+  PaarRunde = std::move(z.Paar);
 
   Spielfeld.clear();
-  for (const TDBBegriff& b : GezogeneBegriffe) {
+  for (const TDBBegriff& b : z.Begriffe) {
     for (size_t k = 0; k < Karten.size(); ++k) {
       const TKarte& p = Karten[k];
-      if (p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr) {
-        TKarte c;
-        c.Aufgedeckt = 1;
-        c.Sichtbar = 1;
-        c.Markiert = 0;
-        c.KartenIndex = static_cast<int32_t>(k);
-        c.BegriffNr = b.Nr;
-        c.Begriff = b.Begriff;
-        Spielfeld.push_back(std::move(c));
-        break;
-      }
+      // Pairs were resolved to terms with a pool picture; odd cards may lack one.
+      const bool passt = nachNummer ? !p.System && p.BegriffNr == b.Nr
+                                    : p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr;
+      if (!passt) continue;
+      TKarte c;
+      c.Aufgedeckt = 1;
+      c.Sichtbar = 1;
+      c.Markiert = 0;
+      c.KartenIndex = static_cast<int32_t>(k);
+      c.BegriffNr = b.Nr;
+      c.Begriff = p.Begriff;
+      Spielfeld.push_back(std::move(c));
+      break;
     }
   }
+  GezogeneBegriffe = nachNummer ? TDBBegriffeArray{} : std::move(z.Begriffe);
 
   const int32_t n = static_cast<int32_t>(Spielfeld.size());
-  if (n == 0) return RundeOhneKarte();
+  int32_t ziel = -1;
+  if (z.Ziel != 0)
+    for (const TKarte& c : Spielfeld)
+      if (c.BegriffNr == z.Ziel) ziel = c.KartenIndex;
+  if (n == 0 || (z.Ziel != 0 && ziel < 0)) return RundeOhneKarte();
   SpielfeldMischen();
-  Zielkarte = Spielfeld[CurrentRandom().Random(n)].KartenIndex;
+  Zielkarte = z.Ziel != 0 ? ziel : Spielfeld[CurrentRandom().Random(n)].KartenIndex;
   return true;
 }
 
@@ -135,41 +147,6 @@ void TSpiel::SpielfeldMischen() {
     std::swap(Spielfeld[a], Spielfeld[b]);
     ++swaps;
   }
-}
-
-bool TSpiel::NeuePaarRunde() {
-  TSpielOptionen& o = SpielOptionen;
-  aoi einzelne;
-  if (!AusgewaehlteLaute.empty() || !AusgewaehlteBegriffe.empty())
-    db_.GetMoeglicheBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, einzelne);
-  PaarRunde = Paarziehung.Ziehe(o.Kartenzahl, einzelne, CurrentRandom());
-  GezogeneBegriffe.clear();
-  Spielfeld.clear();
-  if (PaarRunde) {
-    for (int32_t nr : PaarRunde->Begriffe) {
-      // Pairs were resolved to terms with a pool picture; odd cards may lack one.
-      for (size_t k = 0; k < Karten.size(); ++k) {
-        const TKarte& p = Karten[k];
-        if (p.System || p.BegriffNr != nr) continue;
-        TKarte c;
-        c.Aufgedeckt = 1;
-        c.Sichtbar = 1;
-        c.KartenIndex = static_cast<int32_t>(k);
-        c.BegriffNr = nr;
-        c.Begriff = p.Begriff;
-        Spielfeld.push_back(std::move(c));
-        break;
-      }
-    }
-  }
-  const int32_t n = static_cast<int32_t>(Spielfeld.size());
-  int32_t ziel = -1;
-  for (const TKarte& c : Spielfeld)
-    if (PaarRunde && c.BegriffNr == PaarRunde->Ziel) ziel = c.KartenIndex;
-  if (n == 0 || ziel < 0) return RundeOhneKarte();
-  SpielfeldMischen();
-  Zielkarte = ziel;
-  return true;
 }
 
 void TSpiel::StartZeitmessung() {

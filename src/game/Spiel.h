@@ -77,9 +77,9 @@ class TSpiel {
   void SpielStarten(const TSpielAuswahl& auswahl);
   // Draws and lays out a new round; false when the game ended instead (all rounds
   // played, or no card for the round: then the game is abandoned with a status).
+  // The terms come from a round source (RundenQuelle): the chosen sounds' terms,
+  // or in a contrast game the pairs of the draw; either board is shuffled alike.
   bool NeueRunde();
-  // A contrast game's board: the pairs of the draw, shuffled like any board.
-  bool NeuePaarRunde();
   void KarteAnklicken(int32_t i);
   bool KlickAuswerten();  // true: right
   void SpielBeenden();
