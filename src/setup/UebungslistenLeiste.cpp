@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -61,20 +62,27 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   btnUebungsmaterial->setEnabled(false);
   for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen, btnUebungsmaterial}) {
     b->setAutoDefault(false);
-    // Narrower than the dialog's big buttons, so that the row (with the material
-    // button beside the list's) fits the dialog without taking height from the tree.
+    // Narrower than the dialog's big buttons, so that the list's row fits the page.
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 4px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
-  auto* zeile = new QHBoxLayout(this);
-  zeile->setContentsMargins(0, 2, 0, 2);
+  // The list's row, and the material button right beneath its end: in one row the
+  // captions do not fit the page's width in the program's typeface.
+  auto* spalte = new QVBoxLayout(this);
+  spalte->setContentsMargins(0, 2, 0, 2);
+  spalte->setSpacing(3);
+  auto* zeile = new QHBoxLayout();
   zeile->setSpacing(3);
   zeile->addWidget(Beschriftung);
   zeile->addWidget(cbUebungsliste, 1);
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
-  zeile->addWidget(btnUebungsmaterial);
+  spalte->addLayout(zeile);
+  auto* material = new QHBoxLayout();
+  material->addStretch(1);
+  material->addWidget(btnUebungsmaterial);
+  spalte->addLayout(material);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) LadenName(GewaehlterName());

@@ -575,7 +575,8 @@ TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEvery
   EXPECT_EQ(geoeffnet, 1);
   EXPECT_EQ(gesehen.size(), 1u);
   // At the width the dialog opens with, every button of the row keeps its whole caption
-  // in the program's typeface, and the row is one line.
+  // in the program's typeface; the list's row is one line, the material button beneath
+  // its end.
   const QFont vorher = QApplication::font();
   QApplication::setFont(Schrift(11));
   form->resize(647, 712);
@@ -583,7 +584,11 @@ TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEvery
   for (QPushButton* b : {leiste->btnSpeichern, leiste->btnUmbenennen, leiste->btnLoeschen, leiste->btnUebungsmaterial})
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at a dialog " << form->width() << " wide";
   EXPECT_GE(leiste->cbUebungsliste->width(), leiste->cbUebungsliste->minimumWidth());
-  EXPECT_LE(leiste->height(), leiste->btnLoeschen->height() + 8);
+  for (QWidget* w : std::initializer_list<QWidget*>{leiste->btnSpeichern, leiste->btnUmbenennen, leiste->cbUebungsliste})
+    EXPECT_EQ(w->geometry().center().y(), leiste->btnLoeschen->geometry().center().y());
+  EXPECT_GT(leiste->btnUebungsmaterial->y(), leiste->btnLoeschen->geometry().bottom());
+  EXPECT_EQ(leiste->btnUebungsmaterial->geometry().right(), leiste->btnLoeschen->geometry().right());
+  EXPECT_LE(leiste->height(), 2 * leiste->btnLoeschen->height() + 12);
   test::Bildschirmfoto(form.get(), "neues_spiel_uebungsmaterial");
   QApplication::setFont(vorher);
 }
