@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -66,23 +65,17 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 4px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
-  // The list's row, and the material button right beneath its end: in one row the
-  // captions do not fit the page's width in the program's typeface.
-  auto* spalte = new QVBoxLayout(this);
-  spalte->setContentsMargins(0, 2, 0, 2);
-  spalte->setSpacing(3);
-  auto* zeile = new QHBoxLayout();
+  // The material button goes beside "Hilfe" (UebungslistenEinbauen): beside the
+  // list's buttons the captions do not fit the page's width in the program's
+  // typeface, and a line of its own would push the options below the visible page.
+  auto* zeile = new QHBoxLayout(this);
+  zeile->setContentsMargins(0, 2, 0, 2);
   zeile->setSpacing(3);
   zeile->addWidget(Beschriftung);
   zeile->addWidget(cbUebungsliste, 1);
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
-  spalte->addLayout(zeile);
-  auto* material = new QHBoxLayout();
-  material->addStretch(1);
-  material->addWidget(btnUebungsmaterial);
-  spalte->addLayout(material);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) LadenName(GewaehlterName());
@@ -239,6 +232,7 @@ void TUebungslistenLeiste::SetUebungsmaterialOeffnen(std::function<void()> oeffn
 TUebungslistenLeiste* UebungslistenEinbauen(TformNeuesSpiel& dialog, TDatenbank& db) {
   auto* leiste = new TUebungslistenLeiste(dialog, db, &dialog);
   dialog.ZusatzZeile()->addWidget(leiste);
+  if (dialog.KnopfZeile()) dialog.KnopfZeile()->insertWidget(1, leiste->btnUebungsmaterial);
   dialog.installEventFilter(new BeimZeigen(leiste, leiste));
   return leiste;
 }
