@@ -20,7 +20,7 @@ struct Case {
   TAussprache aussprache = TAussprache::Weiblich;
   bool systemMp3 = true, begriffMp3 = true;
   std::vector<int> antworten;  // for the message dialog
-  // t StateTimer, m mediaTimer, a ablaufTimer, L/W left click on the target / another card,
+  // t StateTimer, m the end of a recording, a ablaufTimer, L/W left click on the target / another card,
   // M middle click on the target, R right click on the target, P the repeat button,
   // X a left click on some card that must be ignored. Each followed by the state expected.
   const char* script;
