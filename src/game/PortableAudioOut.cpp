@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 
 #include "game/AudioOut.h"
 
@@ -17,10 +19,19 @@ namespace {
 constexpr int kPufferMs = 100;  // queued ahead, as with the sound server
 constexpr int kGeraetFrames = 512;
 
+// SDL's set-up and its list of devices are not for several threads at once
+// (each player has its own). Where no device opens, SDL probes its drivers
+// anew each time (and ALSA says so on stderr), so it is asked again only
+// after a while.
+std::mutex sdlMutex;
+std::chrono::steady_clock::time_point naechsterVersuch;
+constexpr auto kWiederVersuch = std::chrono::seconds(30);
+
 class PortableAudioOut : public IAudioOut {
  public:
   ~PortableAudioOut() override {
     Close();
+    std::lock_guard lock(sdlMutex);
     if (sdl_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   const char* Name() const override { return "portable"; }
@@ -28,11 +39,17 @@ class PortableAudioOut : public IAudioOut {
   bool Open(int rate, int kanaele) override {
     if (dev_ && (spec_.freq != rate || spec_.channels != kanaele)) Close();
     if (dev_) return true;
+    std::lock_guard lock(sdlMutex);
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (jetzt < naechsterVersuch) return false;
     if (!sdl_) {
       SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Wimmelo");
       SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Wiedergabe");
       sdl_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-      if (!sdl_) return false;
+      if (!sdl_) {
+        naechsterVersuch = jetzt + kWiederVersuch;
+        return false;
+      }
     }
     SDL_AudioSpec want{};
     want.freq = rate;
@@ -41,7 +58,10 @@ class PortableAudioOut : public IAudioOut {
     want.samples = kGeraetFrames;
     // SDL converts to whatever the device takes; what is queued stays in this format.
     dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, 0);
-    if (!dev_) return false;
+    if (!dev_) {
+      naechsterVersuch = jetzt + kWiederVersuch;
+      return false;
+    }
     spec_.freq = rate;
     spec_.channels = Uint8(kanaele);
     geraetUs_ = int64_t(kGeraetFrames) * 1000000 / rate;
@@ -81,7 +101,9 @@ class PortableAudioOut : public IAudioOut {
   }
 
   void Close() override {
-    if (dev_) SDL_CloseAudioDevice(dev_);
+    if (!dev_) return;
+    std::lock_guard lock(sdlMutex);
+    SDL_CloseAudioDevice(dev_);
     dev_ = 0;
   }
 

@@ -62,6 +62,7 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
   });
 
   const TKarte& karte = f.form->Spiel().Spielfeld[1];
+  const auto soll = karte.BegriffNr;  // the board is the next round's by the end
   QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {}, QPoint((karte.Links + karte.Rechts) / 2, (karte.Oben + karte.Unten) / 2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frage.isEmpty(); }, 30000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().SpielOptionen.Ergebnisse.size() >= 1; }, 30000));
@@ -75,7 +76,7 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
   aosz zuege;
   f.form->Datenbank().GetSpielzuege(f.form->Spiel().SpielOptionen.SpieleNr, zuege);
   ASSERT_EQ(zuege.size(), 1u);
-  EXPECT_EQ(zuege[0].SollBegriff, karte.BegriffNr);
+  EXPECT_EQ(zuege[0].SollBegriff, soll);
   // "Nein": speaking stays on.
   EXPECT_EQ(f.form->Spiel().Aussprache, TAussprache::Weiblich);
   for (QTimer* t : {&f.form->StateTimer, &f.form->ablaufTimer}) t->stop();
