@@ -58,7 +58,7 @@ TAudioWahl::TAudioWahl() : wunsch_(qgetenv("WIMMELO_AUDIO").trimmed().toLower().
 bool TAudioWahl::Versuche(std::unique_ptr<IAudioOut>& out, std::unique_ptr<IAudioOut> (*make)(), int rate,
                           int kanaele) {
   if (!out) out = make();
-  if (!out->Open(rate, kanaele)) return false;
+  if (!out || !out->Open(rate, kanaele)) return false;
   if (aktiv_ && aktiv_ != out.get()) aktiv_->Close();
   aktiv_ = out.get();
   ohne_ = false;

@@ -29,6 +29,7 @@ class IAudioOut {
 };
 
 // The PulseAudio server (also what PipeWire offers), through its simple API.
+// A build without libpulse may return null here: that output is then never taken.
 std::unique_ptr<IAudioOut> MakePulseAudioOut();
 // SDL2's audio, which runs where PulseAudio is missing: WASAPI on Windows,
 // PipeWire, PulseAudio or ALSA on Linux.
