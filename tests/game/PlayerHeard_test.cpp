@@ -285,5 +285,41 @@ TEST_F(PlayerSilent, aClosedPlaybackIsNotTold) {
   player.SetOnEnded(nullptr);
 }
 
+// The sound server dies while a recording plays: the output notices, the game
+// is told there is no sound, and the recording still ends (by its length).
+class PlayerServerGone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerServerGone, theEndIsToldAndTheMissingSoundSaid) {
+  static int argc = 1;
+  static char name[] = "game_player_heard_test";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  test::TempHome home;
+  test::SoundServer server(home.Path());
+  if (!server.Ok()) GTEST_SKIP() << "no private sound server could start here";
+  qputenv("WIMMELO_AUDIO", GetParam());
+  const std::string mp3 = Ton(home.Path(), "lang", 3.0, 440);
+  ASSERT_FALSE(mp3.empty());
+  QtMediaPlayer player;
+  ASSERT_TRUE(player.Open(mp3));
+  ASSERT_TRUE(player.Play());
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 800) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  EXPECT_FALSE(player.OhneTon());
+  server.Toeten();
+  ASSERT_TRUE(WarteAufEnde(player));
+  // Said by the output itself, not only guessed from the time that passed.
+  EXPECT_TRUE(player.OhneTon());
+  qunsetenv("WIMMELO_AUDIO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ausgaben, PlayerServerGone, ::testing::Values("pulse", "portable"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace wimmelo
