@@ -45,9 +45,8 @@ class IMediaPlayer {
 // of its own. Needs a QCoreApplication.
 //
 // The file is decoded to PCM (libmpg123) and written to the output's stream
-// sample by sample, so the whole recording is heard,
-// from its first sample to its last, and its end is known from the server's own
-// latency rather than guessed from a media framework that reports ends on time
+// sample by sample, so the whole recording is heard, from its first sample to
+// its last, and its end is known from the output's own latency rather than guessed from a media framework that reports ends on time
 // while it plays late and cuts the sound short. A little silence follows each
 // recording, so that a stop after the end only ever cuts silence. Without a
 // sound server (or when it goes away) each playback lasts as long as its
@@ -57,8 +56,9 @@ class IMediaPlayer {
 // hand their work to the player's thread and return at once, so that a
 // decoding or a sound server that hangs cannot freeze the window.
 //
-// IsStopped (and the end notification) reports the end of a playback once the player's thread has seen
-// the recording through (played out, and its length passed since it started)
+// IsStopped, and with it the end notification, reports the end of a playback
+// once the player's thread has seen the recording through (played out, and
+// its length passed since it started)
 // and at least nine tenths of the length read from its MP3 frames have passed
 // since Play. A thread that reports nothing at all does not hold the game for
 // ever: the playback counts as ended once its length and five seconds more
