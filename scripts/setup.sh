@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libqt6svg6 libmpg123-dev libpulse-dev libsdl2-dev
+  qt6-base-dev qt6-multimedia-dev libqt6svg6 libmpg123-dev libpulse-dev
   libcairo2-dev libsqlite3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev librsvg2-dev
   clang libclang-rt-14-dev
@@ -23,6 +23,7 @@ PACKAGES=(
   qt6-translations-l10n
   lintian appstream desktop-file-utils fakeroot debootstrap
   g++-mingw-w64-x86-64-posix wine64
+  libsdl2-dev
 )
 # Callers may ask for more (the package build wants its checkers).
 PACKAGES+=("$@")
