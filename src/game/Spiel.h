@@ -127,8 +127,10 @@ class TSpiel {
   // The missing-sound question of state 17 is asked right after the click has
   // been evaluated (on the next tick), so that the time stored for the move does
   // not include the time the question stays open.
+  // mediaTimerTimer is the end of a recording, told by the player; an end told
+  // while a step runs, or before state 31, is taken up by the next StateTimerTimer.
   void StateTimerTimer();   // 30 ms
-  void mediaTimerTimer();   // 30 ms
+  void mediaTimerTimer();
   void ablaufTimerTimer();  // 100 ms
   void PaintBox1MouseDown(TMausTaste taste, int x, int y);
   // True while a step runs (and so while a box opened by one is open).
@@ -286,6 +288,7 @@ class TSpiel {
   std::vector<TMP3> mp3s_;
   bool schliessen_ = false;
   bool wiedergabeAnstehend_ = false;
+  bool endeOffen_ = false;  // a told end still to be taken up
   bool aufgabensoundFehlt_ = false;
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).

@@ -43,6 +43,7 @@ void TSpiel::FrageBeendet() {
 }
 
 void TSpiel::StateTimerTimer() {
+  if (endeOffen_ && !schrittLaeuft_) mediaTimerTimer();
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei() || angehalten_) return;
   switch (zustand_) {
@@ -120,11 +121,16 @@ void TSpiel::StateTimerTimer() {
 
 void TSpiel::mediaTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
+  endeOffen_ = !angehalten_;  // a pause drops the playback
   if (!schritt.Frei() || angehalten_) return;
-  if (!wiedergabeAnstehend_ || !player_.IsStopped()) return;
+  if (!wiedergabeAnstehend_ || !player_.IsStopped()) {
+    endeOffen_ = false;
+    return;
+  }
   // The task sound is started in state 29 but waited for only from state 31 on: an
   // end that comes in between stays pending, or the round would wait for ever.
   if (zustand_ == Zustand::AufgabensoundGestartet) return;
+  endeOffen_ = false;
   wiedergabeAnstehend_ = false;
   switch (zustand_) {
     case Zustand::KlickwortLaeuft:
