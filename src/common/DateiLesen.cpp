@@ -11,7 +11,9 @@ TLeseErgebnis LeseDateiBegrenzt(const std::string& pfad, std::size_t hoechstens,
   platform::TDatei datei = platform::TDatei::ZumLesen(pfad, ec);
   if (ec) {
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return TLeseErgebnis::Fehlt;
-    if (ec == std::errc::no_such_device_or_address) return TLeseErgebnis::KeineDatei;  // a socket
+    // A socket; a folder where the system refuses to open one.
+    if (ec == std::errc::no_such_device_or_address || ec == std::errc::is_a_directory)
+      return TLeseErgebnis::KeineDatei;
     if (fehler) *fehler = ec.message();
     return TLeseErgebnis::Fehler;
   }

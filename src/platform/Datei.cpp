@@ -30,6 +30,19 @@ std::error_code Errno() { return std::error_code(errno, std::generic_category())
 std::wstring Breit(const std::string& pfad) {
   return std::filesystem::path(std::u8string(pfad.begin(), pfad.end())).wstring();
 }
+
+// The Win32 errors callers compare against, as the CRT would report them.
+std::error_code Win32Fehler(DWORD fehler) {
+  switch (fehler) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return std::make_error_code(std::errc::permission_denied);
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return std::make_error_code(std::errc::file_exists);
+    default: return std::error_code(static_cast<int>(fehler), std::system_category());
+  }
+}
 #endif
 
 }  // namespace
@@ -48,11 +61,19 @@ TDatei& TDatei::operator=(TDatei&& other) noexcept {
 
 TDatei TDatei::ZumLesen(const std::string& pfad, std::error_code& ec) {
 #ifdef _WIN32
-  const int fd = ::_wopen(Breit(pfad).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const std::wstring w = Breit(pfad);
+  const int fd = ::_wopen(w.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  ec = fd < 0 ? Errno() : std::error_code();
+  // The CRT refuses a folder as access denied; say what it is, as POSIX would on reading.
+  if (ec == std::errc::permission_denied) {
+    const DWORD attribute = ::GetFileAttributesW(w.c_str());
+    if (attribute != INVALID_FILE_ATTRIBUTES && (attribute & FILE_ATTRIBUTE_DIRECTORY))
+      ec = std::make_error_code(std::errc::is_a_directory);
+  }
 #else
   const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-#endif
   ec = fd < 0 ? Errno() : std::error_code();
+#endif
   return TDatei(fd);
 }
 
@@ -216,7 +237,7 @@ std::error_code Umbenennen(const std::string& von, const std::string& nach) {
   // std::rename refuses an existing target on Windows; this replaces it like POSIX.
   if (::MoveFileExW(Breit(von).c_str(), Breit(nach).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return {};
-  return std::error_code(static_cast<int>(::GetLastError()), std::system_category());
+  return Win32Fehler(::GetLastError());
 #else
   return std::rename(von.c_str(), nach.c_str()) == 0 ? std::error_code() : Errno();
 #endif

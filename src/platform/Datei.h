@@ -26,6 +26,8 @@ class TDatei {
 
   // For reading. Opening does not block (a pipe would wait for a writer for ever),
   // never makes a terminal the controlling one and is not inherited by children.
+  // A folder opens on POSIX (Status says it is none) and fails with is_a_directory
+  // on Windows.
   static TDatei ZumLesen(const std::string& pfad, std::error_code& ec);
   // Creates the file and fails when anything, a dangling link too, has the name.
   // `privat`: only the owner may read and write it.

@@ -1,15 +1,22 @@
+// Built for Linux and, with MinGW-w64, for Windows (run under wine): the same cases
+// pass on both; what only POSIX has (modes, links, owners by number) is checked there.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/Datei.h"
 #include "platform/Programm.h"
-#include "support/TempHome.h"
 
 using namespace wimmelo;
 using platform::TDatei;
@@ -18,6 +25,31 @@ namespace {
 
 std::filesystem::path U8(const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); }
 
+std::string AusU8(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+// A fresh folder in the system's temporary folder, removed afterwards.
+class TempOrdner {
+ public:
+  TempOrdner() {
+    std::mt19937_64 zufall(std::random_device{}() ^
+                           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    pfad_ = std::filesystem::temp_directory_path() / ("wimmelo-platform-" + std::to_string(zufall()));
+    std::filesystem::create_directory(pfad_);
+  }
+  ~TempOrdner() {
+    std::error_code ec;
+    std::filesystem::remove_all(pfad_, ec);
+  }
+  std::string Path() const { return AusU8(pfad_); }
+  std::string File(const std::string& relative) const { return AusU8(pfad_ / U8(relative)); }
+
+ private:
+  std::filesystem::path pfad_;
+};
+
 std::string Inhalt(const std::string& pfad) {
   std::ifstream in(U8(pfad), std::ios::binary);
   std::ostringstream s;
@@ -25,21 +57,27 @@ std::string Inhalt(const std::string& pfad) {
   return s.str();
 }
 
+#ifndef _WIN32
 unsigned Modus(const std::string& pfad) {
   struct stat st {};
   EXPECT_EQ(::lstat(pfad.c_str(), &st), 0) << pfad;
   return st.st_mode & 07777;
 }
+#endif
 
 }  // namespace
 
 TEST(PlatformDatei, NewFilesNeverOpenWhatIsThere) {
-  test::TempHome home;
+  TempOrdner home;
   const std::string da = home.File("da.txt");
-  std::ofstream(da) << "alt";
+  std::ofstream(U8(da)) << "alt";
+  std::vector<std::string> namen{da};
+#ifndef _WIN32
   const std::string link = home.File("link.txt");
   ASSERT_EQ(::symlink(home.File("ziel-fehlt.txt").c_str(), link.c_str()), 0);
-  for (const std::string& pfad : {da, link}) {
+  namen.push_back(link);
+#endif
+  for (const std::string& pfad : namen) {
     std::error_code ec;
     TDatei f = TDatei::NeuAnlegen(pfad, true, ec);
     EXPECT_EQ(ec, std::errc::file_exists) << pfad;
@@ -49,8 +87,9 @@ TEST(PlatformDatei, NewFilesNeverOpenWhatIsThere) {
   EXPECT_FALSE(std::filesystem::exists(home.File("ziel-fehlt.txt")));
 }
 
+#ifndef _WIN32
 TEST(PlatformDatei, PrivateFilesAreTheOwnersOnly) {
-  test::TempHome home;
+  TempOrdner home;
   const mode_t alt = ::umask(0022);
   struct Fall {
     std::string name;
@@ -67,9 +106,10 @@ TEST(PlatformDatei, PrivateFilesAreTheOwnersOnly) {
   }
   ::umask(alt);
 }
+#endif
 
 TEST(PlatformDatei, FreeNamesAreNewPrivateFilesBesideTheTemplate) {
-  test::TempHome home;
+  TempOrdner home;
   const std::string vorlage = home.File(".pack.rvb.XXXXXX");
   std::set<std::string> namen;
   for (int i = 0; i < 20; ++i) {
@@ -80,7 +120,9 @@ TEST(PlatformDatei, FreeNamesAreNewPrivateFilesBesideTheTemplate) {
     ASSERT_TRUE(f.Offen());
     EXPECT_EQ(pfad.size(), vorlage.size());
     EXPECT_EQ(pfad.compare(0, vorlage.size() - 6, vorlage, 0, vorlage.size() - 6), 0) << pfad;
+#ifndef _WIN32
     EXPECT_EQ(Modus(pfad), 0600u) << pfad;
+#endif
     namen.insert(pfad);
   }
   EXPECT_EQ(namen.size(), 20u);
@@ -95,11 +137,11 @@ TEST(PlatformDatei, FreeNamesAreNewPrivateFilesBesideTheTemplate) {
 
 // A user folder with an umlaut, the way the profile of "Jürgen" is named.
 TEST(PlatformDatei, WritesReplacesAndReadsUnderAnUmlautFolder) {
-  test::TempHome home;
+  TempOrdner home;
   const std::string ordner = home.File("Jürgen");
   ASSERT_TRUE(std::filesystem::create_directory(U8(ordner)));
-  const std::string ziel = ordner + "/Übung.txt";
-  const std::string neu = ordner + "/Übung.txt.neu";
+  const std::string ziel = AusU8(U8(ordner) / u8"Übung.txt");
+  const std::string neu = AusU8(U8(ordner) / u8"Übung.txt.neu");
   std::error_code ec;
   {
     TDatei f = TDatei::ZumUeberschreiben(ziel, ec);
@@ -132,10 +174,16 @@ TEST(PlatformDatei, WritesReplacesAndReadsUnderAnUmlautFolder) {
   EXPECT_FALSE(ec);
 
   TDatei ordnerDatei = TDatei::ZumLesen(ordner, ec);
+#ifdef _WIN32
+  EXPECT_EQ(ec, std::errc::is_a_directory);
+#else
   ASSERT_FALSE(ec) << ec.message();
   ASSERT_FALSE(ordnerDatei.Status(st));
   EXPECT_FALSE(st.Regulaer);
+#endif
 
+  // Windows keeps an open file from being removed.
+  EXPECT_FALSE(f.Schliessen());
   EXPECT_FALSE(platform::Loeschen(ziel));
   EXPECT_EQ(platform::Loeschen(ziel), std::errc::no_such_file_or_directory);
   EXPECT_EQ(platform::Umbenennen(neu, ziel), std::errc::no_such_file_or_directory);
@@ -145,7 +193,7 @@ TEST(PlatformDatei, WritesReplacesAndReadsUnderAnUmlautFolder) {
 }
 
 TEST(PlatformDatei, AMovedFileKeepsItsHandleAndClosesOnce) {
-  test::TempHome home;
+  TempOrdner home;
   std::error_code ec;
   TDatei a = TDatei::NeuAnlegen(home.File("a"), false, ec);
   ASSERT_TRUE(a.Offen());
@@ -162,14 +210,18 @@ TEST(PlatformDatei, AMovedFileKeepsItsHandleAndClosesOnce) {
 TEST(PlatformProgramm, NamesTheRunningProgramAndItsUser) {
   const std::string datei = platform::ProgrammDatei();
   ASSERT_FALSE(datei.empty());
-  EXPECT_EQ(U8(datei).filename(), "platform_test");
+  EXPECT_EQ(U8(datei).stem().string().rfind("platform_", 0), 0u) << datei;
   EXPECT_TRUE(U8(datei).is_absolute());
   EXPECT_TRUE(std::filesystem::is_regular_file(U8(datei)));
 
-  test::TempHome home;
+#ifdef _WIN32
+  EXPECT_FALSE(platform::EigeneBenutzerkennung().has_value());
+#else
+  TempOrdner home;
   std::ofstream(home.File("meins")) << "x";
   struct stat st {};
   ASSERT_EQ(::stat(home.File("meins").c_str(), &st), 0);
   ASSERT_TRUE(platform::EigeneBenutzerkennung().has_value());
   EXPECT_EQ(*platform::EigeneBenutzerkennung(), st.st_uid);
+#endif
 }
