@@ -242,7 +242,7 @@ TEST_P(PlayerHeard, theStreamGoesAWhileAfterTheLastRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ausgaben, PlayerHeard, ::testing::Values("pulse", "portable"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& fall) { return std::string(fall.param); });
 
 // No sound asked for: nothing is heard, and each recording still takes its
 // length, so that the game keeps its pace; this is no missing sound output.
@@ -319,7 +319,7 @@ TEST_P(PlayerServerGone, theEndIsToldAndTheMissingSoundSaid) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ausgaben, PlayerServerGone, ::testing::Values("pulse", "portable"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& fall) { return std::string(fall.param); });
 
 }  // namespace
 }  // namespace wimmelo
