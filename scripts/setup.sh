@@ -23,6 +23,7 @@ PACKAGES=(
   qt6-translations-l10n
   lintian appstream desktop-file-utils fakeroot debootstrap
   g++-mingw-w64-x86-64-posix wine64
+  libsdl2-dev
 )
 # Callers may ask for more (the package build wants its checkers).
 PACKAGES+=("$@")

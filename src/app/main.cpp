@@ -46,7 +46,7 @@
 int main(int argc, char** argv) {
   // Imported recordings are decoded by the media framework, whose GStreamer back
   // end runs on machines without sound (the game's own player needs neither).
-  if (!std::getenv("QT_MEDIA_BACKEND")) setenv("QT_MEDIA_BACKEND", "gstreamer", 1);
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Wimmelo");

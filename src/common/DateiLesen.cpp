@@ -1,45 +1,36 @@
 #include "common/DateiLesen.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include "platform/Datei.h"
 
 namespace wimmelo {
 
 TLeseErgebnis LeseDateiBegrenzt(const std::string& pfad, std::size_t hoechstens, std::string& out,
                                 std::string* fehler) {
   out.clear();
-  // Without O_NONBLOCK, opening a pipe would wait for a writer for ever.
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) return TLeseErgebnis::Fehlt;
-    if (err == ENXIO) return TLeseErgebnis::KeineDatei;  // a socket
-    if (fehler) *fehler = std::strerror(err);
+  std::error_code ec;
+  platform::TDatei datei = platform::TDatei::ZumLesen(pfad, ec);
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return TLeseErgebnis::Fehlt;
+    // A socket; a folder where the system refuses to open one.
+    if (ec == std::errc::no_such_device_or_address || ec == std::errc::is_a_directory)
+      return TLeseErgebnis::KeineDatei;
+    if (fehler) *fehler = ec.message();
     return TLeseErgebnis::Fehler;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    if (fehler) *fehler = std::strerror(errno);
+  platform::TDateiStatus st;
+  if ((ec = datei.Status(st))) {
+    if (fehler) *fehler = ec.message();
     return TLeseErgebnis::Fehler;
   }
-  if (!S_ISREG(st.st_mode)) return TLeseErgebnis::KeineDatei;
-  if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > hoechstens) return TLeseErgebnis::ZuGross;
-  const std::size_t groesse = static_cast<std::size_t>(st.st_size);
+  if (!st.Regulaer) return TLeseErgebnis::KeineDatei;
+  if (st.Groesse < 0 || static_cast<unsigned long long>(st.Groesse) > hoechstens) return TLeseErgebnis::ZuGross;
+  const std::size_t groesse = static_cast<std::size_t>(st.Groesse);
   std::string daten(groesse, '\0');
   std::size_t gelesen = 0;
   while (gelesen < groesse) {
-    const ssize_t n = ::read(fd, daten.data() + gelesen, groesse - gelesen);
-    if (n < 0 && errno == EINTR) continue;
+    const std::int64_t n = datei.Lesen(daten.data() + gelesen, groesse - gelesen, ec);
     if (n < 0) {
-      if (fehler) *fehler = std::strerror(errno);
+      if (fehler) *fehler = ec.message();
       return TLeseErgebnis::Fehler;
     }
     if (n == 0) break;  // the file shrank meanwhile: what arrived is all there is

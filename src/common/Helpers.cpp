@@ -15,6 +15,7 @@
 #include "common/Errors.h"
 #include "common/Prompt.h"
 #include "common/Settings.h"
+#include "platform/Programm.h"
 
 namespace wimmelo {
 
@@ -95,8 +96,7 @@ std::string ProgramFolder() {
   if (QCoreApplication::instance()) {
     dir = QCoreApplication::applicationDirPath();
   } else {
-    dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    dir = QFileInfo(dir).absolutePath();
+    dir = QFileInfo(QString::fromStdString(platform::ProgrammDatei())).absolutePath();
   }
   return dir.toStdString();
 }

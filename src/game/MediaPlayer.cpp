@@ -5,12 +5,12 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
-#include <pulse/simple.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 
+#include "game/AudioOut.h"
 #include "game/Mp3Decoder.h"
 #include "game/Mp3Dauer.h"
 
@@ -18,10 +18,9 @@ namespace wimmelo {
 
 namespace {
 
-// The sound server is asked to hold kPufferMs ahead. kNachlaufMs of silence
-// follow each recording: it fills the server's start-up buffer for the
-// shortest ones, and stopping the stream after the end only ever cuts silence.
-constexpr int kPufferMs = 100;
+// kNachlaufMs of silence follow each recording: it fills the output's start-up
+// buffer for the shortest ones, and stopping the stream after the end only
+// ever cuts silence.
 constexpr int kNachlaufMs = 150;
 constexpr int kHappenMs = 20;  // written at a time, so that a stop is noticed soon
 // The stream stays from one recording to the next (a new one takes a moment to
@@ -41,11 +40,11 @@ struct QtMediaPlayer::Shared {
   bool quit = false;
   QThread* thread = nullptr;
   QObject* worker = nullptr;  // lives on thread
+  std::function<void()> endeSehen;  // posts to the window's thread; cleared when the player goes
 
   // Thread only.
   QTimer* leerlauf = nullptr;
-  pa_simple* pa = nullptr;
-  pa_sample_spec spec{};
+  std::unique_ptr<TAudioWahl> ausgabe;
 };
 
 namespace {
@@ -72,6 +71,7 @@ void OnThread(const std::shared_ptr<Shared>& s, F&& f) {
 void Ended(Shared& s, uint64_t g) {
   std::lock_guard lock(s.mutex);
   if (g > s.ended) s.ended = g;
+  if (s.endeSehen) s.endeSehen();
 }
 
 // A newer playback was asked for, this one was closed, or the player goes.
@@ -81,25 +81,7 @@ bool Abgebrochen(Shared& s, uint64_t g) {
 }
 
 void Trennen(Shared& s) {
-  if (s.pa) pa_simple_free(s.pa);
-  s.pa = nullptr;
-}
-
-// The stream for `spec`, kept from one recording to the next while the format
-// stays; null without a sound server.
-pa_simple* Stream(Shared& s, const pa_sample_spec& spec) {
-  if (s.pa && (s.spec.format != spec.format || s.spec.rate != spec.rate || s.spec.channels != spec.channels)) Trennen(s);
-  if (s.pa) return s.pa;
-  pa_buffer_attr attr;
-  attr.maxlength = uint32_t(-1);
-  attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kPufferMs) * 1000, &spec));
-  attr.prebuf = uint32_t(-1);
-  attr.minreq = uint32_t(-1);
-  attr.fragsize = uint32_t(-1);
-  int fehler = 0;
-  s.pa = pa_simple_new(nullptr, "Wimmelo", PA_STREAM_PLAYBACK, nullptr, "Wiedergabe", &spec, nullptr, &attr, &fehler);
-  s.spec = spec;
-  return s.pa;
+  if (s.ausgabe) s.ausgabe->Close();
 }
 
 // Waits up to `ms`, or less when the playback is given up; false then.
@@ -113,48 +95,43 @@ bool Warte(Shared& s, uint64_t g, int64_t ms) {
   return !Abgebrochen(s, g);
 }
 
-// Hands the samples to the sound server and waits until the last of them has
-// been played (the server's latency tells how long that is). False when the
+// Hands the samples to the sound output and waits until the last of them has
+// been played (the output's latency tells how long that is). False when the
 // playback was given up; `ohneTon` when there was no sound to be had.
 bool Ausspielen(Shared& s, uint64_t g, const TMp3Pcm& pcm, bool& ohneTon) {
-  pa_sample_spec spec;
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = uint32_t(pcm.SampleRate);
-  spec.channels = uint8_t(pcm.Kanaele);
-  pa_simple* pa = Stream(s, spec);
-  ohneTon = pa == nullptr;
-  if (!pa) return true;
+  if (!s.ausgabe) s.ausgabe = std::make_unique<TAudioWahl>();
+  IAudioOut& out = s.ausgabe->Open(pcm.SampleRate, pcm.Kanaele);
+  ohneTon = s.ausgabe->Ohne();
   std::vector<int16_t> daten = pcm.Samples;
   daten.resize(daten.size() + std::size_t(pcm.SampleRate) * std::size_t(pcm.Kanaele) * kNachlaufMs / 1000, 0);
   const std::size_t happen = std::size_t(pcm.SampleRate) * std::size_t(pcm.Kanaele) * kHappenMs / 1000;
-  int fehler = 0;
   for (std::size_t ab = 0; ab < daten.size(); ab += happen) {
     if (Abgebrochen(s, g)) {
-      pa_simple_flush(pa, &fehler);
+      out.Flush();
       return false;
     }
     const std::size_t n = std::min(happen, daten.size() - ab);
-    if (pa_simple_write(pa, daten.data() + ab, n * 2, &fehler) < 0) {
-      Trennen(s);  // the server went away: the recording's length alone
+    if (!out.Write(daten.data() + ab, n)) {
+      s.ausgabe->Verloren();  // the output went away: the recording's length alone
       ohneTon = true;
       return true;
     }
   }
   // What is still to be played beyond the silence behind the recording.
-  const pa_usec_t nachlauf = pa_usec_t(kNachlaufMs) * 1000;
+  const int64_t nachlauf = int64_t(kNachlaufMs) * 1000;
   for (;;) {
     if (Abgebrochen(s, g)) {
-      pa_simple_flush(pa, &fehler);
+      out.Flush();
       return false;
     }
-    const pa_usec_t latenz = pa_simple_get_latency(pa, &fehler);
-    if (latenz == pa_usec_t(-1)) {
-      Trennen(s);
+    const int64_t latenz = out.LatenzUs();
+    if (latenz < 0) {
+      s.ausgabe->Verloren();
       ohneTon = true;
       return true;
     }
     if (latenz <= nachlauf) return true;
-    QThread::msleep(unsigned(std::clamp<pa_usec_t>((latenz - nachlauf) / 1000, 1, 10)));
+    QThread::msleep(unsigned(std::clamp<int64_t>((latenz - nachlauf) / 1000, 1, 10)));
   }
 }
 
@@ -190,8 +167,17 @@ void Abspielen(Shared& s, uint64_t g, const std::string& pfad) {
 
 }  // namespace
 
-QtMediaPlayer::QtMediaPlayer() : shared_(std::make_shared<Shared>()) {
+QtMediaPlayer::QtMediaPlayer() : shared_(std::make_shared<Shared>()), gui_(std::make_unique<QObject>()) {
   MonotonNs();
+  wache_ = new QTimer(gui_.get());
+  wache_->setSingleShot(true);
+  QObject::connect(wache_, &QTimer::timeout, gui_.get(), [this] { Pruefen(); });
+  spaeter_ = new QTimer(gui_.get());
+  spaeter_->setSingleShot(true);
+  QObject::connect(spaeter_, &QTimer::timeout, gui_.get(), [this] { Pruefen(); });
+  shared_->endeSehen = [this, gui = gui_.get()] {
+    QMetaObject::invokeMethod(gui, [this] { Pruefen(); }, Qt::QueuedConnection);
+  };
   shared_->thread = new QThread;
   shared_->thread->setObjectName(QStringLiteral("Wiedergabe"));
   shared_->worker = new QObject;
@@ -211,11 +197,13 @@ QtMediaPlayer::~QtMediaPlayer() {
   {
     std::lock_guard lock(s.mutex);
     s.quit = true;  // ends a playback under way at its next step
+    s.endeSehen = nullptr;
   }
+  gui_.reset();  // with it what was posted to it
   OnThread(shared_, [p = shared_] {
     delete p->leerlauf;  // ends the connection that holds on to the shared state
     p->leerlauf = nullptr;
-    Trennen(*p);
+    p->ausgabe.reset();  // the outputs go on the thread that used them
   });
   s.thread->quit();
   if (s.thread->wait(5000)) {
@@ -240,6 +228,9 @@ bool QtMediaPlayer::Play() {
   lengthMs_ = Mp3DateiDauerMs(path_);
   startNs_ = MonotonNs();
   playing_ = true;
+  gemeldet_ = false;
+  spaeter_->stop();
+  wache_->start(int(lengthMs_ > 0 ? lengthMs_ + 5000 : 60000) + 1);
   const uint64_t g = ++generation_;
   {
     std::lock_guard lock(shared_->mutex);
@@ -259,6 +250,9 @@ void QtMediaPlayer::Close() {
   hasMedia_ = false;
   if (!playing_) return;
   playing_ = false;
+  gemeldet_ = true;
+  wache_->stop();
+  spaeter_->stop();
   // The player's thread notices it between two steps; the next Play replaces it anyway.
   std::lock_guard lock(shared_->mutex);
   shared_->closed = std::max(shared_->closed, generation_);
@@ -276,10 +270,32 @@ bool QtMediaPlayer::IsStopped() const {
   return vergangen >= (lengthMs_ > 0 ? lengthMs_ + 5000 : 60000);
 }
 
+void QtMediaPlayer::Pruefen() {
+  if (gemeldet_ || !playing_) return;
+  if (IsStopped()) {
+    gemeldet_ = true;
+    wache_->stop();
+    spaeter_->stop();
+    MeldeEnde();
+    return;
+  }
+  bool ende;
+  {
+    std::lock_guard lock(shared_->mutex);
+    ende = shared_->ended >= generation_;
+  }
+  if (!ende) return;  // the thread tells again, or the guard comes
+  const int64_t vergangen = (MonotonNs() - startNs_) / 1000000;
+  spaeter_->start(int(std::max<int64_t>(1, lengthMs_ * 9 / 10 - vergangen + 1)));
+}
+
 bool QtMediaPlayer::OhneTon() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->ohneTon;
 }
+
+ImmediatePlayer::ImmediatePlayer() : gui_(std::make_unique<QObject>()) {}
+ImmediatePlayer::~ImmediatePlayer() = default;
 
 bool ImmediatePlayer::Open(const std::string& path) {
   if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return false;
@@ -287,10 +303,18 @@ bool ImmediatePlayer::Open(const std::string& path) {
   return true;
 }
 
+void ImmediatePlayer::Close() {
+  current_.clear();
+  ++epoch_;
+}
+
 bool ImmediatePlayer::Play() {
   if (current_.empty()) return false;
   last_ = current_;
   ++plays_;
+  QMetaObject::invokeMethod(gui_.get(), [this, e = ++epoch_] {
+    if (e == epoch_) MeldeEnde();
+  }, Qt::QueuedConnection);
   return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The one media player of the main window, behind the shape the game needs:
-// open a file, play it, close it, and poll whether it has stopped.
+// open a file, play it, close it, and be told when it has ended.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class QObject;
+class QTimer;
 
 namespace wimmelo {
 
@@ -23,15 +25,28 @@ class IMediaPlayer {
   // True when the last playback that got as far as the sound system found no
   // sound output (no sound server, or it went away meanwhile).
   virtual bool OhneTon() const { return false; }
+
+  // Called from the event loop of the thread that made the player (never
+  // inside Open, Play or Close) when a playback started by Play has ended,
+  // that is once IsStopped() has become true; not for one that was closed.
+  void SetOnEnded(std::function<void()> f) { onEnded_ = std::move(f); }
+
+ protected:
+  void MeldeEnde() const {
+    if (onEnded_) onEnded_();
+  }
+
+ private:
+  std::function<void()> onEnded_;
 };
 
-// Plays MP3 files through the sound server, on a thread of its own. Needs a
-// QCoreApplication.
+// Plays MP3 files through a sound output (AudioOut.h: the sound server,
+// SDL2, or none, as WIMMELO_AUDIO asks or the first that works), on a thread
+// of its own. Needs a QCoreApplication.
 //
-// The file is decoded to PCM (libmpg123) and written to a PulseAudio stream
-// (also what PipeWire offers) sample by sample, so the whole recording is heard,
-// from its first sample to its last, and its end is known from the server's own
-// latency rather than guessed from a media framework that reports ends on time
+// The file is decoded to PCM (libmpg123) and written to the output's stream
+// sample by sample, so the whole recording is heard, from its first sample to
+// its last, and its end is known from the output's own latency rather than guessed from a media framework that reports ends on time
 // while it plays late and cuts the sound short. A little silence follows each
 // recording, so that a stop after the end only ever cuts silence. Without a
 // sound server (or when it goes away) each playback lasts as long as its
@@ -41,8 +56,9 @@ class IMediaPlayer {
 // hand their work to the player's thread and return at once, so that a
 // decoding or a sound server that hangs cannot freeze the window.
 //
-// IsStopped reports the end of a playback once the player's thread has seen
-// the recording through (played out, and its length passed since it started)
+// IsStopped, and with it the end notification, reports the end of a playback
+// once the player's thread has seen the recording through (played out, and
+// its length passed since it started)
 // and at least nine tenths of the length read from its MP3 frames have passed
 // since Play. A thread that reports nothing at all does not hold the game for
 // ever: the playback counts as ended once its length and five seconds more
@@ -64,7 +80,13 @@ class QtMediaPlayer : public IMediaPlayer {
   struct Shared;
 
  private:
+  // On the window's thread: tells the end once it is due.
+  void Pruefen();
   std::shared_ptr<Shared> shared_;
+  std::unique_ptr<QObject> gui_;  // lives on the thread that made the player
+  QTimer* wache_ = nullptr;       // the latest the end is told
+  QTimer* spaeter_ = nullptr;     // an end seen early waits for nine tenths of the length
+  bool gemeldet_ = true;          // the end of the current playback was told (or it was closed)
   std::string path_;
   bool hasMedia_ = false;
   bool playing_ = false;  // a playback was started and not closed
@@ -73,13 +95,16 @@ class QtMediaPlayer : public IMediaPlayer {
   int64_t startNs_ = 0;  // monotonic clock at Play
 };
 
-// For machines without any sound: a playback ends as soon as it starts.
-// Records what it was asked to play.
+// For machines without any sound: a playback ends as soon as it starts (its
+// end is told from the event loop, when there is one). Records what it was
+// asked to play.
 class ImmediatePlayer : public IMediaPlayer {
  public:
+  ImmediatePlayer();
+  ~ImmediatePlayer() override;
   bool Open(const std::string& path) override;
   bool Play() override;
-  void Close() override { current_.clear(); }
+  void Close() override;
   bool IsStopped() const override { return true; }
   const std::string& LastPlayed() const { return last_; }
   int PlayCount() const { return plays_; }
@@ -88,6 +113,8 @@ class ImmediatePlayer : public IMediaPlayer {
   std::string current_;
   std::string last_;
   int plays_ = 0;
+  uint64_t epoch_ = 0;  // a Play or Close since an end was posted makes it stale
+  std::unique_ptr<QObject> gui_;
 };
 
 }  // namespace wimmelo

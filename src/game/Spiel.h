@@ -132,11 +132,14 @@ class TSpiel {
   // The missing-sound question of state 17 is asked right after the click has
   // been evaluated (on the next tick), so that the time stored for the move does
   // not include the time the question stays open.
+  // mediaTimerTimer is the end of a recording, told by the player; an end told
+  // while a step runs, or before state 31, is taken up by the next StateTimerTimer.
   void StateTimerTimer();   // 30 ms
-  // Polls the player: when the sound waited for has stopped, TonBeendet.
-  void mediaTimerTimer();   // 30 ms
-  // The player reports that the sound waited for has ended: the round goes on
-  // from there. A step like the others (nothing happens while another runs).
+  // The player tells that the sound waited for has ended; one that cannot be taken
+  // up now (a step runs, the round does not wait for it yet) stays pending.
+  void mediaTimerTimer();
+  // The sound waited for has ended: the round goes on from there. A step like the
+  // others (nothing happens while another runs).
   void TonBeendet();
   void ablaufTimerTimer();  // 100 ms
   void PaintBox1MouseDown(TMausTaste taste, int x, int y);
@@ -301,6 +304,7 @@ class TSpiel {
   std::vector<TMP3> mp3s_;
   bool schliessen_ = false;
   bool wiedergabeAnstehend_ = false;
+  bool endeOffen_ = false;  // a told end still to be taken up
   bool aufgabensoundFehlt_ = false;
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).

@@ -186,21 +186,30 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
 }
 
 void TSpiel::StateTimerTimer() {
+  if (endeOffen_ && !schrittLaeuft_) mediaTimerTimer();
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei()) return;
   Ausloesen(TEreignis::Tick);
 }
 
 void TSpiel::mediaTimerTimer() {
-  if (schrittLaeuft_ || !wiedergabeAnstehend_ || !player_.IsStopped()) return;
+  endeOffen_ = !Angehalten();  // a pause drops the playback
+  if (schrittLaeuft_ || Angehalten()) return;
+  if (!wiedergabeAnstehend_ || !player_.IsStopped()) {
+    endeOffen_ = false;
+    return;
+  }
   TonBeendet();
 }
 
 void TSpiel::TonBeendet() {
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei() || !wiedergabeAnstehend_) return;
+  // The task sound is started in state 29 but waited for only from state 31 on: an
+  // end that comes in between stays pending, or the round would wait for ever.
   const TUebergang* u = ablauf_.Finde(TEreignis::SoundEnded, [this](TBedingung b) { return Gilt(b); });
   if (u && u->aktion == TAktion::Behalten) return;
+  endeOffen_ = false;
   wiedergabeAnstehend_ = false;
   Ausloesen(TEreignis::SoundEnded);
 }

@@ -5,13 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cctype>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <optional>
 
 #include "common/Clock.h"
 #include "common/Errors.h"
 #include "common/Random.h"
+#include "platform/Programm.h"
 
 namespace wimmelo {
 
@@ -63,15 +62,14 @@ int RemoveLeftoverTempRecordings(const std::string& folder, int64_t minAgeSecond
   if (folder.empty()) return 0;
   const QDir dir(QString::fromStdString(folder));
   const QDateTime grenze = QDateTime::currentDateTimeUtc().addSecs(-minAgeSeconds);
+  const std::optional<unsigned> benutzer = platform::EigeneBenutzerkennung();
   int removed = 0;
   const QFileInfoList dateien =
       dir.entryInfoList({QStringLiteral("Pimbo_mp3_*.mp3")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo& f : dateien) {
     if (f.isSymLink() || !f.isFile() || !IsTempRecordingName(f.fileName().toStdString())) continue;
-#ifdef Q_OS_UNIX
     // The temporary folder may be everyone's: only this user's files are ours.
-    if (f.ownerId() != ::geteuid()) continue;
-#endif
+    if (benutzer && f.ownerId() != *benutzer) continue;
     if (f.lastModified().toUTC() > grenze) continue;
     if (QFile::remove(f.absoluteFilePath())) ++removed;
   }

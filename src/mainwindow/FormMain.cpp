@@ -29,7 +29,7 @@ constexpr int kButtonHoehe = 55;
 }  // namespace
 
 TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* parent)
-    : QMainWindow(parent), optionen_(optionen) {
+    : QMainWindow(parent), optionen_(optionen), player_(player) {
   setObjectName("formMain");
   setWindowTitle("Wimmelo");
   spiel_ = std::make_unique<TSpiel>(db_, player, optionen_.programmOrdner);
@@ -91,14 +91,12 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   Zentrieren();
 
   StateTimer.setInterval(30);
-  mediaTimer.setInterval(30);
   ablaufTimer.setInterval(100);
   StartTimer.setInterval(100);
   StartTimer.setSingleShot(true);
   warnTimer.setInterval(400);
   Timer1.setInterval(1000);
   connect(&StateTimer, &QTimer::timeout, this, [this] { spiel_->StateTimerTimer(); });
-  connect(&mediaTimer, &QTimer::timeout, this, [this] { spiel_->mediaTimerTimer(); });
   connect(&ablaufTimer, &QTimer::timeout, this, [this] { spiel_->ablaufTimerTimer(); });
   connect(&StartTimer, &QTimer::timeout, this, [this] { StartTimerTimer(); });
   connect(&warnTimer, &QTimer::timeout, this, [this] { warnTimerTimer(); });
@@ -106,7 +104,8 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
 }
 
 TformMain::~TformMain() {
-  for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  player_.SetOnEnded(nullptr);
   // The game's callbacks point into this window's widgets.
   spiel_->OnStatus = nullptr;
   spiel_->OnPaint = nullptr;
@@ -544,8 +543,11 @@ void TformMain::FormShow() {
                                    "Wimmelo", MessageIcon::Error);
   }
   PaintBox1->setFocus();
-  if (optionen_.timerStarten)
-    for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->start();
+  if (optionen_.timerStarten) {
+    for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->start();
+    // The end of a recording is told by the player, not looked for.
+    player_.SetOnEnded([this] { spiel_->mediaTimerTimer(); });
+  }
 }
 
 void TformMain::StartTimerTimer() {
@@ -600,7 +602,8 @@ void TformMain::closeEvent(QCloseEvent* event) {
   geschlossen_ = true;
   FensterSpeichern();
   // Nothing may write a new recording once the last ones are gone.
-  for (QTimer* t : {&StateTimer, &mediaTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  player_.SetOnEnded(nullptr);
   event->accept();
 }
 

@@ -111,7 +111,7 @@ class TformMain : public QMainWindow {
           *WeiblicheStimme1 = nullptr, *MnnlicheStimme1 = nullptr, *Spielerverwaltung1 = nullptr,
           *BildeckViewer1 = nullptr, *Hilfeffnen1 = nullptr, *RaveltSoftwareimInternet1 = nullptr, *ueber = nullptr;
   QAction *Pause1 = nullptr, *Vollbild1 = nullptr, *VollbildVerlassen = nullptr;
-  QTimer StateTimer, mediaTimer, ablaufTimer, StartTimer, warnTimer, Timer1;
+  QTimer StateTimer, ablaufTimer, StartTimer, warnTimer, Timer1;
   bool WarnBlink() const { return blink_; }
 
  protected:
@@ -136,6 +136,7 @@ class TformMain : public QMainWindow {
   void FensterSpeichern();
 
   Optionen optionen_;
+  IMediaPlayer& player_;
   TDatenbank db_;
   std::unique_ptr<TSpiel> spiel_;
   std::map<TBefehl, std::function<void()>> befehle_;

@@ -1,17 +1,14 @@
 #include "packs/Bildeck.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "common/Cp1252.h"
 #include "packs/GzipMember.h"
 #include "packs/Md5Hex.h"
 #include "packs/PackCipher.h"
+#include "platform/Datei.h"
 
 namespace wimmelo {
 namespace {
@@ -71,34 +68,30 @@ class TableReader {
   const uint8_t* end_;
 };
 
-std::string OpenError(const std::string& path, int err) {
-  return "Die Datei \"" + path + "\" kann nicht gelesen werden (" + std::strerror(err) + ")";
+std::string OpenError(const std::string& path, const std::error_code& ec) {
+  return "Die Datei \"" + path + "\" kann nicht gelesen werden (" + ec.message() + ")";
 }
 
 // Reads a whole file into one uninitialised buffer (it is overwritten at once).
 std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& size) {
   // Not blocking: a pipe in place of a pack would otherwise wait for a writer for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw std::runtime_error(OpenError(path, errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) throw std::runtime_error(OpenError(path, errno));
-  if (!S_ISREG(st.st_mode)) throw std::runtime_error(OpenError(path, EISDIR));
+  std::error_code ec;
+  platform::TDatei file = platform::TDatei::ZumLesen(path, ec);
+  if (ec) throw std::runtime_error(OpenError(path, ec));
+  platform::TDateiStatus st;
+  if ((ec = file.Status(st))) throw std::runtime_error(OpenError(path, ec));
+  if (!st.Regulaer) throw std::runtime_error(OpenError(path, std::make_error_code(std::errc::is_a_directory)));
   // A pack of pictures and words stays far below this; a bigger (or sparse) file
   // is not one, and reading it would take all memory.
-  constexpr off_t kMaxPackBytes = off_t{1} << 30;
-  if (st.st_size < 0 || st.st_size > kMaxPackBytes)
+  constexpr std::int64_t kMaxPackBytes = std::int64_t{1} << 30;
+  if (st.Groesse < 0 || st.Groesse > kMaxPackBytes)
     throw std::runtime_error("Die Datei \"" + path + "\" kann kein Bildeck sein: sie hat mehr als 1 GB");
-  size = static_cast<std::size_t>(st.st_size);
+  size = static_cast<std::size_t>(st.Groesse);
   std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t n = ::read(fd, buf.get() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error(OpenError(path, errno));
+    const std::int64_t n = file.Lesen(buf.get() + got, size - got, ec);
+    if (n < 0) throw std::runtime_error(OpenError(path, ec));
     if (n == 0) break;  // the file shrank while being read: parse what arrived
     got += static_cast<std::size_t>(n);
   }

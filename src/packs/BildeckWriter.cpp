@@ -1,20 +1,16 @@
 #include "packs/BildeckWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "common/Cp1252.h"
 #include "packs/Bildeck.h"
 #include "packs/GzipMember.h"
 #include "packs/PackCipher.h"
+#include "platform/Datei.h"
 
 namespace wimmelo {
 namespace {
@@ -134,30 +130,22 @@ std::string TBildeckWriter::Write(bool enciphered) const {
 
 void TBildeckWriter::SaveToFile(const std::string& path, bool enciphered) const {
   const std::string bytes = Write(enciphered);
-  const std::filesystem::path target(path);
-  std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-                     ("." + target.filename().string() + ".XXXXXX");
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) throw std::runtime_error("cannot create a file beside " + path + ": " + std::strerror(errno));
-  const std::string tmp = tmpl;
-  std::size_t done = 0;
-  int err = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (err == 0 && ::fchmod(fd, 0644) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(tmp.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(err));
+  const std::filesystem::path target(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  const std::u8string tmpl = (folder / (u8"." + target.filename().u8string() + u8".XXXXXX")).u8string();
+  std::string tmp;
+  std::error_code ec;
+  platform::TDatei file = platform::TDatei::NeuMitFreiemNamen(std::string(tmpl.begin(), tmpl.end()), tmp, ec);
+  if (ec) throw std::runtime_error("cannot create a file beside " + path + ": " + ec.message());
+  ec = file.SchreibenGanz(bytes.data(), bytes.size());
+  if (!ec) ec = file.Rechte(0644);
+  if (!ec) ec = file.Sichern();
+  const std::error_code closed = file.Schliessen();
+  if (!ec) ec = closed;
+  if (!ec) ec = platform::Umbenennen(tmp, path);
+  if (ec) {
+    platform::Loeschen(tmp);
+    throw std::runtime_error("cannot write " + path + ": " + ec.message());
   }
 }
 

@@ -1,10 +1,8 @@
 #include "packs/SigningKey.h"
 
-#include <fcntl.h>
 #include <openssl/bn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/Datei.h"
 #include "rsa/CharTable.h"
 
 namespace wimmelo {
@@ -205,13 +204,14 @@ std::string TSigningKey::ToText() const {
 }
 
 void TSigningKey::SaveToFile(const std::string& path) const {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) throw ESigningError("cannot create key file " + path + ": " + std::strerror(errno));
+  std::error_code ec;
+  platform::TDatei file = platform::TDatei::NeuAnlegen(path, /*privat=*/true, ec);
+  if (ec) throw ESigningError("cannot create key file " + path + ": " + ec.message());
   const std::string text = ToText();
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool closed = ::close(fd) == 0;
+  const bool ok = !file.SchreibenGanz(text.data(), text.size());
+  const bool closed = !file.Schliessen();
   if (!ok || !closed) {
-    ::unlink(path.c_str());
+    platform::Loeschen(path);
     throw ESigningError("cannot write key file " + path);
   }
 }

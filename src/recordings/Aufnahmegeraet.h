@@ -1,15 +1,12 @@
 #pragma once
 // Recording one word from the microphone: the samples themselves (for the level
 // meter, the stop after silence, trimming and levelling), at most four seconds.
-#include <QAudioDevice>
 #include <QObject>
-#include <QPointer>
 #include <memory>
 
+#include "recordings/AufnahmegeraetEingang.h"
 #include "recordings/Pcm.h"
 
-class QAudioSource;
-class QIODevice;
 class QTimer;
 
 namespace wimmelo {
@@ -17,7 +14,8 @@ namespace wimmelo {
 class TAufnahmegeraet : public QObject {
   Q_OBJECT
  public:
-  explicit TAufnahmegeraet(QObject* parent = nullptr);
+  // Records from `eingang` (Qt's default input when null).
+  explicit TAufnahmegeraet(QObject* parent = nullptr, std::unique_ptr<IAudioIn> eingang = nullptr);
   ~TAufnahmegeraet() override;
 
   // The longest recording, and how long the silence after the word must last.
@@ -26,9 +24,8 @@ class TAufnahmegeraet : public QObject {
 
   // Whether the system offers an input at all.
   static bool HatEingang();
-  // Starts on `device` (the default input when null). False, with Fehler(), when
-  // no input can be opened.
-  bool Start(const QAudioDevice& device = QAudioDevice());
+  // Starts on the input. False, with Fehler(), when no input can be opened.
+  bool Start();
   // Ends the recording now; Fertig follows.
   void Stop();
   bool Laeuft() const { return laeuft_; }
@@ -45,12 +42,9 @@ class TAufnahmegeraet : public QObject {
   void Lesen();
   void Beenden();
 
-  std::unique_ptr<QAudioSource> source_;
-  // The source's own device: it deletes it when the input goes away.
-  QPointer<QIODevice> io_;
+  std::unique_ptr<IAudioIn> eingang_;
   QTimer* uhr_ = nullptr;
   TPcm pcm_;
-  QAudioFormat format_;
   bool laeuft_ = false;
   bool gesprochen_ = false;
   std::size_t stilleSeit_ = 0;

@@ -332,6 +332,7 @@ TformNeuesSpiel::TformNeuesSpiel(TDatenbank& db, TformSpielerverwaltung* verwalt
   optionen->addLayout(rechts, 6);
 
   auto* knoepfe = new QHBoxLayout;
+  knopfZeile_ = knoepfe;
   knoepfe->addWidget(btnHilfe);
   knoepfe->addStretch(1);
   knoepfe->addWidget(btnAbbruch);

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace wimmelo {
@@ -81,6 +82,8 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   TAuswahlBaum& Baum() { return baum_; }
   // A row below the choice tree for additions to the dialog (the practice lists).
   QVBoxLayout* ZusatzZeile() const { return zusatzZeile_; }
+  // The row of Hilfe, Abbruch and START!, below the scrolling page: always in sight.
+  QHBoxLayout* KnopfZeile() const { return knopfZeile_; }
   // The card count of the ticked radio button, 0 when none.
   int32_t Kartenzahl() const;
   // The term in the preview, -1 when none.
@@ -150,6 +153,7 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   TDatenbank& db_;
   TformSpielerverwaltung* verwaltung_;
   QVBoxLayout* zusatzZeile_ = nullptr;
+  QHBoxLayout* knopfZeile_ = nullptr;
   QScrollArea* rollen_ = nullptr;
   TAuswahlBaum baum_;
   QButtonGroup* kartenGruppe_;

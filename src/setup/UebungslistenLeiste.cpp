@@ -61,11 +61,13 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   btnUebungsmaterial->setEnabled(false);
   for (QPushButton* b : {btnSpeichern, btnUmbenennen, btnLoeschen, btnUebungsmaterial}) {
     b->setAutoDefault(false);
-    // Narrower than the dialog's big buttons, so that the row (with the material
-    // button beside the list's) fits the dialog without taking height from the tree.
+    // Narrower than the dialog's big buttons, so that the list's row fits the page.
     b->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 4px; }"));
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
+  // The material button goes beside "Hilfe" (UebungslistenEinbauen): beside the
+  // list's buttons the captions do not fit the page's width in the program's
+  // typeface, and a line of its own would push the options below the visible page.
   auto* zeile = new QHBoxLayout(this);
   zeile->setContentsMargins(0, 2, 0, 2);
   zeile->setSpacing(3);
@@ -74,7 +76,6 @@ TUebungslistenLeiste::TUebungslistenLeiste(TformNeuesSpiel& dialog, TDatenbank& 
   zeile->addWidget(btnSpeichern);
   zeile->addWidget(btnUmbenennen);
   zeile->addWidget(btnLoeschen);
-  zeile->addWidget(btnUebungsmaterial);
 
   connect(cbUebungsliste, &QComboBox::activated, this, [this] {
     if (cbUebungsliste->currentIndex() > 0) LadenName(GewaehlterName());
@@ -231,6 +232,7 @@ void TUebungslistenLeiste::SetUebungsmaterialOeffnen(std::function<void()> oeffn
 TUebungslistenLeiste* UebungslistenEinbauen(TformNeuesSpiel& dialog, TDatenbank& db) {
   auto* leiste = new TUebungslistenLeiste(dialog, db, &dialog);
   dialog.ZusatzZeile()->addWidget(leiste);
+  if (dialog.KnopfZeile()) dialog.KnopfZeile()->insertWidget(1, leiste->btnUebungsmaterial);
   dialog.installEventFilter(new BeimZeigen(leiste, leiste));
   return leiste;
 }

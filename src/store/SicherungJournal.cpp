@@ -9,11 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "platform/Datei.h"
 #include "store/Aussprache.h"
 
 namespace wimmelo {
@@ -83,17 +79,7 @@ void LadeSchritt(int schritt) {
   if (Hook()) Hook()(schritt);
 }
 
-void Synchronisieren(const std::string& pfad) {
-#ifndef _WIN32
-  const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-#else
-  // Windows has no handle on a folder to flush; its renames are journaled by NTFS.
-  (void)pfad;
-#endif
-}
+void Synchronisieren(const std::string& pfad) { platform::PfadSichern(pfad); }
 
 std::unique_ptr<QLockFile> LadeSperre(const std::string& dbPfad, bool* belegt) {
   auto sperre = std::make_unique<QLockFile>(QString::fromStdString(dbPfad + "-laden.lock"));
@@ -117,13 +103,9 @@ bool LadeJournalSchreiben(const std::string& dbPfad, const TLadeJournal& j) {
   // Written beside it and renamed over it: a kill leaves the old journal or the new one.
   const std::string neu = JournalPfad(dbPfad) + ".neu";
   {
-    QFile f(QString::fromStdString(neu));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.flush())
-      return false;
-#ifndef _WIN32
-    if (::fsync(f.handle()) != 0) return false;
-#endif
+    std::error_code fehler;
+    platform::TDatei f = platform::TDatei::ZumUeberschreiben(neu, fehler);
+    if (fehler || f.SchreibenGanz(text.data(), text.size()) || f.Sichern() || f.Schliessen()) return false;
   }
   std::error_code ec;
   std::filesystem::rename(U8(neu), U8(JournalPfad(dbPfad)), ec);

@@ -1,9 +1,7 @@
 #include "svd/SVGObject.h"
 
 #include <QIODevice>
-#include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +22,7 @@
 
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
+#include "platform/Schriftart.h"
 
 namespace wimmelo {
 namespace {
@@ -326,17 +325,9 @@ void SetColour(cairo_t* cr, std::int32_t value) {
   cairo_set_source_rgb(cr, (v & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, ((v >> 16) & 0xFF) / 255.0);
 }
 
-// The typeface of the text line, found once through fontconfig.
+// The typeface of the text line, found once.
 FontFacePtr VerdanaFace() {
-  static cairo_font_face_t* const face = [] {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Verdana"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(pattern);
-    FcPatternDestroy(pattern);
-    return f;
-  }();
+  static cairo_font_face_t* const face = platform::CairoSchriftart("Verdana");
   return FontFacePtr(cairo_font_face_reference(face));
 }
 

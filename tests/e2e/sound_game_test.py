@@ -133,6 +133,7 @@ def test(session):
         s.wait_for(name="Ja", role="push button", timeout=30).click()
         if s.wait_exit(60) != 0:
             raise e2e.E2EError("the program did not end cleanly")
+        tonserver.require_output(s)
 
 
 if __name__ == "__main__":

@@ -50,6 +50,7 @@ def test(session):
         s.wait_gone(name="Suchen", role="text")
         if s.close_program() != 0:
             raise e2e.E2EError("the program did not end cleanly")
+        tonserver.require_output(s)
 
 
 if __name__ == "__main__":

@@ -162,3 +162,14 @@ def require_heard(heard, path, what, gap=100):
     if got < min(0.9 * want, want - 60):
         raise e2e.E2EError("%s: heard %d ms of %d ms (stretches %r)" % (what, got, want, heard))
     return got, want
+
+
+def require_output(s):
+    """With WIMMELO_AUDIO set, the program must have said it played through that output."""
+    wunsch = os.environ.get("WIMMELO_AUDIO")
+    if not wunsch:
+        return
+    with open(s.log_path, encoding="utf-8", errors="replace") as f:
+        log = f.read()
+    if "Tonausgabe: %s (WIMMELO_AUDIO)" % wunsch not in log:
+        raise e2e.E2EError("the program did not play through %r: %s" % (wunsch, log[-2000:]))

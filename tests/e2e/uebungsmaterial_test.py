@@ -1,7 +1,7 @@
 """Therapy material in the real program: in the new-game dialog the contrast "k – t"
 is ticked with real clicks, "Übungsmaterial..." opens the window, "Memory" is chosen
-and "Drucken..." prints it to a private print queue, whose PDF holds Kopf, Topf,
-Kanne and Tanne as text, each on two cards; "Als PDF speichern..." writes the same
+and "Drucken..." prints it to a private print queue, whose PDF holds the contrast's
+fourteen words as text, each on two cards; "Als PDF speichern..." writes the same
 pages through the file dialog. The menu entry "Übungsmaterial drucken..." opens the
 window for the last player's stored choice."""
 
@@ -17,7 +17,10 @@ from gi.repository import Atspi  # noqa: E402
 from spielvorlage import seed_player  # noqa: E402
 
 KT = "k \u2013 t"
-WOERTER = ["Kanne", "Kopf", "Tanne", "Topf"]
+WOERTER = ["Kanne", "Tanne", "Kopf", "Topf", "Katze", "Tatze", "Wecker", "Wetter", "Kasse", "Tasse", "Keller",
+           "Teller", "Kasten", "Tasten"]
+# 28 cards, six to a page: five pages of fronts, each followed by its backs.
+SEITEN = 10
 
 
 def program():
@@ -74,8 +77,8 @@ def words_of(pdf):
 
 def check_memory(pdf, where):
     pages = Druckwarteschlange.pages(pdf)
-    if pages != 4:
-        raise e2e.E2EError("%s: %d pages, wanted 2 sheets of fronts and backs" % (where, pages))
+    if pages != SEITEN:
+        raise e2e.E2EError("%s: %d pages, wanted %d sheets of fronts and backs" % (where, pages, SEITEN // 2))
     found = words_of(pdf)
     if found != {w: 2 for w in WOERTER}:
         raise e2e.E2EError("%s: the words read back are %r" % (where, found))
@@ -108,17 +111,17 @@ def test(session):
         prozess = e2e._wait(lambda: tree_item(s, "Vorverlagerung"), 30, "the process Vorverlagerung")
         prozess.click()
         s.key("Right")
-        kt = e2e._wait(lambda: tree_item(s, KT + "  (2)"), 20, "the contrast k – t")
+        kt = e2e._wait(lambda: tree_item(s, KT + "  (7)"), 20, "the contrast k – t")
         # The stored contrast may already be ticked; the count says which.
-        if not s.find(name="Es ergeben sich 4 mögliche Begriffe", role="label"):
+        if not s.find(name="Es ergeben sich %d mögliche Begriffe" % len(WOERTER), role="label"):
             click_state_image(s, kt)
-        e2e._wait(lambda: s.find(name="Es ergeben sich 4 mögliche Begriffe", role="label"), 20,
+        e2e._wait(lambda: s.find(name="Es ergeben sich %d mögliche Begriffe" % len(WOERTER), role="label"), 20,
                   "the count of the pairs' words")
         s.screenshot("e2e_uebungsmaterial_neues_spiel")
         s.wait_for(name="Übungsmaterial...", role="push button", root=neu.node).click()
         fenster = s.wait_for(name="Übungsmaterial", role="dialog", timeout=30)
         choose(s, ["Bildkarten", "Memory"], "Memory", fenster.node)
-        s.wait_for(name="4 Wörter, 4 Seiten", role="label", root=fenster.node, timeout=20)
+        s.wait_for(name="%d Wörter, %d Seiten" % (len(WOERTER), SEITEN), role="label", root=fenster.node, timeout=20)
         s.screenshot("e2e_uebungsmaterial_memory")
 
         s.wait_for(name="Drucken...", role="push button", root=fenster.node).click()
@@ -151,7 +154,7 @@ def test(session):
         s.wait_for(name="Übungsmaterial drucken...", role="menu item", timeout=10).click()
         fenster = s.wait_for(name="Übungsmaterial", role="dialog", timeout=30)
         s.wait_for(name="Hausaufgaben für: Lena", role="label", root=fenster.node, timeout=20)
-        s.wait_for(name="4 Wörter, 4 Seiten", role="label", root=fenster.node, timeout=20)
+        s.wait_for(name="%d Wörter, %d Seiten" % (len(WOERTER), SEITEN), role="label", root=fenster.node, timeout=20)
         s.key("Escape")
         s.wait_gone(name="Übungsmaterial", role="dialog", timeout=30)
         if s.close_program() != 0:

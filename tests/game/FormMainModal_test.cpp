@@ -47,12 +47,12 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
   f.SpielStarten(4, 3);
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().GetZustand() == Zustand::WarteAufKlick; }, 30000));
 
-  // While the question is open, count the media timer's ticks (the state timer is
+  // While the question is open, count the rating timer's ticks (the state timer is
   // inside its own step, which Qt never re-enters); after 20 of them, in which every
   // other step of the machine had its chance to run again, answer "Nein".
   int ticks = 0, ticksOffen = 0;
   QString frage;
-  QObject::connect(&f.form->mediaTimer, &QTimer::timeout, [&] {
+  QObject::connect(&f.form->ablaufTimer, &QTimer::timeout, [&] {
     ++ticks;
     if (!dialog.isVisible()) return;
     if (++ticksOffen < 20) return;
@@ -62,6 +62,7 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
   });
 
   const TKarte& karte = f.form->Spiel().Spielfeld[1];
+  const auto soll = karte.BegriffNr;  // the board is the next round's by the end
   QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {}, QPoint((karte.Links + karte.Rechts) / 2, (karte.Oben + karte.Unten) / 2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frage.isEmpty(); }, 30000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().SpielOptionen.Ergebnisse.size() >= 1; }, 30000));
@@ -75,10 +76,10 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
   aosz zuege;
   f.form->Datenbank().GetSpielzuege(f.form->Spiel().SpielOptionen.SpieleNr, zuege);
   ASSERT_EQ(zuege.size(), 1u);
-  EXPECT_EQ(zuege[0].SollBegriff, karte.BegriffNr);
+  EXPECT_EQ(zuege[0].SollBegriff, soll);
   // "Nein": speaking stays on.
   EXPECT_EQ(f.form->Spiel().Aussprache, TAussprache::Weiblich);
-  for (QTimer* t : {&f.form->StateTimer, &f.form->mediaTimer, &f.form->ablaufTimer}) t->stop();
+  for (QTimer* t : {&f.form->StateTimer, &f.form->ablaufTimer}) t->stop();
 }
 
 }  // namespace

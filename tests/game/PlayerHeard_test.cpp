@@ -55,16 +55,27 @@ int64_t DecodiertMs(const std::string& pfad) {
   return DecodeMp3(pfad, pcm, fehler) ? pcm.DauerMs() : 0;
 }
 
-// Waits (pumping events) until the player reports its end; false after `limitMs`.
-bool WarteAufEnde(const IMediaPlayer& p, int limitMs = 60000) {
+// Waits (pumping events) until the player tells the end of its playback, once,
+// and stopped by then; false after `limitMs`.
+bool WarteAufEnde(IMediaPlayer& p, int limitMs = 60000) {
+  int erzaehlt = 0;
+  bool gestoppt = true;
+  p.SetOnEnded([&] {
+    ++erzaehlt;
+    gestoppt = gestoppt && p.IsStopped();
+  });
   QElapsedTimer t;
   t.start();
-  while (!p.IsStopped()) {
-    if (t.elapsed() > limitMs) return false;
+  while (erzaehlt == 0 && t.elapsed() <= limitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
   }
-  return true;
+  // A second telling would come with the events it was posted with.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  p.SetOnEnded(nullptr);
+  EXPECT_LE(erzaehlt, 1) << "the end told more than once";
+  EXPECT_TRUE(gestoppt) << "the end told before the player was stopped";
+  return erzaehlt == 1;
 }
 
 // The monitor is recorded with the server's default latency, as a desktop
@@ -80,7 +91,8 @@ void Vorlauf(const std::string& dir, IMediaPlayer& player) {
   player.Close();
 }
 
-class PlayerHeard : public ::testing::Test {
+// Every sound output that reaches the server, chosen as a user would choose it.
+class PlayerHeard : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
     home_ = new test::TempHome;
@@ -97,7 +109,9 @@ class PlayerHeard : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_->Ok()) GTEST_SKIP() << "no private sound server could start here";
+    qputenv("WIMMELO_AUDIO", GetParam());
   }
+  void TearDown() override { qunsetenv("WIMMELO_AUDIO"); }
   static test::TempHome* home_;
   static test::SoundServer* server_;
   static QCoreApplication* app_;
@@ -106,9 +120,19 @@ test::TempHome* PlayerHeard::home_ = nullptr;
 test::SoundServer* PlayerHeard::server_ = nullptr;
 QCoreApplication* PlayerHeard::app_ = nullptr;
 
+class PlayerSilent : public PlayerHeard {
+ protected:
+  static void SetUpTestSuite() { PlayerHeard::SetUpTestSuite(); }
+  static void TearDownTestSuite() { PlayerHeard::TearDownTestSuite(); }
+  void SetUp() override {
+    if (!server_->Ok()) GTEST_SKIP() << "no private sound server could start here";
+    qputenv("WIMMELO_AUDIO", "none");
+  }
+};
+
 // Short and long recordings, each heard in full, and already heard when the
 // player reports its end: what the game plays next cannot cut it off.
-TEST_F(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
+TEST_P(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
   struct Fall {
     double sekunden;
     int hz;
@@ -136,7 +160,7 @@ TEST_F(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
 
 // The game's sequence: each recording started the moment the one before ended,
 // on one player; every one is heard in full.
-TEST_F(PlayerHeard, recordingsPlayedOneAfterTheOtherAreEachHeardInFull) {
+TEST_P(PlayerHeard, recordingsPlayedOneAfterTheOtherAreEachHeardInFull) {
   const std::vector<int> hz = {440, 660, 880, 550};
   std::vector<std::string> mp3;
   for (std::size_t i = 0; i < hz.size(); ++i) {
@@ -161,7 +185,7 @@ TEST_F(PlayerHeard, recordingsPlayedOneAfterTheOtherAreEachHeardInFull) {
 
 // Close stops what plays (the window closes, a recording is started): the rest
 // is not heard, and the player is stopped at once.
-TEST_F(PlayerHeard, closeStopsThePlayback) {
+TEST_P(PlayerHeard, closeStopsThePlayback) {
   const std::string mp3 = Ton(home_->Path(), "lang", 4.0, 440);
   ASSERT_FALSE(mp3.empty());
   QtMediaPlayer player;
@@ -200,7 +224,7 @@ int Streams() {
 
 // The stream outlives one recording, for the next; a while after the last one
 // it goes, so that the sound card may sleep.
-TEST_F(PlayerHeard, theStreamGoesAWhileAfterTheLastRecording) {
+TEST_P(PlayerHeard, theStreamGoesAWhileAfterTheLastRecording) {
   const std::string mp3 = Ton(home_->Path(), "kurz", 0.3, 440);
   ASSERT_FALSE(mp3.empty());
   QtMediaPlayer player;
@@ -216,6 +240,86 @@ TEST_F(PlayerHeard, theStreamGoesAWhileAfterTheLastRecording) {
   }
   EXPECT_EQ(Streams(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ausgaben, PlayerHeard, ::testing::Values("pulse", "portable"),
+                         [](const auto& fall) { return std::string(fall.param); });
+
+// No sound asked for: nothing is heard, and each recording still takes its
+// length, so that the game keeps its pace; this is no missing sound output.
+TEST_F(PlayerSilent, aRecordingIsTimedByItsLengthAndNothingIsHeard) {
+  const std::string mp3 = Ton(home_->Path(), "stumm", 1.2, 440);
+  ASSERT_FALSE(mp3.empty());
+  const int64_t laenge = DecodiertMs(mp3);
+  QtMediaPlayer player;
+  MonitorRecording aufnahme;
+  ASSERT_TRUE(aufnahme.Started());
+  ASSERT_TRUE(player.Open(mp3));
+  QElapsedTimer t;
+  t.start();
+  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(WarteAufEnde(player));
+  EXPECT_GE(t.elapsed(), laenge);
+  EXPECT_FALSE(player.OhneTon());
+  EXPECT_EQ(Streams(), 0);
+  player.Close();
+  EXPECT_EQ(GehoertMs(aufnahme.Stop(), MonitorRecording::kRate, 440), 0);
+}
+
+// A closed playback is never told as ended, also when it would have ended meanwhile.
+TEST_F(PlayerSilent, aClosedPlaybackIsNotTold) {
+  const std::string mp3 = Ton(home_->Path(), "zu", 0.3, 440);
+  ASSERT_FALSE(mp3.empty());
+  QtMediaPlayer player;
+  int erzaehlt = 0;
+  player.SetOnEnded([&] { ++erzaehlt; });
+  ASSERT_TRUE(player.Open(mp3));
+  ASSERT_TRUE(player.Play());
+  player.Close();
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 1500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  EXPECT_EQ(erzaehlt, 0);
+  player.SetOnEnded(nullptr);
+}
+
+// The sound server dies while a recording plays: the output notices, the game
+// is told there is no sound, and the recording still ends (by its length).
+class PlayerServerGone : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayerServerGone, theEndIsToldAndTheMissingSoundSaid) {
+  static int argc = 1;
+  static char name[] = "game_player_heard_test";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  test::TempHome home;
+  test::SoundServer server(home.Path());
+  if (!server.Ok()) GTEST_SKIP() << "no private sound server could start here";
+  qputenv("WIMMELO_AUDIO", GetParam());
+  const std::string mp3 = Ton(home.Path(), "lang", 3.0, 440);
+  ASSERT_FALSE(mp3.empty());
+  QtMediaPlayer player;
+  ASSERT_TRUE(player.Open(mp3));
+  ASSERT_TRUE(player.Play());
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 800) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  EXPECT_FALSE(player.OhneTon());
+  server.Toeten();
+  ASSERT_TRUE(WarteAufEnde(player));
+  // Said by the output itself, not only guessed from the time that passed.
+  EXPECT_TRUE(player.OhneTon());
+  qunsetenv("WIMMELO_AUDIO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ausgaben, PlayerServerGone, ::testing::Values("pulse", "portable"),
+                         [](const auto& fall) { return std::string(fall.param); });
 
 }  // namespace
 }  // namespace wimmelo

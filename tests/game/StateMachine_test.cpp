@@ -21,7 +21,7 @@ struct Case {
   TAussprache aussprache = TAussprache::Weiblich;
   bool systemMp3 = true, begriffMp3 = true;
   std::vector<int> antworten;  // for the message dialog
-  // t StateTimer, m mediaTimer, a ablaufTimer, L/W left click on the target / another card,
+  // t StateTimer, m the end of a recording, a ablaufTimer, L/W left click on the target / another card,
   // M middle click on the target, R right click on the target, P the repeat button,
   // X a left click on some card that must be ignored. Each followed by the state expected.
   const char* script;
@@ -44,6 +44,9 @@ const Case kCases[] = {
      "auf das_w ziel_w1 ziel_w2 gut auf das_w ziel_w1", "A A W R A A"},
     {"task sound ending at once is not lost", true, true, TAussprache::Weiblich, true, true, {},
      "t30 m30 t31 m32 t26", "Aufgabenstellung", 0, "auf das_w", "A A"},
+    // The player tells an end once: one told too early is taken up by the next tick.
+    {"task sound told ended before it is waited for", true, true, TAussprache::Weiblich, true, true, {},
+     "t30 m30 t31 t26", "Aufgabenstellung", 0, "auf das_w", "A A"},
     {"without spoken target", false, true, TAussprache::Maennlich, true, true, {},
      "t30 t31 m32 t26 m10 M17 t18 m19 t28 m29", "Das war richtig!", 1, "auf dies_m ziel_m2 gut", "A A W R"},
     {"without feedback: pause of six ticks", true, false, TAussprache::Unset, true, true, {},

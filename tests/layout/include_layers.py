@@ -2,8 +2,9 @@
 """Fails when a source file includes a header of a folder above its own.
 
 Includes point down only: app and tools on top, then the window folders, then the
-engine, then storage, packs and pictures, then the shared pieces. A window folder may
-use the own controls; a folder not listed here is refused until it is given a layer.
+engine, then storage, packs and pictures, then the shared pieces, and the platform
+calls at the bottom. A window folder may use the own controls; a folder not listed
+here is refused until it is given a layer.
 """
 import pathlib
 import re
@@ -11,19 +12,21 @@ import sys
 import tempfile
 
 LAYER = {
-    "common": 0, "rsa": 0,
-    "packs": 1, "svd": 1, "store": 1,
-    "game": 2,
-    "mainwindow": 3, "setup": 3, "printing": 3, "recordings": 3, "controls": 3,
-    "app": 4, "tools": 4,
+    "platform": 0,
+    "common": 1, "rsa": 1,
+    "packs": 2, "svd": 2, "store": 2,
+    "game": 3,
+    "mainwindow": 4, "setup": 4, "printing": 4, "recordings": 4, "controls": 4,
+    "app": 5, "tools": 5,
 }
+WINDOWS = 4
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z]+)/', re.M)
 
 
 def allowed(own: str, other: str) -> bool:
     if own == other or LAYER[other] < LAYER[own]:
         return True
-    return LAYER[own] == 3 and other == "controls"
+    return LAYER[own] == WINDOWS and other == "controls"
 
 
 def violations(root: pathlib.Path):
@@ -60,7 +63,9 @@ def selftest() -> int:
             print("self-test: a downward include was refused")
             return 1
         (root / "src/game/C.cpp").write_text('#include <QWidget>\n#include "setup/GradientFill.h"\n')
-        if len(violations(root)) != 1:
+        (root / "src/platform").mkdir(parents=True)
+        (root / "src/platform/D.cpp").write_text('#include "common/Errors.h"\n')
+        if len(violations(root)) != 2:
             print("self-test: an upward include was not found")
             return 1
     return 0

@@ -575,7 +575,8 @@ TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEvery
   EXPECT_EQ(geoeffnet, 1);
   EXPECT_EQ(gesehen.size(), 1u);
   // At the width the dialog opens with, every button of the row keeps its whole caption
-  // in the program's typeface, and the row is one line.
+  // in the program's typeface and the row is one line; the material button stands
+  // beside "Hilfe", in sight however the page is scrolled.
   const QFont vorher = QApplication::font();
   QApplication::setFont(Schrift(11));
   form->resize(647, 712);
@@ -584,6 +585,8 @@ TEST_F(FormNeuesSpielTest, TheMaterialButtonOpensWhatIsTickedAndTheRowShowsEvery
     EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString() << " at a dialog " << form->width() << " wide";
   EXPECT_GE(leiste->cbUebungsliste->width(), leiste->cbUebungsliste->minimumWidth());
   EXPECT_LE(leiste->height(), leiste->btnLoeschen->height() + 8);
+  EXPECT_EQ(leiste->btnUebungsmaterial->mapTo(form.get(), QPoint(0, 0)).y(), form->btnHilfe->mapTo(form.get(), QPoint(0, 0)).y());
+  EXPECT_GT(leiste->btnUebungsmaterial->mapTo(form.get(), QPoint(0, 0)).x(), form->btnHilfe->mapTo(form.get(), QPoint(0, 0)).x());
   test::Bildschirmfoto(form.get(), "neues_spiel_uebungsmaterial");
   QApplication::setFont(vorher);
 }
