@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/AusspracheAufnahme.h"
+#include "game/Bildschirm.h"
 #include "game/Karte.h"
 #include "game/MediaPlayer.h"
 #include "game/Minimalpaare.h"
@@ -148,6 +149,8 @@ class TSpiel {
   // The numbered state; while held, the state the game resumes to, and 29 while
   // the rating board shows. Only the round's table (TRundenAblauf) changes it.
   Zustand GetZustand() const { return ablauf_.Nummer(); }
+  // The screen the game area shows now.
+  TBildschirm Bildschirm() const { return BildschirmVon(ablauf_.Stand()); }
 
   // --- Holding the game ------------------------------------------------------
   // Holds a running game where it is: no step runs, the sound stops, the round's

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/Bildschirm.h"
+
 #include <set>
 #include <vector>
 
@@ -241,6 +243,28 @@ TEST(RundenAblauf, noRowIsHiddenBehindAnUnconditionalOne) {
           << "row " << i << " (" << Name(spaet.von) << ") lies behind row " << j;
     }
   }
+}
+
+// One place says which screen shows: the drawing and the window's targets follow it.
+TEST(RundenAblauf, eachStandShowsItsScreen) {
+  using T = TBildschirm;
+  struct Bild {
+    TStand stand;
+    T bildschirm;
+  };
+  const Bild kBilder[] = {
+      {S(Z::Programmstart), T::Willkommen}, {S(Z::SpielVorbei), T::Willkommen},
+      {S(Z::NeueRunde), T::Frage},          {S(Z::AufgabensoundGestartet), T::Frage},
+      {S(Z::AufgabensoundLaeuft), T::Frage}, {S(Z::FrageStellen), T::Frage},
+      {S(Z::FrageLaeuft), T::Frage},        {S(Z::ZielwortLaeuft), T::Frage},
+      {S(Z::WarteAufKlick), T::Brett},      {S(Z::KarteGeklickt), T::Brett},
+      {S(Z::KlickwortLaeuft), T::Brett},    {S(Z::KlickAuswerten), T::Brett},
+      {S(Z::QuittungLaeuft), T::Brett},     {S(Z::WortAufWunsch), T::Brett},
+      {S(Z::Pause), T::Brett},              {kBewertung, T::Bewertung},
+      {H(Z::WarteAufKlick), T::Pause},      {H(Z::FrageLaeuft), T::Pause},
+      {H(Z::NeueRunde), T::Pause},
+  };
+  for (const Bild& b : kBilder) EXPECT_EQ(BildschirmVon(b.stand), b.bildschirm) << Name(b.stand);
 }
 
 }  // namespace
