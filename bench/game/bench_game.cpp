@@ -14,6 +14,7 @@
 #include <random>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 #include "common/Cp1252.h"
 #include "game/BildeckVorbereitung.h"
 #include "packs/Bildeck.h"
@@ -169,7 +170,7 @@ struct Brett {
     a.Laute = {u.LautNr("b")};
     u.spiel->SpielStarten(a);
     u.spiel->NeueRunde();
-    u.spiel->SetZustand(Zustand::WarteAufKlick);
+    TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
     u.spiel->DrawGame();  // loads every picture
     // The board's order is shuffled: each card gets the handle of its own picture.
     for (const TKarte& k : u.spiel->Spielfeld) {

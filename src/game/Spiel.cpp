@@ -9,6 +9,7 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "common/Random.h"
+#include "game/RundenQuelle.h"
 #include "store/SpielAuswahl.h"
 
 namespace wimmelo {
@@ -52,7 +53,6 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   o.Bewertungen.clear();
   BewertungVerwerfen();
   mikrofonGemeldet_ = tonGemeldet_ = false;
-  PauseVerwerfen();
   o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
                                                 std::to_string(o.Runden) + " Runden",
                                 auswahl.Einstellungen);
@@ -73,9 +73,8 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
   }
   Spielfeld.clear();
   klangFehlt_.reset();
-  pausiertMs_ = 0;
-  nichtGezaehlt_ = 0;
-  SetZustand(Zustand::NeueRunde);
+  uhr_ = TStoppuhr();
+  Ausloesen(TEreignis::Start);  // ends a hold of the game before
   DrawGame();
 }
 
@@ -87,31 +86,42 @@ bool TSpiel::NeueRunde() {
   }
   if (SpielZeileFehlt()) return false;
   PaarRunde.reset();
-  if (!Paarziehung.Leer()) return NeuePaarRunde();
-  db_.GetZufallsBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, o.Kartenzahl, GezogeneBegriffe);
+  TLautRunden laute(db_, AusgewaehlteLaute, AusgewaehlteBegriffe);
+  TKontrastRunden kontraste(db_, AusgewaehlteLaute, AusgewaehlteBegriffe, Paarziehung);
+  IRundenQuelle& quelle = Paarziehung.Leer() ? static_cast<IRundenQuelle&>(laute) : kontraste;
+  TRundenZiehung z = quelle.Ziehe(o.Kartenzahl);
+  const bool nachNummer = z.Suche == TRundenZiehung::TSuche::Nummer;
+  PaarRunde = std::move(z.Paar);
 
   Spielfeld.clear();
-  for (const TDBBegriff& b : GezogeneBegriffe) {
+  for (const TDBBegriff& b : z.Begriffe) {
     for (size_t k = 0; k < Karten.size(); ++k) {
       const TKarte& p = Karten[k];
-      if (p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr) {
-        TKarte c;
-        c.Aufgedeckt = 1;
-        c.Sichtbar = 1;
-        c.Markiert = 0;
-        c.KartenIndex = static_cast<int32_t>(k);
-        c.BegriffNr = b.Nr;
-        c.Begriff = b.Begriff;
-        Spielfeld.push_back(std::move(c));
-        break;
-      }
+      // Pairs were resolved to terms with a pool picture; odd cards may lack one.
+      const bool passt = nachNummer ? !p.System && p.BegriffNr == b.Nr
+                                    : p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr;
+      if (!passt) continue;
+      TKarte c;
+      c.Aufgedeckt = 1;
+      c.Sichtbar = 1;
+      c.Markiert = 0;
+      c.KartenIndex = static_cast<int32_t>(k);
+      c.BegriffNr = b.Nr;
+      c.Begriff = p.Begriff;
+      Spielfeld.push_back(std::move(c));
+      break;
     }
   }
+  GezogeneBegriffe = nachNummer ? TDBBegriffeArray{} : std::move(z.Begriffe);
 
   const int32_t n = static_cast<int32_t>(Spielfeld.size());
-  if (n == 0) return RundeOhneKarte();
+  int32_t ziel = -1;
+  if (z.Ziel != 0)
+    for (const TKarte& c : Spielfeld)
+      if (c.BegriffNr == z.Ziel) ziel = c.KartenIndex;
+  if (n == 0 || (z.Ziel != 0 && ziel < 0)) return RundeOhneKarte();
   SpielfeldMischen();
-  Zielkarte = Spielfeld[CurrentRandom().Random(n)].KartenIndex;
+  Zielkarte = z.Ziel != 0 ? ziel : Spielfeld[CurrentRandom().Random(n)].KartenIndex;
   return true;
 }
 
@@ -121,7 +131,7 @@ bool TSpiel::RundeOhneKarte() {
   marke_.Loesen();
   Zielkarte = -1;
   PaarRunde.reset();
-  SetZustand(Zustand::SpielVorbei);
+  Ausloesen(TEreignis::End);
   SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
   DrawGame();
   return false;
@@ -139,47 +149,8 @@ void TSpiel::SpielfeldMischen() {
   }
 }
 
-bool TSpiel::NeuePaarRunde() {
-  TSpielOptionen& o = SpielOptionen;
-  aoi einzelne;
-  if (!AusgewaehlteLaute.empty() || !AusgewaehlteBegriffe.empty())
-    db_.GetMoeglicheBegriffe(AusgewaehlteLaute, AusgewaehlteBegriffe, einzelne);
-  PaarRunde = Paarziehung.Ziehe(o.Kartenzahl, einzelne, CurrentRandom());
-  GezogeneBegriffe.clear();
-  Spielfeld.clear();
-  if (PaarRunde) {
-    for (int32_t nr : PaarRunde->Begriffe) {
-      // Pairs were resolved to terms with a pool picture; odd cards may lack one.
-      for (size_t k = 0; k < Karten.size(); ++k) {
-        const TKarte& p = Karten[k];
-        if (p.System || p.BegriffNr != nr) continue;
-        TKarte c;
-        c.Aufgedeckt = 1;
-        c.Sichtbar = 1;
-        c.KartenIndex = static_cast<int32_t>(k);
-        c.BegriffNr = nr;
-        c.Begriff = p.Begriff;
-        Spielfeld.push_back(std::move(c));
-        break;
-      }
-    }
-  }
-  const int32_t n = static_cast<int32_t>(Spielfeld.size());
-  int32_t ziel = -1;
-  for (const TKarte& c : Spielfeld)
-    if (PaarRunde && c.BegriffNr == PaarRunde->Ziel) ziel = c.KartenIndex;
-  if (n == 0 || ziel < 0) return RundeOhneKarte();
-  SpielfeldMischen();
-  Zielkarte = ziel;
-  return true;
-}
-
 void TSpiel::StartZeitmessung() {
-  if (ZeitmessungOffen) {
-    SpielOptionen.FrageZeit = CurrentClock().Now();
-    ZeitmessungOffen = false;
-    pausiertMs_ = 0;
-  }
+  if (uhr_.Starten(CurrentClock().Now())) SpielOptionen.FrageZeit = uhr_.Start();
 }
 
 void TSpiel::KarteAnklicken(int32_t i) {
@@ -191,7 +162,7 @@ void TSpiel::KarteAnklicken(int32_t i) {
   SpielOptionen.SollText = c.Begriff;
   SpielOptionen.KarteA = i;
   DrawGame();
-  SetZustand(Zustand::KarteGeklickt);
+  Ausloesen(TEreignis::Click);
 }
 
 bool TSpiel::KlickAuswerten() {
@@ -199,10 +170,7 @@ bool TSpiel::KlickAuswerten() {
   const int32_t ziel =
       (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
-  const double jetzt = CurrentClock().Now() - nichtGezaehlt_;
-  nichtGezaehlt_ = 0;
-  // Time the game stood held is not the child's either.
-  const int64_t ms = std::max<int64_t>(0, MillisecondsBetween(o.FrageZeit, jetzt) - pausiertMs_);
+  const int64_t ms = uhr_.Nehmen(CurrentClock().Now());
   const TSpielSchreiben zug = db_.InsertSpielzug(spielZeile_, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,
                                                  static_cast<int32_t>(ms));
   if (zug == TSpielSchreiben::SpielFehlt && spielZeile_.Nr != 0) {
@@ -225,6 +193,7 @@ bool TSpiel::KlickAuswerten() {
 }
 
 void TSpiel::SpielAbbrechen() {
+  const bool angehalten = Angehalten();
   TSpielOptionen& o = SpielOptionen;
   o.Laeuft = false;
   o.SpieleNr = 0;
@@ -233,20 +202,12 @@ void TSpiel::SpielAbbrechen() {
   Zielkarte = -1;
   Spielfeld.clear();
   klangFehlt_.reset();
-  nichtGezaehlt_ = 0;
+  uhr_ = TStoppuhr();
   BewertungVerwerfen();
-  SetZustand(Zustand::SpielVorbei);
+  Ausloesen(TEreignis::Abandon);  // a hold ends with it
   // The pause's text would stay over the empty game area.
-  if (angehalten_) SetStatus("Das Spiel wurde abgebrochen.");
-  PauseVerwerfen();
+  if (angehalten) SetStatus("Das Spiel wurde abgebrochen.");
   DrawGame();
-}
-
-void TSpiel::PauseVerwerfen() {
-  pauseBisFrage_ = false;
-  if (!angehalten_) return;
-  angehalten_ = false;
-  if (OnAngehalten) OnAngehalten(false);
 }
 
 bool TSpiel::SpielZeileFehlt() {
@@ -273,7 +234,7 @@ void TSpiel::SpielBeenden() {
     SpielZeileVerloren();
     return;
   }
-  SetZustand(Zustand::SpielVorbei);
+  Ausloesen(TEreignis::End);
   SetStatus("Das Spiel ist beendet.");
   DrawGame();
   PlaySystemBegriff("tuschfertig");

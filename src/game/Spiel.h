@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "game/AusspracheAufnahme.h"
+#include "game/Bildschirm.h"
 #include "game/Karte.h"
 #include "game/MediaPlayer.h"
 #include "game/Minimalpaare.h"
 #include "game/Progress.h"
+#include "game/RundenAblauf.h"
+#include "game/Stoppuhr.h"
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
 #include "store/Database.h"
@@ -75,9 +78,9 @@ class TSpiel {
   void SpielStarten(const TSpielAuswahl& auswahl);
   // Draws and lays out a new round; false when the game ended instead (all rounds
   // played, or no card for the round: then the game is abandoned with a status).
+  // The terms come from a round source (RundenQuelle): the chosen sounds' terms,
+  // or in a contrast game the pairs of the draw; either board is shuffled alike.
   bool NeueRunde();
-  // A contrast game's board: the pairs of the draw, shuffled like any board.
-  bool NeuePaarRunde();
   void KarteAnklicken(int32_t i);
   bool KlickAuswerten();  // true: right
   void SpielBeenden();
@@ -85,7 +88,10 @@ class TSpiel {
   // through, and no later step writes a move or an ending for it (the database
   // may no longer be the one it was started in). A held game is no longer held.
   void SpielAbbrechen();
+  // The wait for the click begins: the first time in a round (after the question
+  // was opened in state 30) the reaction time starts, and FrageZeit is now.
   void StartZeitmessung();
+  TStoppuhr& Stoppuhr() { return uhr_; }
   void SetStatus(const std::string& text);  // UTF-8
   const std::string& Status() const { return status_; }
   // Loads pool entry i's picture from its pack; on any failure it stays without one.
@@ -130,14 +136,21 @@ class TSpiel {
   // mediaTimerTimer is the end of a recording, told by the player; an end told
   // while a step runs, or before state 31, is taken up by the next StateTimerTimer.
   void StateTimerTimer();   // 30 ms
+  // The player tells that the sound waited for has ended; one that cannot be taken
+  // up now (a step runs, the round does not wait for it yet) stays pending.
   void mediaTimerTimer();
+  // The sound waited for has ended: the round goes on from there. A step like the
+  // others (nothing happens while another runs).
+  void TonBeendet();
   void ablaufTimerTimer();  // 100 ms
   void PaintBox1MouseDown(TMausTaste taste, int x, int y);
   // True while a step runs (and so while a box opened by one is open).
   bool SchrittLaeuft() const { return schrittLaeuft_; }
-  Zustand GetZustand() const { return zustand_; }
-  // The only place the state changes (the window and tests may set it too).
-  void SetZustand(Zustand z) { zustand_ = z; }
+  // The numbered state; while held, the state the game resumes to, and 29 while
+  // the rating board shows. Only the round's table (TRundenAblauf) changes it.
+  Zustand GetZustand() const { return ablauf_.Nummer(); }
+  // The screen the game area shows now.
+  TBildschirm Bildschirm() const { return BildschirmVon(ablauf_.Stand()); }
 
   // --- Holding the game ------------------------------------------------------
   // Holds a running game where it is: no step runs, the sound stops, the round's
@@ -150,7 +163,7 @@ class TSpiel {
   // feedback sound leads to the next round, anything else goes on where it stood.
   // Does nothing when no game runs.
   void Fortsetzen();
-  bool Angehalten() const { return angehalten_; }
+  bool Angehalten() const { return ablauf_.Lage() == TLage::Angehalten; }
   // Called with true when the game is held, false when it goes on.
   std::function<void(bool)> OnAngehalten;
 
@@ -159,7 +172,7 @@ class TSpiel {
   // its feedback, before the next round is drawn (state 29), the target's picture
   // shows large with four buttons, and nothing advances the game until one of them
   // is chosen. The move stored for the round keeps its time.
-  bool BewertungWartet() const { return bewertungWartet_; }
+  bool BewertungWartet() const { return ablauf_.Lage() == TLage::Bewertung; }
   // Chooses a button of the rating board: stores the rating of the round's move
   // (Nicht stores nothing) with its recording; the next tick draws the next round.
   // False (nothing done) when the board is not showing or a step runs.
@@ -207,7 +220,6 @@ class TSpiel {
   TDBBegriffeArray GezogeneBegriffe;
   std::vector<TKarte> Spielfeld;
   int32_t Zielkarte = -1;
-  bool ZeitmessungOffen = false;
   TAussprache Aussprache = TAussprache::Unset;
   int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
   int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
@@ -227,21 +239,23 @@ class TSpiel {
   void DrawQuestion();
   void DrawBoard();
   void DrawPause();
+  static constexpr const char* kPauseStatus = "Pause \xE2\x80\x94 weiter mit Leertaste";
   // A round that found no card ends the game, not played through; always false.
   bool RundeOhneKarte();
   // Shuffles the board: 101 swaps of two different cards.
   void SpielfeldMischen();
   void DrawBewertung();
   void BewertungZeigen();
+  // Leaves the rating board (Rated) and stores the rating; BewertungAblegen is the
+  // storing once the board has been left.
   void BewertungSpeichern(TBewertung bewertung);
+  void BewertungAblegen(TBewertung bewertung);
   // Says once a game why there is no recording (German); nothing for "".
   void MikrofonMelden(const std::string& grund);
   // Says once a game that the last playback found no sound output.
   void TonausgabeMelden();
   // Drops a rating still due (new game, game abandoned) and its recording.
   void BewertungVerwerfen();
-  // Ends the pause, if any, and says so (the window's tick follows).
-  void PauseVerwerfen();
   // The game's row is gone or another game's now (deleted or replaced by another
   // program on the same database): the game is abandoned with one message, so that
   // nothing of it lands in another child's game.
@@ -253,9 +267,13 @@ class TSpiel {
   // How many threads draw the faces of a board of `karten` cards.
   static unsigned KartenThreads(size_t karten);
   static void Schreibe(const std::string& text, QImage& ziel, int cx, int cy, int fontWidth, int fontHeight);
-  // What happens when the question has ended (or could not be played).
-  void FrageBeendet();
-  void WarteAufKlick();
+  // Hands an event to the round's table and carries out the step it finds: the
+  // action's part before the change of state, the change, the part after. False
+  // when the event changes nothing in this state. `karte`: the card of a right click.
+  bool Ausloesen(TEreignis ereignis, int32_t karte = -1);
+  void Vorher(TAktion aktion);
+  void Nachher(TAktion aktion, int32_t karte);
+  bool Gilt(TBedingung bedingung) const;
   bool Abspielen(const std::string& pfad);
 
   // Marks a step as running for its lifetime; Frei() is false when another one
@@ -282,7 +300,8 @@ class TSpiel {
   std::string programmOrdner_;
   IProgress* progress_ = nullptr;
 
-  Zustand zustand_ = Zustand::Programmstart;
+  friend struct TSpielZugang;  // tests that start from a given state
+  TRundenAblauf ablauf_;
   std::string status_;
   std::vector<std::string> warnungen_;
   std::vector<TMP3> mp3s_;
@@ -293,26 +312,17 @@ class TSpiel {
   bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).
   bool schrittLaeuft_ = false;
-  // The game is held (see Anhalten): what it was doing, since when, and how much
-  // held time lies within the running round's measured time.
-  bool angehalten_ = false;
-  Zustand zustandVorPause_ = Zustand::Programmstart;
+  // The status before the game was held (see Anhalten).
   std::string statusVorPause_;
-  double pauseBeginn_ = 0;
-  int64_t pausiertMs_ = 0;
-  // The held time goes on until the question asked again after it has ended.
-  bool pauseBisFrage_ = false;
-  // Time (in days) spent in a failed start of the clicked word, whose error box
-  // may have stayed open for any time: not the child's, so not part of the move.
-  double nichtGezaehlt_ = 0;
+  // The round's reaction time (see StartZeitmessung).
+  TStoppuhr uhr_;
   // The clicked card's recording was missing: the question to ask once the
   // click is evaluated (the word, UTF-8).
   std::optional<std::string> klangFehlt_;
-  // The round was evaluated and waits for its rating (the move stored for it);
-  // the board shows; the microphone runs.
+  // The round was evaluated and is to be rated (the move stored for it), and
+  // whether the microphone runs for the rating board.
   bool bewertungAussteht_ = false;
   int32_t bewerteterSpielzug_ = 0;
-  bool bewertungWartet_ = false;
   bool aufnahmeLaeuft_ = false;
   IAusspracheAufnahme* aufnahme_ = nullptr;
   // This game has said that there is no microphone / no sound output.

@@ -49,13 +49,6 @@ const char* TSpiel::BewertungText(TBewertung bewertung) {
 }
 
 void TSpiel::BewertungZeigen() {
-  if (bewertungWartet_) {
-    // Called on every tick while the board waits: an input that went away during
-    // the recording is said once; what was recorded until then stays for the rating.
-    if (aufnahmeLaeuft_ && aufnahme_) MikrofonMelden(aufnahme_->Fehler());
-    return;
-  }
-  bewertungWartet_ = true;
   SetStatus(kBewertungStatus);
   aufnahmeLaeuft_ = SpielOptionen.Aufnehmen && aufnahme_ && aufnahme_->Starten();
   DrawGame();
@@ -74,16 +67,12 @@ void TSpiel::MikrofonMelden(const std::string& grund) {
 
 bool TSpiel::Bewerten(TBewertung bewertung) {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei() || angehalten_ || !bewertungWartet_) return false;
+  if (!schritt.Frei() || !BewertungWartet()) return false;
   BewertungSpeichern(bewertung);
   return true;
 }
 
-void TSpiel::BewertungSpeichern(TBewertung bewertung) {
-  if (bewertung != TBewertung::Nicht && SpielZeileFehlt()) return;  // its move may be another game's now
-  // Cleared first: a message box of the recorder or the database cannot lead to a
-  // second rating of the same move.
-  bewertungWartet_ = false;
+void TSpiel::BewertungAblegen(TBewertung bewertung) {
   bewertungAussteht_ = false;
   const bool aufnahme = aufnahmeLaeuft_;
   aufnahmeLaeuft_ = false;
@@ -114,7 +103,6 @@ void TSpiel::BewertungSpeichern(TBewertung bewertung) {
 void TSpiel::BewertungVerwerfen() {
   if (aufnahmeLaeuft_ && aufnahme_) aufnahme_->Beenden("");
   aufnahmeLaeuft_ = false;
-  bewertungWartet_ = false;
   bewertungAussteht_ = false;
   bewerteterSpielzug_ = 0;
   bewertungKnoepfe_.clear();

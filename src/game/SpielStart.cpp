@@ -112,7 +112,7 @@ void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
   RemoveLeftoverTempRecordings(GetTempFolder());
   VerwaisteAufnahmenLoeschen(db_);
   shown_ = true;
-  SetZustand(Zustand::Programmstart);
+  Ausloesen(TEreignis::Show);
   FormResize(width, height);
 }
 

@@ -151,32 +151,12 @@ void TSpiel::DrawGame() {
   if (backBuffer_.isNull()) return;
   const int W = backBuffer_.width(), H = backBuffer_.height();
   Fill(backBuffer_, 0, 0, W, H, kHintergrund);
-  if (angehalten_) {
-    DrawPause();
-    if (OnPaint) OnPaint(backBuffer_);
-    return;
-  }
-  if (bewertungWartet_) {
-    DrawBewertung();
-    if (OnPaint) OnPaint(backBuffer_);
-    return;
-  }
-  switch (zustand_) {
-    case Zustand::Programmstart:
-    case Zustand::SpielVorbei:
-      DrawWelcome();
-      break;
-    case Zustand::FrageLaeuft:
-    case Zustand::ZielwortLaeuft:
-    case Zustand::NeueRunde:
-    case Zustand::AufgabensoundGestartet:
-    case Zustand::AufgabensoundLaeuft:
-    case Zustand::FrageStellen:
-      DrawQuestion();
-      break;
-    default:
-      DrawBoard();
-      break;
+  switch (Bildschirm()) {
+    case TBildschirm::Pause: DrawPause(); break;
+    case TBildschirm::Bewertung: DrawBewertung(); break;
+    case TBildschirm::Willkommen: DrawWelcome(); break;
+    case TBildschirm::Frage: DrawQuestion(); break;
+    case TBildschirm::Brett: DrawBoard(); break;
   }
   if (OnPaint) OnPaint(backBuffer_);
 }

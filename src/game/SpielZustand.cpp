@@ -1,5 +1,6 @@
 // The timed state machine that sequences a round: task sound, question, target word,
-// wait, clicked word, evaluation, feedback sound or pause.
+// wait, clicked word, evaluation, feedback sound or pause. The round's table
+// (RundenAblauf) says which step an event leads to; here the steps are carried out.
 #include <algorithm>
 
 #include "common/Clock.h"
@@ -11,7 +12,7 @@ namespace wimmelo {
 
 namespace {
 const char* const kWoIst = "Wo ist der gesuchte Begriff?";
-}
+}  // namespace
 
 TSpiel::TSchritt::TSchritt(bool& laeuft) : laeuft_(laeuft), frei_(!laeuft) { laeuft_ = true; }
 
@@ -19,90 +20,136 @@ TSpiel::TSchritt::~TSchritt() {
   if (frei_) laeuft_ = false;
 }
 
-void TSpiel::WarteAufKlick() {
-  SetStatus(kWoIst);
-  SetZustand(Zustand::WarteAufKlick);
-  StartZeitmessung();
-  if (pauseBisFrage_) {
-    // The question asked again after a pause belongs to the pause.
-    pauseBisFrage_ = false;
-    pausiertMs_ += std::max<int64_t>(0, MillisecondsBetween(std::max(pauseBeginn_, SpielOptionen.FrageZeit),
-                                                            CurrentClock().Now()));
+bool TSpiel::Gilt(TBedingung bedingung) const {
+  switch (bedingung) {
+    case TBedingung::Immer: return true;
+    case TBedingung::BewertungFaellig: return bewertungAussteht_;
+    case TBedingung::AufgabensoundFehlt: return aufgabensoundFehlt_;
+    case TBedingung::KeineAussprache: return Aussprache == TAussprache::Keine;
+    case TBedingung::Quittieren: return SpielOptionen.Quittieren;
+    case TBedingung::PauseVorbei: return Pausenzaehler > 5;
+    case TBedingung::SpielLaeuft: return SpielOptionen.Laeuft;
+    case TBedingung::SpielLaeuftNicht: return !SpielOptionen.Laeuft;
   }
+  return false;
 }
 
-// The end of the question (or a question that could not be played).
-void TSpiel::FrageBeendet() {
-  SetZustand(Zustand::ZielwortLaeuft);
-  Variante = 1;
-  bool wartet = false;
-  if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
-    wartet = PlayBegriff(Karten[Zielkarte].Begriff, Karten[Zielkarte].BildeckNr);
-  if (!wartet) WarteAufKlick();
-  DrawGame();
+bool TSpiel::Ausloesen(TEreignis ereignis, int32_t karte) {
+  const TUebergang* u = ablauf_.Finde(ereignis, [this](TBedingung b) { return Gilt(b); });
+  if (!u) return false;
+  const bool warAngehalten = Angehalten();
+  Vorher(u->aktion);
+  ablauf_.Gehe(*u);
+  Nachher(u->aktion, karte);
+  if (warAngehalten != Angehalten() && OnAngehalten) OnAngehalten(Angehalten());
+  return true;
 }
 
-void TSpiel::StateTimerTimer() {
-  if (endeOffen_ && !schrittLaeuft_) mediaTimerTimer();
-  const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei() || angehalten_) return;
-  switch (zustand_) {
-    case Zustand::NeueRunde: {
-      if (bewertungAussteht_) {
-        BewertungZeigen();
-        return;
-      }
-      if (!NeueRunde()) return;
-      aufgabensoundFehlt_ = !PlaySystemBegriff("aufgabensound");
-      SetZustand(Zustand::AufgabensoundGestartet);
-      DrawGame();
-      break;
-    }
-    case Zustand::AufgabensoundGestartet:
+// What a step does before the state changes: what the state it leaves must still
+// see, and the status text that goes with the new one.
+void TSpiel::Vorher(TAktion aktion) {
+  switch (aktion) {
+    case TAktion::Aufgabenstellung:
       SetStatus("Aufgabenstellung");
-      ZeitmessungOffen = true;
-      // Without a task sound nothing would end state 31: ask at once.
-      SetZustand(aufgabensoundFehlt_ ? Zustand::FrageStellen : Zustand::AufgabensoundLaeuft);
+      uhr_.Oeffnen();
       break;
-    case Zustand::FrageStellen: {
+    case TAktion::FrageStellen:
       // Before the question, whose time is the child's: a game without sound says so once.
       TonausgabeMelden();
       SetStatus("Aufgabenstellung");
-      SetZustand(Zustand::FrageLaeuft);
+      break;
+    case TAktion::Warten:
+    case TAktion::WartenZeichnen:
+      SetStatus(kWoIst);
+      break;
+    case TAktion::Anhalten:
+      statusVorPause_ = status_;
+      // A pause that comes while the previous one still waits for its question keeps
+      // the earlier start: that time was not the child's either.
+      uhr_.Anhalten(CurrentClock().Now());
+      wiedergabeAnstehend_ = false;
+      player_.Close();
+      // The board comes back after the pause, with a new recording: the adults' talk
+      // is no attempt of the child's.
+      if (BewertungWartet()) {
+        if (aufnahmeLaeuft_ && aufnahme_) aufnahme_->Beenden("");
+        aufnahmeLaeuft_ = false;
+      }
+      break;
+    case TAktion::FrageWiederholen:
+      // State 30 opens the round's time measurement on its tick; that tick is skipped.
+      // The held time goes on until the question asked again has ended.
+      if (GetZustand() == Zustand::AufgabensoundGestartet) uhr_.Oeffnen();
+      SetStatus("Aufgabenstellung");
+      break;
+    case TAktion::Weiter:
+      uhr_.Weiter(CurrentClock().Now());
+      break;
+    case TAktion::PauseEnde:
+      uhr_ = TStoppuhr();
+      break;
+    default:
+      break;
+  }
+}
+
+// What a step does in the state it has led to. A sound that the new state would
+// wait for but that cannot be started goes on at once as at its end.
+void TSpiel::Nachher(TAktion aktion, int32_t karte) {
+  switch (aktion) {
+    case TAktion::RundeZiehen:
+      if (!NeueRunde()) return;  // the game has ended instead
+      aufgabensoundFehlt_ = !PlaySystemBegriff("aufgabensound");
       DrawGame();
-      const bool gestartet =
-          PlaySystemBegriff(SpielOptionen.Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild");
-      if (!gestartet) FrageBeendet();
+      break;
+    case TAktion::BewertungZeigen:
+      BewertungZeigen();
+      break;
+    case TAktion::MikrofonPruefen:
+      // An input that went away during the recording is said once; what was
+      // recorded until then stays for the rating.
+      if (aufnahmeLaeuft_ && aufnahme_) MikrofonMelden(aufnahme_->Fehler());
+      break;
+    case TAktion::FrageStellen:
+      DrawGame();
+      if (!PlaySystemBegriff(SpielOptionen.Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild"))
+        Ausloesen(TEreignis::SoundEnded);
+      break;
+    case TAktion::Zielwort: {
+      Variante = 1;
+      bool wartet = false;
+      if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
+        wartet = PlayBegriff(Karten[Zielkarte].Begriff, Karten[Zielkarte].BildeckNr);
+      if (wartet) DrawGame();
+      else Ausloesen(TEreignis::SoundEnded);
       break;
     }
-    case Zustand::KarteGeklickt: {
-      if (Aussprache == TAussprache::Keine) {
-        SetZustand(Zustand::KlickAuswerten);
-        break;
-      }
+    case TAktion::Warten:
+    case TAktion::WartenZeichnen:
+      StartZeitmessung();
+      // The question asked again after a pause belongs to the pause.
+      uhr_.Weiter(CurrentClock().Now());
+      if (aktion == TAktion::WartenZeichnen) DrawGame();
+      break;
+    case TAktion::KlickwortSprechen: {
       Variante = 2;
       const double aufgenommen = CurrentClock().Now();
-      if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) {
-        SetZustand(Zustand::KlickwortLaeuft);
-        break;
-      }
-      nichtGezaehlt_ = CurrentClock().Now() - aufgenommen;
+      if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) break;
+      // The error box of a failed start may have stayed open for any time.
+      uhr_.NichtZaehlen(MillisecondsBetween(aufgenommen, CurrentClock().Now()));
       // The click is evaluated on the next tick as usual; the question follows the
       // evaluation, so that the time it stays open is not counted for the move.
-      SetZustand(Zustand::KlickAuswerten);
       klangFehlt_ = Cp1252ToUtf8(SpielOptionen.SollText);
+      Ausloesen(TEreignis::SoundEnded);
       break;
     }
-    case Zustand::KlickAuswerten: {
-      // Advanced first: an error box of the evaluation cannot lead to a second one.
-      SetZustand(Zustand::Pause);
+    case TAktion::Auswerten: {
+      // The state has advanced first: an error box of the evaluation cannot lead to a second one.
       Pausenzaehler = 0;
       const bool richtig = KlickAuswerten();
       if (!SpielOptionen.Laeuft) break;  // the game's row was gone: it has ended
-      if (SpielOptionen.Quittieren) {
-        SetZustand(Zustand::QuittungLaeuft);
-        if (!PlaySystemBegriff(richtig ? "gut" : "schlecht")) SetZustand(Zustand::NeueRunde);
-      }
+      if (SpielOptionen.Quittieren && !PlaySystemBegriff(richtig ? "gut" : "schlecht"))
+        Ausloesen(TEreignis::SoundEnded);
       if (klangFehlt_) {
         const std::string wort = *klangFehlt_;
         klangFehlt_.reset();
@@ -114,61 +161,71 @@ void TSpiel::StateTimerTimer() {
       }
       break;
     }
+    case TAktion::Vorsprechen:
+      SetStatus("Begriff wird ausgesprochen");
+      if (!PlayBegriff(Spielfeld[karte].Begriff, BildeckVonKarte(karte))) Ausloesen(TEreignis::SoundEnded);
+      break;
+    case TAktion::Zeichnen:
+      DrawGame();
+      break;
+    case TAktion::Anhalten:
+      SetStatus(kPauseStatus);
+      DrawGame();
+      break;
+    case TAktion::FrageWiederholen:
+      DrawGame();
+      break;
+    case TAktion::Weiter:
+      SetStatus(statusVorPause_);
+      DrawGame();
+      break;
+    case TAktion::Bewerten:
     default:
       break;
   }
 }
 
-void TSpiel::mediaTimerTimer() {
+void TSpiel::StateTimerTimer() {
+  if (endeOffen_ && !schrittLaeuft_) mediaTimerTimer();
   const TSchritt schritt(schrittLaeuft_);
-  endeOffen_ = !angehalten_;  // a pause drops the playback
-  if (!schritt.Frei() || angehalten_) return;
+  if (!schritt.Frei()) return;
+  Ausloesen(TEreignis::Tick);
+}
+
+void TSpiel::mediaTimerTimer() {
+  endeOffen_ = !Angehalten();  // a pause drops the playback
+  if (schrittLaeuft_ || Angehalten()) return;
   if (!wiedergabeAnstehend_ || !player_.IsStopped()) {
     endeOffen_ = false;
     return;
   }
+  TonBeendet();
+}
+
+void TSpiel::TonBeendet() {
+  const TSchritt schritt(schrittLaeuft_);
+  if (!schritt.Frei() || !wiedergabeAnstehend_) return;
   // The task sound is started in state 29 but waited for only from state 31 on: an
   // end that comes in between stays pending, or the round would wait for ever.
-  if (zustand_ == Zustand::AufgabensoundGestartet) return;
+  const TUebergang* u = ablauf_.Finde(TEreignis::SoundEnded, [this](TBedingung b) { return Gilt(b); });
+  if (u && u->aktion == TAktion::Behalten) return;
   endeOffen_ = false;
   wiedergabeAnstehend_ = false;
-  switch (zustand_) {
-    case Zustand::KlickwortLaeuft:
-      SetZustand(Zustand::KlickAuswerten);
-      break;
-    case Zustand::FrageLaeuft:
-      FrageBeendet();
-      break;
-    case Zustand::ZielwortLaeuft:
-      WarteAufKlick();
-      DrawGame();
-      break;
-    case Zustand::QuittungLaeuft:
-      SetZustand(Zustand::NeueRunde);
-      break;
-    case Zustand::AufgabensoundLaeuft:
-      SetZustand(Zustand::FrageStellen);
-      break;
-    case Zustand::WortAufWunsch:
-      WarteAufKlick();
-      break;
-    default:
-      break;
-  }
+  Ausloesen(TEreignis::SoundEnded);
 }
 
 void TSpiel::ablaufTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei() || angehalten_) return;
+  if (!schritt.Frei() || Angehalten()) return;
   ++Pausenzaehler;
-  if (zustand_ == Zustand::Pause && Pausenzaehler > 5) SetZustand(Zustand::NeueRunde);
+  Ausloesen(TEreignis::PauseTick);
 }
 
 void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   const TSchritt schritt(schrittLaeuft_);
-  if (!schritt.Frei() || angehalten_) return;
-  if (zustand_ == Zustand::Programmstart) return;
-  if (bewertungWartet_) {
+  if (!schritt.Frei() || Angehalten()) return;
+  if (GetZustand() == Zustand::Programmstart) return;
+  if (BewertungWartet()) {
     static constexpr TBewertung kReihe[] = {TBewertung::Richtig, TBewertung::Ungenau, TBewertung::Falsch,
                                             TBewertung::Nicht};
     for (size_t k = 0; k < bewertungKnoepfe_.size() && k < 4; ++k) {
@@ -180,23 +237,36 @@ void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
     }
     return;
   }
+  if (GetZustand() != Zustand::WarteAufKlick) return;
   const TRectF& w = wiederholenRechteck_;
-  if (zustand_ == Zustand::WarteAufKlick && Wiederholen && wiederholenGemalt_ && x >= w.Left &&
-      x <= w.Left + w.Width && y >= w.Top && y <= w.Top + w.Height) {
-    SetZustand(Zustand::FrageStellen);
-    DrawGame();
+  if (Wiederholen && wiederholenGemalt_ && x >= w.Left && x <= w.Left + w.Width && y >= w.Top &&
+      y <= w.Top + w.Height) {
+    Ausloesen(TEreignis::Repeat);
     return;
   }
   const int32_t i = GetKarteAt(x, y);
-  if (i < 0 || zustand_ != Zustand::WarteAufKlick) return;
-  if (taste == TMausTaste::Rechts) {
-    SetZustand(Zustand::WortAufWunsch);
-    SetStatus("Begriff wird ausgesprochen");
-    if (!PlayBegriff(Spielfeld[i].Begriff, BildeckVonKarte(i))) WarteAufKlick();
-  } else {
-    KarteAnklicken(i);
-  }
+  if (i < 0) return;
+  if (taste == TMausTaste::Rechts) Ausloesen(TEreignis::Say, i);
+  else KarteAnklicken(i);
   DrawGame();
+}
+
+bool TSpiel::Anhalten() {
+  if (schrittLaeuft_) return false;
+  return Ausloesen(TEreignis::Hold);
+}
+
+void TSpiel::Fortsetzen() {
+  if (!Angehalten()) return;
+  Ausloesen(TEreignis::Resume);
+}
+
+void TSpiel::BewertungSpeichern(TBewertung bewertung) {
+  if (bewertung != TBewertung::Nicht && SpielZeileFehlt()) return;  // its move may be another game's now
+  // The board is left first: a message box of the recorder or the database cannot
+  // lead to a second rating of the same move.
+  if (!Ausloesen(TEreignis::Rated)) return;
+  BewertungAblegen(bewertung);
 }
 
 }  // namespace wimmelo

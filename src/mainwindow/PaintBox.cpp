@@ -24,7 +24,8 @@ TPaintBox::~TPaintBox() { TPaintBoxAccessible::Vergessen(this); }
 
 std::vector<TFokusZiel> TPaintBox::Ziele() const {
   std::vector<TFokusZiel> ziele;
-  if (spiel_.BewertungWartet() && !spiel_.Angehalten()) {
+  const TBildschirm bildschirm = spiel_.Bildschirm();
+  if (bildschirm == TBildschirm::Bewertung) {
     static constexpr int32_t kWerte[] = {1, 2, 3, 0};
     const std::vector<TRectF>& knoepfe = spiel_.BewertungKnoepfe();
     for (size_t k = 0; k < knoepfe.size() && k < 4; ++k) {
@@ -34,13 +35,8 @@ std::vector<TFokusZiel> TPaintBox::Ziele() const {
     }
     return ziele;
   }
-  const Zustand z = spiel_.GetZustand();
-  // Only the board shows cards; the welcome and question screens have none.
-  const bool brett = z != Zustand::Programmstart && z != Zustand::SpielVorbei && z != Zustand::FrageLaeuft &&
-                     z != Zustand::ZielwortLaeuft && z != Zustand::NeueRunde &&
-                     z != Zustand::AufgabensoundGestartet && z != Zustand::AufgabensoundLaeuft &&
-                     z != Zustand::FrageStellen;
-  if (!brett) return ziele;
+  // Only the board shows cards; the welcome, question and pause screens have none.
+  if (bildschirm != TBildschirm::Brett) return ziele;
   for (size_t i = 0; i < spiel_.Spielfeld.size(); ++i) {
     const TKarte& k = spiel_.Spielfeld[i];
     if (!k.Sichtbar || k.Rechts < k.Links) continue;

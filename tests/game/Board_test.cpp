@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 #include "common/Settings.h"
 #include "support/ScriptedRandom.h"
 
@@ -98,7 +99,7 @@ TEST_F(GameBoard, questionScreenShowsPictureAndWordAsChosen) {
     u.spiel->SpielStarten(a);
     ASSERT_TRUE(u.spiel->NeueRunde());
     u.spiel->WoerterGeschrieben = [&] { return f.wort; };
-    u.spiel->SetZustand(Zustand::FrageLaeuft);
+    TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
     u.spiel->DrawGame();
     const QImage& img = u.spiel->BackBuffer();
     const TRectF r = u.spiel->FrageRechteck();
@@ -124,7 +125,7 @@ TEST_F(GameBoard, theClickedCardAloneIsHighlighted) {
   a.Begriffe = begriffeB_;
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   const QImage vorher = u.spiel->BackBuffer().copy();
   const int32_t geklickt = 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -39,7 +40,7 @@ TEST_P(GameDrawingThreads, sameBoardWhateverTheThreads) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   auto& feld = u.spiel->Spielfeld;
   ASSERT_EQ(feld.size(), static_cast<size_t>(f.karten));
   feld[1].Markiert = true;  // green

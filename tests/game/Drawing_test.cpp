@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -37,7 +38,7 @@ class GameDrawing : public ::testing::Test {
     a.Laute = {u.LautNr("s")};
     u.spiel->SpielStarten(a);
     ASSERT_TRUE(u.spiel->NeueRunde());
-    u.spiel->SetZustand(Zustand::WarteAufKlick);
+    TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
     u.spiel->DrawGame();
   }
   void Speichern(const char* name) {
@@ -126,7 +127,7 @@ TEST_F(GameDrawing, screensByState) {
   // Question: picture in the middle five sevenths; the target in its frame.
   bool geschrieben = true;
   u.spiel->WoerterGeschrieben = [&] { return geschrieben; };
-  u.spiel->SetZustand(Zustand::FrageLaeuft);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
   u.spiel->DrawGame();
   Speichern("question_written.png");
   const TRectF r = u.spiel->FrageRechteck();
@@ -213,7 +214,7 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   const TKarte& c = u.spiel->Spielfeld[0];
   EXPECT_FALSE(u.spiel->Karten[c.KartenIndex].Bild);
@@ -248,7 +249,7 @@ TEST_F(GameDrawing, aBoardReadsItsPackOnceForAllItsPictures) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   ASSERT_GE(u.spiel->Spielfeld.size(), 3u);
   for (const TKarte& card : u.spiel->Spielfeld) ASSERT_FALSE(u.spiel->Karten[card.KartenIndex].Bild);
   const int64_t packBytes = QFileInfo(QString::fromStdString(u.Bildecks() + "/tiere.set")).size();
@@ -276,7 +277,7 @@ TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   ASSERT_EQ(u.spiel->Spielfeld.size(), 1u);
   EXPECT_EQ(u.spiel->Spielfeld[0].Begriff, "Sonne");
   EXPECT_EQ(u.spiel->Zielkarte, u.spiel->Spielfeld[0].KartenIndex);
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   // The other eight cells are empty and not clickable: only cell 0 answers.
   const TKarte& c = u.spiel->Spielfeld[0];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 #include "common/Settings.h"
 #include "store/RvSQLite.h"
 
@@ -278,11 +279,11 @@ TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  u.spiel->SetZustand(Zustand::WarteAufKlick);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->Spielfeld[0].Aufgedeckt = 0;  // face down: the empty card back
   u.spiel->DrawGame();
   EXPECT_FALSE(u.spiel->WiederholenSichtbar());
-  u.spiel->SetZustand(Zustand::FrageLaeuft);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
   u.spiel->DrawGame();
 }
 

@@ -8,6 +8,7 @@
 #include "common/Cp1252.h"
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -246,7 +247,7 @@ TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   u.spiel->mediaTimerTimer();  // the end of "tuschfertig" changes nothing
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   // State 1: clicks do nothing at all.
-  u.spiel->SetZustand(Zustand::Programmstart);
+  TSpielZugang::SetZustand(*u.spiel, Zustand::Programmstart);
   u.spiel->PaintBox1MouseDown(TMausTaste::Links, 500, 200);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::Programmstart);
 }

@@ -18,6 +18,7 @@
 #include <map>
 
 #include "Fixture.h"
+#include "support/SpielZugang.h"
 #include "game/MediaPlayer.h"
 #include "game/Spiel.h"
 #include "setup/Dateiwahl.h"
@@ -227,7 +228,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   auswahl.Runden = 10;
   spiel.SpielStarten(auswahl);
   ASSERT_EQ(spiel.SpielOptionen.SpieleNr, olesSpiel);  // the number comes again
-  spiel.SetZustand(Zustand::KlickAuswerten);
+  TSpielZugang::SetZustand(spiel, Zustand::KlickAuswerten);
   spiel.StateTimerTimer();  // one move of Mia's game
 
   TformSpielerverwaltung verwaltung(db_, nullptr);

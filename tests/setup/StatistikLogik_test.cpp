@@ -70,7 +70,7 @@ TEST(StatistikLogik, MovesShowTheAskedTermUnderSollAndTheClickedOne) {
   std::vector<std::pair<std::string, std::string>> gefragtGeklickt;
   for (int runde = 0; runde < 2; ++runde) {
     ASSERT_TRUE(u.spiel->NeueRunde());
-    u.spiel->ZeitmessungOffen = true;
+    u.spiel->Stoppuhr().Oeffnen();
     u.spiel->StartZeitmessung();
     u.clock.AdvanceMs(1530);
     const int32_t i = runde == 0 ? u.AndererIndex() : u.ZielIndex();
