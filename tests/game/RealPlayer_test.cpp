@@ -61,7 +61,8 @@ TEST(Mp3Length, readsTheFramesOfTheTestTone) {
 }
 
 // The samples the player hands to the sound card: the whole tone, whatever
-// stands around its frames; what is no MP3 is refused.
+// stands around its frames; what is no MP3 is refused. From memory exactly as
+// from the file.
 TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
   test::TempHome home;
   const std::string& ton = test::TonMp3();
@@ -91,6 +92,12 @@ TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
     TMp3Pcm pcm;
     fehler.clear();
     ASSERT_EQ(DecodeMp3(pfad, pcm, fehler), f.ok) << fehler;
+    TMp3Pcm ausSpeicher;
+    std::string fehlerSpeicher;
+    ASSERT_EQ(DecodeMp3Bytes(f.bytes, ausSpeicher, fehlerSpeicher), f.ok) << fehlerSpeicher;
+    EXPECT_EQ(ausSpeicher.Samples, pcm.Samples);
+    EXPECT_EQ(ausSpeicher.SampleRate, pcm.SampleRate);
+    EXPECT_EQ(fehlerSpeicher.empty(), fehler.empty());
     if (!f.ok) {
       EXPECT_FALSE(fehler.empty());
       EXPECT_TRUE(pcm.Samples.empty());
@@ -113,6 +120,8 @@ TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
   EXPECT_FALSE(DecodeMp3(home.File("fehlt.mp3"), pcm, fehler));
   // A length limit guards the memory against a huge file.
   EXPECT_FALSE(DecodeMp3(home.File("ton.mp3"), pcm, fehler, 0.1));
+  EXPECT_FALSE(DecodeMp3Bytes(ton, pcm, fehler, 0.1));
+  EXPECT_TRUE(pcm.Samples.empty());
 }
 
 // A recording that cannot be decoded holds nothing up: it ends at once, as the
