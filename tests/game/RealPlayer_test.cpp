@@ -134,17 +134,33 @@ TEST(GameRealPlayer, anUndecodableRecordingEndsAtOnce) {
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write("kein Ton");
   out.close();
-  QtMediaPlayer player;
-  ASSERT_TRUE(player.Open(pfad));
-  ASSERT_TRUE(player.Play());
-  QElapsedTimer t;
-  t.start();
-  // Far below the minute a silent player would be given, far above any machine's delay.
-  while (!player.IsStopped() && t.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
+  for (const bool ausSpeicher : {false, true}) {
+    SCOPED_TRACE(ausSpeicher ? "from memory" : "from its file");
+    QtMediaPlayer player;
+    ASSERT_TRUE(ausSpeicher ? player.OpenBytes("kein Ton") : player.Open(pfad));
+    ASSERT_TRUE(player.Play());
+    QElapsedTimer t;
+    t.start();
+    // Far below the minute a silent player would be given, far above any machine's delay.
+    while (!player.IsStopped() && t.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    EXPECT_TRUE(player.IsStopped());
   }
-  EXPECT_TRUE(player.IsStopped());
+  // No bytes are no media.
+  QtMediaPlayer player;
+  EXPECT_FALSE(player.OpenBytes(""));
+  EXPECT_FALSE(player.Play());
+  ImmediatePlayer stumm;
+  EXPECT_FALSE(stumm.OpenBytes(""));
+  EXPECT_FALSE(stumm.Play());
+  ASSERT_TRUE(stumm.OpenBytes("abc"));
+  ASSERT_TRUE(stumm.Play());
+  EXPECT_EQ(stumm.LastPlayedBytes(), "abc");
+  EXPECT_EQ(stumm.LastPlayed(), "");
+  stumm.Close();
+  EXPECT_FALSE(stumm.Play()) << "closed";
 }
 
 TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
