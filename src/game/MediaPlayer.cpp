@@ -135,21 +135,27 @@ bool Ausspielen(Shared& s, uint64_t g, const TMp3Pcm& pcm, bool& ohneTon) {
   }
 }
 
-void Abspielen(Shared& s, uint64_t g, const std::string& pfad);
+// A file's path, or the bytes of one held in memory.
+struct Quelle {
+  std::string pfad;
+  std::shared_ptr<const std::string> bytes;
+};
 
-void Starten(Shared& s, uint64_t g, const std::string& pfad) {
+void Abspielen(Shared& s, uint64_t g, const Quelle& q);
+
+void Starten(Shared& s, uint64_t g, const Quelle& q) {
   if (Abgebrochen(s, g)) return;
   if (s.leerlauf) s.leerlauf->stop();
-  Abspielen(s, g, pfad);
+  Abspielen(s, g, q);
   if (s.leerlauf) s.leerlauf->start();
 }
 
-void Abspielen(Shared& s, uint64_t g, const std::string& pfad) {
+void Abspielen(Shared& s, uint64_t g, const Quelle& q) {
   QElapsedTimer seit;
   seit.start();
   TMp3Pcm pcm;
   std::string fehler;
-  if (!DecodeMp3(pfad, pcm, fehler)) {
+  if (!(q.bytes ? DecodeMp3Bytes(*q.bytes, pcm, fehler) : DecodeMp3(q.pfad, pcm, fehler))) {
     Ended(s, g);  // nothing to hear: the game goes on at once, as after an unplayable file
     return;
   }
@@ -219,13 +225,22 @@ bool QtMediaPlayer::Open(const std::string& path) {
   const QString file = QString::fromStdString(path);
   if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
   path_ = path;
+  bytes_.reset();
+  hasMedia_ = true;
+  return true;
+}
+
+bool QtMediaPlayer::OpenBytes(std::string bytes) {
+  if (bytes.empty()) return false;
+  path_.clear();
+  bytes_ = std::make_shared<const std::string>(std::move(bytes));
   hasMedia_ = true;
   return true;
 }
 
 bool QtMediaPlayer::Play() {
   if (!hasMedia_) return false;
-  lengthMs_ = Mp3DateiDauerMs(path_);
+  lengthMs_ = bytes_ ? Mp3DauerMs(*bytes_) : Mp3DateiDauerMs(path_);
   startNs_ = MonotonNs();
   playing_ = true;
   gemeldet_ = false;
@@ -236,18 +251,19 @@ bool QtMediaPlayer::Play() {
     std::lock_guard lock(shared_->mutex);
     shared_->requested = g;
   }
-  OnThread(shared_, [s = shared_, g, pfad = path_] {
+  OnThread(shared_, [s = shared_, g, q = Quelle{path_, bytes_}] {
     {
       std::lock_guard lock(s->mutex);
       if (s->requested != g) return;  // a newer playback was asked for meanwhile
     }
-    Starten(*s, g, pfad);
+    Starten(*s, g, q);
   });
   return true;
 }
 
 void QtMediaPlayer::Close() {
   hasMedia_ = false;
+  bytes_.reset();
   if (!playing_) return;
   playing_ = false;
   gemeldet_ = true;
@@ -300,17 +316,30 @@ ImmediatePlayer::~ImmediatePlayer() = default;
 bool ImmediatePlayer::Open(const std::string& path) {
   if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile()) return false;
   current_ = path;
+  currentBytes_.clear();
+  hasMedia_ = true;
+  return true;
+}
+
+bool ImmediatePlayer::OpenBytes(std::string bytes) {
+  if (bytes.empty()) return false;
+  current_.clear();
+  currentBytes_ = std::move(bytes);
+  hasMedia_ = true;
   return true;
 }
 
 void ImmediatePlayer::Close() {
   current_.clear();
+  currentBytes_.clear();
+  hasMedia_ = false;
   ++epoch_;
 }
 
 bool ImmediatePlayer::Play() {
-  if (current_.empty()) return false;
+  if (!hasMedia_) return false;
   last_ = current_;
+  lastBytes_ = currentBytes_;
   ++plays_;
   QMetaObject::invokeMethod(gui_.get(), [this, e = ++epoch_] {
     if (e == epoch_) MeldeEnde();

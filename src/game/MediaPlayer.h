@@ -1,6 +1,6 @@
 #pragma once
 // The one media player of the main window, behind the shape the game needs:
-// open a file, play it, close it, and be told when it has ended.
+// open a file or MP3 bytes, play it, close it, and be told when it has ended.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +16,9 @@ class IMediaPlayer {
   virtual ~IMediaPlayer() = default;
   // Makes `path` (UTF-8) the current media; false when it cannot be opened.
   virtual bool Open(const std::string& path) = 0;
+  // Makes the MP3 file `bytes` holds the current media, played from memory;
+  // false when there are none.
+  virtual bool OpenBytes(std::string bytes) = 0;
   // Starts the current media; false when there is none.
   virtual bool Play() = 0;
   // Stops and drops the current media (nothing happens without one).
@@ -69,6 +72,7 @@ class QtMediaPlayer : public IMediaPlayer {
   // Waits a few seconds at most for the player's thread; one that hangs is left to the end of the process.
   ~QtMediaPlayer() override;
   bool Open(const std::string& path) override;
+  bool OpenBytes(std::string bytes) override;
   bool Play() override;
   void Close() override;
   bool IsStopped() const override;
@@ -88,6 +92,7 @@ class QtMediaPlayer : public IMediaPlayer {
   QTimer* spaeter_ = nullptr;     // an end seen early waits for nine tenths of the length
   bool gemeldet_ = true;          // the end of the current playback was told (or it was closed)
   std::string path_;
+  std::shared_ptr<const std::string> bytes_;  // instead of path_ when played from memory
   bool hasMedia_ = false;
   bool playing_ = false;  // a playback was started and not closed
   uint64_t generation_ = 0;
@@ -103,15 +108,22 @@ class ImmediatePlayer : public IMediaPlayer {
   ImmediatePlayer();
   ~ImmediatePlayer() override;
   bool Open(const std::string& path) override;
+  bool OpenBytes(std::string bytes) override;
   bool Play() override;
   void Close() override;
   bool IsStopped() const override { return true; }
+  // The file of the last playback, empty when it came from memory.
   const std::string& LastPlayed() const { return last_; }
+  // The bytes of the last playback from memory, empty when it came from a file.
+  const std::string& LastPlayedBytes() const { return lastBytes_; }
   int PlayCount() const { return plays_; }
 
  private:
   std::string current_;
+  std::string currentBytes_;
+  bool hasMedia_ = false;
   std::string last_;
+  std::string lastBytes_;
   int plays_ = 0;
   uint64_t epoch_ = 0;  // a Play or Close since an end was posted makes it stale
   std::unique_ptr<QObject> gui_;

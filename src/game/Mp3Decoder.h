@@ -3,6 +3,7 @@
 // every sample it hands over and therefore the exact end of a recording.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wimmelo {
@@ -21,5 +22,7 @@ struct TMp3Pcm {
 // Bytes that are no frames (tags, our packs' markers behind the audio) are skipped.
 // Thread-safe: each call has a decoder of its own.
 bool DecodeMp3(const std::string& pfad, TMp3Pcm& pcm, std::string& fehler, double maxSekunden = 600.0);
+// The same for the bytes of an MP3 file held in memory.
+bool DecodeMp3Bytes(std::string_view bytes, TMp3Pcm& pcm, std::string& fehler, double maxSekunden = 600.0);
 
 }  // namespace wimmelo

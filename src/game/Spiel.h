@@ -18,6 +18,7 @@
 #include "game/AusspracheAufnahme.h"
 #include "game/Bildschirm.h"
 #include "game/Karte.h"
+#include "game/Klangquelle.h"
 #include "game/MediaPlayer.h"
 #include "game/Minimalpaare.h"
 #include "game/Progress.h"
@@ -304,6 +305,7 @@ class TSpiel {
   TRundenAblauf ablauf_;
   std::string status_;
   std::vector<std::string> warnungen_;
+  TKlangquelle klang_;
   std::vector<TMP3> mp3s_;
   bool schliessen_ = false;
   bool wiedergabeAnstehend_ = false;

@@ -1,17 +1,14 @@
 // Recordings: extracted from their packs into temporary MP3 files and played by
 // the media player; the state machine polls for their end.
 #include <QFile>
-#include <QFileInfo>
 
 #include "common/Clock.h"
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/Helpers.h"
 #include "common/Prompt.h"
-#include "game/PackZugriff.h"
 #include "game/Spiel.h"
 #include "game/TempRecording.h"
-#include "packs/Bildeck.h"
 
 namespace wimmelo {
 
@@ -58,18 +55,8 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
                             "\" nicht gefunden");
       nr = row.BildeckNr;
     }
-    const std::string pfad = BildeckPfadVon(nr);
-    if (EigeneAufnahme) {
-      const std::string datei = QFileInfo(QString::fromStdString(pfad)).fileName().toStdString();
-      if (auto eigene = EigeneAufnahme(begriff, datei, Aussprache == TAussprache::Weiblich, Variante))
-        return SchreibeMP3(mp3s_, *eigene);
-    }
-    TBildeck bildeck;
-    bildeck.LoadFromFile(pfad);
-    const int32_t d = bildeck.GetDirIndex(begriff, -1);
-    const std::string v = Variante == 1 ? "1" : "2";
-    const std::string stimme = Aussprache == TAussprache::Weiblich ? " w" : " m";
-    const auto daten = LeseDatei(bildeck, d, AnsiLowerCase(begriff + stimme + v + ".mp3"));
+    const auto daten = klang_.Begriff(BildeckPfadVon(nr), begriff, Aussprache == TAussprache::Weiblich, Variante,
+                                      EigeneAufnahme);
     if (!daten) return "";
     return SchreibeMP3(mp3s_, *daten);
   } catch (const std::exception& e) {
@@ -82,9 +69,7 @@ std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
   try {
     // The system pack this start-up read, not the first system row ever stored.
     if (systemNr_ == 0) return "";
-    TBildeck bildeck;
-    bildeck.LoadFromFile(systemPfad_);
-    const auto daten = LeseDatei(bildeck, bildeck.GetDirIndex("Kartenpaare", -1), name + ".mp3");
+    const auto daten = klang_.System(systemPfad_, name);
     if (!daten) return "";
     return SchreibeMP3(mp3s_, *daten);
   } catch (const std::exception& e) {

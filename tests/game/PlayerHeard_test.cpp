@@ -4,6 +4,7 @@
 // reported its end), never on wall time, so a busy machine cannot fail them.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -130,15 +131,23 @@ class PlayerSilent : public PlayerHeard {
   }
 };
 
-// Short and long recordings, each heard in full, and already heard when the
+std::string Bytes(const std::string& pfad) {
+  QFile f(QString::fromStdString(pfad));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// Short and long recordings, from a file or from memory as a pack holds them
+// (a marker behind the frames), each heard in full, and already heard when the
 // player reports its end: what the game plays next cannot cut it off.
 TEST_P(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
   struct Fall {
     double sekunden;
     int hz;
+    bool ausSpeicher;
   };
-  for (const Fall f : {Fall{0.4, 440}, Fall{0.9, 660}, Fall{1.8, 550}}) {
-    SCOPED_TRACE(f.sekunden);
+  for (const Fall f : {Fall{0.4, 440, false}, Fall{0.9, 660, false}, Fall{1.8, 550, false}, Fall{0.4, 440, true},
+                       Fall{1.8, 550, true}}) {
+    SCOPED_TRACE(std::to_string(f.sekunden) + (f.ausSpeicher ? " from memory" : " from its file"));
     const std::string mp3 = Ton(home_->Path(), "ton" + std::to_string(f.hz), f.sekunden, f.hz);
     ASSERT_FALSE(mp3.empty());
     const int64_t laenge = DecodiertMs(mp3);
@@ -147,7 +156,15 @@ TEST_P(PlayerHeard, everyRecordingIsHeardInFullBeforeItsEndIsReported) {
     MonitorRecording aufnahme;
     ASSERT_TRUE(aufnahme.Started());
     Vorlauf(home_->Path(), player);
-    ASSERT_TRUE(player.Open(mp3));
+    if (f.ausSpeicher) {
+      std::string bytes = Bytes(mp3);
+      ASSERT_FALSE(bytes.empty());
+      bytes += "#ton m1.mp3";
+      ASSERT_TRUE(QFile::remove(QString::fromStdString(mp3)));  // nothing left to read from
+      ASSERT_TRUE(player.OpenBytes(std::move(bytes)));
+    } else {
+      ASSERT_TRUE(player.Open(mp3));
+    }
     ASSERT_TRUE(player.Play());
     ASSERT_TRUE(WarteAufEnde(player));
     EXPECT_FALSE(player.OhneTon()) << "a sound output was there";

@@ -61,7 +61,8 @@ TEST(Mp3Length, readsTheFramesOfTheTestTone) {
 }
 
 // The samples the player hands to the sound card: the whole tone, whatever
-// stands around its frames; what is no MP3 is refused.
+// stands around its frames; what is no MP3 is refused. From memory exactly as
+// from the file.
 TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
   test::TempHome home;
   const std::string& ton = test::TonMp3();
@@ -91,6 +92,12 @@ TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
     TMp3Pcm pcm;
     fehler.clear();
     ASSERT_EQ(DecodeMp3(pfad, pcm, fehler), f.ok) << fehler;
+    TMp3Pcm ausSpeicher;
+    std::string fehlerSpeicher;
+    ASSERT_EQ(DecodeMp3Bytes(f.bytes, ausSpeicher, fehlerSpeicher), f.ok) << fehlerSpeicher;
+    EXPECT_EQ(ausSpeicher.Samples, pcm.Samples);
+    EXPECT_EQ(ausSpeicher.SampleRate, pcm.SampleRate);
+    EXPECT_EQ(fehlerSpeicher.empty(), fehler.empty());
     if (!f.ok) {
       EXPECT_FALSE(fehler.empty());
       EXPECT_TRUE(pcm.Samples.empty());
@@ -113,6 +120,8 @@ TEST(Mp3Decoder, decodesTheWholeRecordingAndRefusesWhatIsNone) {
   EXPECT_FALSE(DecodeMp3(home.File("fehlt.mp3"), pcm, fehler));
   // A length limit guards the memory against a huge file.
   EXPECT_FALSE(DecodeMp3(home.File("ton.mp3"), pcm, fehler, 0.1));
+  EXPECT_FALSE(DecodeMp3Bytes(ton, pcm, fehler, 0.1));
+  EXPECT_TRUE(pcm.Samples.empty());
 }
 
 // A recording that cannot be decoded holds nothing up: it ends at once, as the
@@ -125,17 +134,33 @@ TEST(GameRealPlayer, anUndecodableRecordingEndsAtOnce) {
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   out.write("kein Ton");
   out.close();
-  QtMediaPlayer player;
-  ASSERT_TRUE(player.Open(pfad));
-  ASSERT_TRUE(player.Play());
-  QElapsedTimer t;
-  t.start();
-  // Far below the minute a silent player would be given, far above any machine's delay.
-  while (!player.IsStopped() && t.elapsed() < 30000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
+  for (const bool ausSpeicher : {false, true}) {
+    SCOPED_TRACE(ausSpeicher ? "from memory" : "from its file");
+    QtMediaPlayer player;
+    ASSERT_TRUE(ausSpeicher ? player.OpenBytes("kein Ton") : player.Open(pfad));
+    ASSERT_TRUE(player.Play());
+    QElapsedTimer t;
+    t.start();
+    // Far below the minute a silent player would be given, far above any machine's delay.
+    while (!player.IsStopped() && t.elapsed() < 30000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      QThread::msleep(5);
+    }
+    EXPECT_TRUE(player.IsStopped());
   }
-  EXPECT_TRUE(player.IsStopped());
+  // No bytes are no media.
+  QtMediaPlayer player;
+  EXPECT_FALSE(player.OpenBytes(""));
+  EXPECT_FALSE(player.Play());
+  ImmediatePlayer stumm;
+  EXPECT_FALSE(stumm.OpenBytes(""));
+  EXPECT_FALSE(stumm.Play());
+  ASSERT_TRUE(stumm.OpenBytes("abc"));
+  ASSERT_TRUE(stumm.Play());
+  EXPECT_EQ(stumm.LastPlayedBytes(), "abc");
+  EXPECT_EQ(stumm.LastPlayed(), "");
+  stumm.Close();
+  EXPECT_FALSE(stumm.Play()) << "closed";
 }
 
 TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
