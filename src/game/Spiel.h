@@ -18,6 +18,7 @@
 #include "game/AusspracheAufnahme.h"
 #include "game/Bildschirm.h"
 #include "game/Karte.h"
+#include "game/Kartenpool.h"
 #include "game/Klangquelle.h"
 #include "game/MediaPlayer.h"
 #include "game/Minimalpaare.h"
@@ -210,7 +211,13 @@ class TSpiel {
   bool WiedergabeAnstehend() const { return wiedergabeAnstehend_; }
 
   // --- Game state (read by the window and the other windows) -----------------
-  std::vector<TKarte> Karten;  // the pool; nothing is ever removed
+ private:
+  TKartenpool pool_;  // filled by start-up only
+
+ public:
+  // The picture pool, the pack paths and the fixed pictures, for the windows to read.
+  const TKartenpool& Pool() const { return pool_; }
+  std::vector<TKarte>& Karten = pool_.Karten;  // the pool's entries
   TSpielOptionen SpielOptionen;
   std::vector<int32_t> AusgewaehlteLaute;
   std::vector<int32_t> AusgewaehlteBegriffe;
@@ -225,8 +232,13 @@ class TSpiel {
   int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
   int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
 
-  // The fixed pictures of the system pack (none until start-up loaded them).
-  std::shared_ptr<TSVGObject> SternGrau, SternGruen, SternRot, Willkommen, Frage, Wiederholen;
+  // The pool's fixed pictures of the system pack (none until start-up loaded them).
+  std::shared_ptr<TSVGObject>& SternGrau = pool_.SternGrau;
+  std::shared_ptr<TSVGObject>& SternGruen = pool_.SternGruen;
+  std::shared_ptr<TSVGObject>& SternRot = pool_.SternRot;
+  std::shared_ptr<TSVGObject>& Willkommen = pool_.Willkommen;
+  std::shared_ptr<TSVGObject>& Frage = pool_.Frage;
+  std::shared_ptr<TSVGObject>& Wiederholen = pool_.Wiederholen;
   // The card-back entry of the pool, or -1.
   int32_t RueckseiteIndex() const;
   // Whether this start left out a system pack whose content was changed after
@@ -333,15 +345,13 @@ class TSpiel {
   std::vector<TRectF> bewertungKnoepfe_;
   TRectF bewertungBild_;
 
-  // What this run's start-up read: the path (UTF-8, as found) of every pack by its
-  // number, the system pack, and for each term text the first pack that holds it.
-  // Pictures and recordings come from these, never from rows of earlier starts
-  // that may name a place the pack has since left.
-  std::map<int32_t, std::string> bildeckPfade_;
+  // The pool's record of what this run's start-up read (see TKartenpool), and the
+  // system pack.
+  std::map<int32_t, std::string>& bildeckPfade_ = pool_.bildeckPfade_;
   int32_t systemNr_ = 0;
   std::string systemPfad_;
   bool systemVerworfen_ = false;
-  std::map<std::string, int32_t> begriffBildeck_;
+  std::map<std::string, int32_t>& begriffBildeck_ = pool_.begriffBildeck_;
   // The minimal-pair tables of this run's packs, in list order, with the pack's path.
   std::vector<std::pair<std::string, std::string>> paarTabellen_;
   void TrageMinimalpaareEin();

@@ -409,34 +409,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
 void TSpiel::LoadKartenBild(int32_t i) { LoadKartenBilder({i}); }
 
 void TSpiel::LoadKartenBilder(const std::vector<int32_t>& indizes) {
-  // A pack is read and deciphered as a whole: one read serves all its pictures here.
-  std::map<int32_t, std::vector<int32_t>> jeBildeck;
-  for (const int32_t i : indizes) {
-    if (i < 0 || i >= static_cast<int32_t>(Karten.size())) continue;
-    TKarte& k = Karten[i];
-    if (k.Bild || k.BildVersucht) continue;
-    k.BildVersucht = true;
-    jeBildeck[k.BildeckNr].push_back(i);
-  }
-  for (const auto& [nr, karten] : jeBildeck) {
-    try {
-      const std::string pfad = BildeckPfadVon(nr);
-      if (pfad.empty()) continue;
-      TBildeck bildeck;
-      bildeck.LoadFromFile(pfad);
-      for (const int32_t i : karten) {
-        TKarte& k = Karten[i];
-        try {
-          k.Bild = LadeBild(bildeck, bildeck.GetDirIndex(k.Begriff, -1), k.Begriff + ".svd");
-        } catch (const std::exception&) {
-          k.Bild.reset();  // a damaged picture: this entry is drawn empty
-        }
-      }
-    } catch (const std::exception&) {
-      // The pack changed after start-up: its entries keep no picture and are drawn empty.
-      for (const int32_t i : karten) Karten[i].Bild.reset();
-    }
-  }
+  pool_.LoadKartenBilder(indizes, [this](int32_t nr) { return BildeckPfadVon(nr); });
 }
 
 }  // namespace wimmelo

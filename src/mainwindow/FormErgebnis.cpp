@@ -29,11 +29,12 @@ constexpr int kSpalten = 5;
 QImage BildVon(TSpiel& spiel, int32_t begriffNr) {
   QImage bild(kBild, kBild, QImage::Format_RGB32);
   bild.fill(Qt::white);
-  for (size_t i = 0; i < spiel.Karten.size(); ++i) {
-    if (spiel.Karten[i].BegriffNr != begriffNr) continue;
-    if (!spiel.Karten[i].Bild) spiel.LoadKartenBild(static_cast<int32_t>(i));
-    if (spiel.Karten[i].Bild) {
-      spiel.Karten[i].Bild->PaintSVG_to_bitmap(kBild, kBild, bild);
+  const std::vector<TKarte>& karten = spiel.Pool().Eintraege();
+  for (size_t i = 0; i < karten.size(); ++i) {
+    if (karten[i].BegriffNr != begriffNr) continue;
+    if (!karten[i].Bild) spiel.LoadKartenBild(static_cast<int32_t>(i));
+    if (karten[i].Bild) {
+      karten[i].Bild->PaintSVG_to_bitmap(kBild, kBild, bild);
       break;
     }
   }

@@ -555,7 +555,7 @@ void TformMain::StartTimerTimer() {
   spiel_->StartTimerTimer();
   // Without packs the game has nothing to show: the warning button says why.
   const std::string ordner = MitteKuerzen(optionen_.programmOrdner + "/bildecks", kPfadInMeldung);
-  if (spiel_->Karten.empty()) {
+  if (spiel_->Pool().Eintraege().empty()) {
     spiel_->AddWarnung("Es wurden keine Bildecks gefunden.\r\n\r\nDie Bildecks (Dateien mit der Endung .set) "
                        "gehören in den Ordner \"" + ordner + "\" neben dem Programm.");
   } else if (!spiel_->Willkommen && !spiel_->SystemBildeckVerworfen()) {
