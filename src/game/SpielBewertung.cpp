@@ -8,6 +8,7 @@
 #include "common/Cp1252.h"
 #include "common/Prompt.h"
 #include "game/Spiel.h"
+#include "platform/Datei.h"
 #include "svd/GradientFill.h"
 
 namespace wimmelo {
@@ -92,7 +93,7 @@ void TSpiel::BewertungAblegen(TBewertung bewertung) {
     // A file that no row names would stay behind unseen and undeletable.
     std::error_code ec;
     const std::string pfad = AufnahmeOrdner(db_.Database().Path(), SpielOptionen.SpielerNr) + "/" + name;
-    std::filesystem::remove(std::filesystem::path(std::u8string(pfad.begin(), pfad.end())), ec);
+    std::filesystem::remove(platform::Utf8Pfad(pfad), ec);
   }
   bewerteterSpielzug_ = 0;
   SpielOptionen.Bewertungen.push_back(static_cast<int32_t>(bewertung));

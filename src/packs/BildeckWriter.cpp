@@ -130,7 +130,7 @@ std::string TBildeckWriter::Write(bool enciphered) const {
 
 void TBildeckWriter::SaveToFile(const std::string& path, bool enciphered) const {
   const std::string bytes = Write(enciphered);
-  const std::filesystem::path target(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path target = platform::Utf8Pfad(path);
   const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
   const std::u8string tmpl = (folder / (u8"." + target.filename().u8string() + u8".XXXXXX")).u8string();
   std::string tmp;

@@ -27,9 +27,7 @@ namespace {
 std::error_code Errno() { return std::error_code(errno, std::generic_category()); }
 
 #ifdef _WIN32
-std::wstring Breit(const std::string& pfad) {
-  return std::filesystem::path(std::u8string(pfad.begin(), pfad.end())).wstring();
-}
+std::wstring Breit(const std::string& pfad) { return Utf8Pfad(pfad).wstring(); }
 
 // The Win32 errors callers compare against, as the CRT would report them.
 std::error_code Win32Fehler(DWORD fehler) {
@@ -46,6 +44,15 @@ std::error_code Win32Fehler(DWORD fehler) {
 #endif
 
 }  // namespace
+
+std::filesystem::path Utf8Pfad(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string PfadUtf8(const std::filesystem::path& pfad) {
+  const std::u8string s = pfad.u8string();
+  return std::string(s.begin(), s.end());
+}
 
 TDatei::~TDatei() { Schliessen(); }
 

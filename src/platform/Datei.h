@@ -5,10 +5,15 @@
 // (compare with std::errc, show with message()).
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace wimmelo::platform {
+
+// A UTF-8 path as the file system takes it (wide on Windows, so "Jürgen" works), and back.
+std::filesystem::path Utf8Pfad(const std::string& utf8);
+std::string PfadUtf8(const std::filesystem::path& pfad);
 
 struct TDateiStatus {
   bool Regulaer = false;  // a plain file, not a folder, device, pipe or socket

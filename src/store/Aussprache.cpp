@@ -9,18 +9,15 @@
 #include <system_error>
 
 #include "common/Helpers.h"
+#include "platform/Datei.h"
 #include "store/Database.h"
 #include "store/SqlText.h"
 
 namespace wimmelo {
 namespace {
 
-std::filesystem::path U8(const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); }
-
-std::string AusU8(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
+std::filesystem::path U8(const std::string& s) { return platform::Utf8Pfad(s); }
+std::string AusU8(const std::filesystem::path& p) { return platform::PfadUtf8(p); }
 
 }  // namespace
 

@@ -15,12 +15,8 @@
 namespace wimmelo {
 namespace {
 
-std::filesystem::path U8(const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); }
-
-std::string AusU8(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
+std::filesystem::path U8(const std::string& s) { return platform::Utf8Pfad(s); }
+std::string AusU8(const std::filesystem::path& p) { return platform::PfadUtf8(p); }
 
 std::filesystem::path Ordner(const std::string& dbPfad) { return U8(dbPfad).parent_path(); }
 std::string JournalPfad(const std::string& dbPfad) { return dbPfad + "-laden"; }
