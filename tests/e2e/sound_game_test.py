@@ -118,6 +118,8 @@ def nach_der_marke(a, quiet_ms=300):
 
 
 def test(session):
+    # The silent output plays into no sink: there the round must take its time instead.
+    stumm = os.environ.get("WIMMELO_AUDIO") == "none"
     with session() as s, tonserver.TonServer(s) as ton:
         start = start_new_game(s, "wimmelo-ton")
         # The sounds are played from memory: the private temporary folder gains nothing.
@@ -128,11 +130,16 @@ def test(session):
             karte = s.wait_for(name="Karte 1", role="push button", timeout=120)
             s.wait_for(name=WO_IST, role="canvas", timeout=120)
             marke(s, ton)
+            geklickt = time.monotonic()
             karte.click()
             e2e._wait(lambda: s.moves() == 1, 60, "the move to be stored")
             # The clicked word, then the feedback or the pause; then the next round asks again.
             s.wait_for(name="Aufgabenstellung", role="canvas", timeout=120)
-            nach_der_marke(a)
+            bis_zur_frage = (time.monotonic() - geklickt) * 1000
+            if stumm:
+                time.sleep(1)
+            else:
+                nach_der_marke(a)
         heard = a.stretches()
         x = a.samples()
         s.screenshot("e2e_ton_zweite_runde")
@@ -142,19 +149,19 @@ def test(session):
             raise e2e.E2EError("the mark before the click was not heard (stretches %r)" % heard)
 
         stimme, vorsprechen = gewaehlt(s, "Lena")
-        frage = "woversteckt%s_%s" % ("sichdasbild" if vorsprechen else "sichdiesesbild", stimme)
-        vor_klick = [t for t in heard[:marken[-1]]]
-        got, want = tonserver.require_heard(vor_klick, als_datei(s, frage + ".mp3", pack_recording(s, frage)),
-                                            "the question " + frage)
-        print("question %s: heard %d ms of %d ms" % (frage, got, want))
-
         begriff, wort = geklicktes_wort(s, stimme)
-        nach_klick = heard[marken[-1] + 1:]
-        if not nach_klick:
-            raise e2e.E2EError("nothing heard after the click (stretches %r)" % heard)
-        # The clicked card's word comes first.
-        got, want = tonserver.require_heard(nach_klick[:1], als_datei(s, "wort.mp3", wort), "the clicked word")
-        print("clicked word %s: heard %d ms of %d ms" % (begriff, got, want))
+        if stumm:
+            fremd = [t for i, t in enumerate(heard) if i not in marken]
+            if fremd:
+                raise e2e.E2EError("the silent output was heard: %r" % fremd)
+            # Each recording lasts as long as it would sound: the clicked word at least.
+            want = tonserver.longest_sound_ms(als_datei(s, "wort.mp3", wort))
+            if bis_zur_frage < want:
+                raise e2e.E2EError("the next round came %d ms after the click, before the word's %d ms"
+                                   % (bis_zur_frage, want))
+            print("silent: the next round %d ms after the click, the word %d ms" % (bis_zur_frage, want))
+        else:
+            hoeren(s, heard, marken, stimme, vorsprechen, begriff, wort)
         neu = set(os.listdir(s.tmp)) - tmp_vorher
         if neu:
             raise e2e.E2EError("the game wrote into the temporary folder: %s" % sorted(neu))
@@ -168,6 +175,22 @@ def test(session):
         if s.wait_exit(60) != 0:
             raise e2e.E2EError("the program did not end cleanly")
         tonserver.require_output(s)
+
+
+def hoeren(s, heard, marken, stimme, vorsprechen, begriff, wort):
+    """The question before the mark heard in full, and the clicked word first after it."""
+    frage = "woversteckt%s_%s" % ("sichdasbild" if vorsprechen else "sichdiesesbild", stimme)
+    vor_klick = [t for t in heard[:marken[-1]]]
+    got, want = tonserver.require_heard(vor_klick, als_datei(s, frage + ".mp3", pack_recording(s, frage)),
+                                        "the question " + frage)
+    print("question %s: heard %d ms of %d ms" % (frage, got, want))
+
+    nach_klick = heard[marken[-1] + 1:]
+    if not nach_klick:
+        raise e2e.E2EError("nothing heard after the click (stretches %r)" % heard)
+    # The clicked card's word comes first.
+    got, want = tonserver.require_heard(nach_klick[:1], als_datei(s, "wort.mp3", wort), "the clicked word")
+    print("clicked word %s: heard %d ms of %d ms" % (begriff, got, want))
 
 
 if __name__ == "__main__":
