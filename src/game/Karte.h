@@ -88,12 +88,6 @@ struct TSpielAuswahl {
 // male ones; Keine in addition leaves the clicked card's word unspoken.
 enum class TAussprache { Unset, Keine, Weiblich, Maennlich };
 
-// A temporary recording and when it was written (day number).
-struct TMP3 {
-  std::string Pfad;  // UTF-8
-  double Zeit = 0;
-};
-
 enum class TMausTaste { Links, Mitte, Rechts };
 
 }  // namespace wimmelo

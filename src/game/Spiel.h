@@ -120,27 +120,26 @@ class TSpiel {
   const TRectF& FrageRechteck() const { return frageRechteck_; }
 
   // --- State machine --------------------------------------------------------
-  // Steps and re-entry. StartTimerTimer, StateTimerTimer, mediaTimerTimer,
+  // Steps and re-entry. StartTimerTimer, StateTimerTimer, TonEndeGemeldet,
   // ablaufTimerTimer and PaintBox1MouseDown are the game's steps. A step can open
   // a modal box (an error message, the missing-sound question, the game-end
   // window), and its message loop keeps the window's timers firing. While a step
   // runs, including while such a box is open, every further StateTimerTimer,
-  // mediaTimerTimer, ablaufTimerTimer and PaintBox1MouseDown returns at once and
+  // TonEndeGemeldet, ablaufTimerTimer and PaintBox1MouseDown returns at once and
   // changes nothing; the machine goes on with the next tick after the step has
   // returned. So a step never runs inside itself or inside another step, and one
   // click is evaluated and stored exactly once however many boxes open.
   // The window therefore forwards every tick and click as it comes, also while a
-  // modal window is open, and never needs to stop its timers. Timer1Timer is not
-  // a step: it only removes old files and may run at any time.
+  // modal window is open, and never needs to stop its timers.
   // The missing-sound question of state 17 is asked right after the click has
   // been evaluated (on the next tick), so that the time stored for the move does
   // not include the time the question stays open.
-  // mediaTimerTimer is the end of a recording, told by the player; an end told
+  // TonEndeGemeldet is the end of a recording, told by the player; an end told
   // while a step runs, or before state 31, is taken up by the next StateTimerTimer.
   void StateTimerTimer();   // 30 ms
   // The player tells that the sound waited for has ended; one that cannot be taken
   // up now (a step runs, the round does not wait for it yet) stays pending.
-  void mediaTimerTimer();
+  void TonEndeGemeldet();
   // The sound waited for has ended: the round goes on from there. A step like the
   // others (nothing happens while another runs).
   void TonBeendet();
@@ -190,7 +189,8 @@ class TSpiel {
   void SetAufnahme(IAusspracheAufnahme* aufnahme) { aufnahme_ = aufnahme; }
 
   // --- Recordings -----------------------------------------------------------
-  // Paths (UTF-8) of new temporary MP3 files, or "" (messages on errors).
+  // The bytes of an MP3 recording, or "" (messages on errors); nothing is
+  // written to disk.
   // A term's recording comes from pack `bildeckNr` (a card's pack) when this
   // start-up read it, otherwise from the first pack of this start-up that holds
   // the term, and only failing both from the term's first database row. System
@@ -202,12 +202,6 @@ class TSpiel {
   bool PlaySystemBegriff(const std::string& name);
   // The pack of board card i's picture (0 when there is no such card).
   int32_t BildeckVonKarte(int32_t i) const;
-  // Every 1000 ms: removes recordings older than 119 whole seconds, or all of
-  // them once the window was asked to close.
-  void Timer1Timer();
-  // The window was asked to close (stays set when the closing is refused).
-  void SetSchliessen() { schliessen_ = true; }
-  const std::vector<TMP3>& TempMP3s() const { return mp3s_; }
   bool WiedergabeAnstehend() const { return wiedergabeAnstehend_; }
 
   // --- Game state (read by the window and the other windows) -----------------
@@ -287,7 +281,7 @@ class TSpiel {
   void Vorher(TAktion aktion);
   void Nachher(TAktion aktion, int32_t karte);
   bool Gilt(TBedingung bedingung) const;
-  bool Abspielen(const std::string& pfad);
+  bool Abspielen(std::string mp3);
 
   // Marks a step as running for its lifetime; Frei() is false when another one
   // already runs, and then the step must return without doing anything.
@@ -318,12 +312,9 @@ class TSpiel {
   std::string status_;
   std::vector<std::string> warnungen_;
   TKlangquelle klang_;
-  std::vector<TMP3> mp3s_;
-  bool schliessen_ = false;
   bool wiedergabeAnstehend_ = false;
   bool endeOffen_ = false;  // a told end still to be taken up
   bool aufgabensoundFehlt_ = false;
-  bool timer1Laeuft_ = false;
   // A step is running (see SchrittLaeuft).
   bool schrittLaeuft_ = false;
   // The status before the game was held (see Anhalten).

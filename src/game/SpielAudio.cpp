@@ -1,28 +1,12 @@
-// Recordings: extracted from their packs into temporary MP3 files and played by
-// the media player; the state machine polls for their end.
-#include <QFile>
-
-#include "common/Clock.h"
+// Recordings: read out of their packs by the sound source and played from
+// memory; the player tells the state machine when one has ended.
 #include "common/Cp1252.h"
 #include "common/Errors.h"
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "game/Spiel.h"
-#include "game/TempRecording.h"
 
 namespace wimmelo {
-
-namespace {
-
-// Writes the recording to a new temporary file and notes it for removal.
-std::string SchreibeMP3(std::vector<TMP3>& liste, const std::string& daten) {
-  const double jetzt = CurrentClock().Now();
-  const std::string pfad = WriteTempRecording(GetTempFolder(), jetzt, daten);
-  liste.push_back({pfad, jetzt});
-  return pfad;
-}
-
-}  // namespace
 
 std::string TSpiel::BildeckPfadVon(int32_t nr) {
   const auto bekannt = bildeckPfade_.find(nr);
@@ -57,8 +41,7 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
     }
     const auto daten = klang_.Begriff(BildeckPfadVon(nr), begriff, Aussprache == TAussprache::Weiblich, Variante,
                                       EigeneAufnahme);
-    if (!daten) return "";
-    return SchreibeMP3(mp3s_, *daten);
+    return daten ? *daten : std::string();
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
     return "";
@@ -70,18 +53,17 @@ std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
     // The system pack this start-up read, not the first system row ever stored.
     if (systemNr_ == 0) return "";
     const auto daten = klang_.System(systemPfad_, name);
-    if (!daten) return "";
-    return SchreibeMP3(mp3s_, *daten);
+    return daten ? *daten : std::string();
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetSystemBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
     return "";
   }
 }
 
-bool TSpiel::Abspielen(const std::string& pfad) {
-  if (pfad.empty()) return false;
+bool TSpiel::Abspielen(std::string mp3) {
+  if (mp3.empty()) return false;
   player_.Close();
-  if (!player_.Open(pfad) || !player_.Play()) return false;
+  if (!player_.OpenBytes(std::move(mp3)) || !player_.Play()) return false;
   wiedergabeAnstehend_ = true;
   return true;
 }
@@ -101,26 +83,6 @@ bool TSpiel::PlaySystemBegriff(const std::string& name) {
 
 bool TSpiel::PlayBegriff(const std::string& begriff, int32_t bildeckNr) {
   return Abspielen(GetBegriffAsMP3(begriff, bildeckNr));
-}
-
-void TSpiel::Timer1Timer() {
-  if (timer1Laeuft_) return;
-  timer1Laeuft_ = true;
-  try {
-    const double jetzt = CurrentClock().Now();
-    for (size_t i = 0; i < mp3s_.size();) {
-      const bool alt = MillisecondsBetween(jetzt, mp3s_[i].Zeit) / 1000 > 119;
-      if (schliessen_ || alt) {
-        QFile::remove(QString::fromStdString(mp3s_[i].Pfad));  // a failed deletion is ignored
-        mp3s_.erase(mp3s_.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
-  } catch (...) {
-    // ends this tick's walk
-  }
-  timer1Laeuft_ = false;
 }
 
 }  // namespace wimmelo

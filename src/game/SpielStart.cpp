@@ -101,8 +101,6 @@ void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begr
 void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
   Randomize();
   SetStatus("Programmstart");
-  schliessen_ = false;
-  mp3s_.clear();
   SpielOptionen.Laeuft = false;
   wiedergabeAnstehend_ = false;
   warnungen_.clear();

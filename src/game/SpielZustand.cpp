@@ -186,13 +186,13 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
 }
 
 void TSpiel::StateTimerTimer() {
-  if (endeOffen_ && !schrittLaeuft_) mediaTimerTimer();
+  if (endeOffen_ && !schrittLaeuft_) TonEndeGemeldet();
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei()) return;
   Ausloesen(TEreignis::Tick);
 }
 
-void TSpiel::mediaTimerTimer() {
+void TSpiel::TonEndeGemeldet() {
   endeOffen_ = !Angehalten();  // a pause drops the playback
   if (schrittLaeuft_ || Angehalten()) return;
   if (!wiedergabeAnstehend_ || !player_.IsStopped()) {

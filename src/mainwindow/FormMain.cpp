@@ -95,16 +95,14 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
   StartTimer.setInterval(100);
   StartTimer.setSingleShot(true);
   warnTimer.setInterval(400);
-  Timer1.setInterval(1000);
   connect(&StateTimer, &QTimer::timeout, this, [this] { spiel_->StateTimerTimer(); });
   connect(&ablaufTimer, &QTimer::timeout, this, [this] { spiel_->ablaufTimerTimer(); });
   connect(&StartTimer, &QTimer::timeout, this, [this] { StartTimerTimer(); });
   connect(&warnTimer, &QTimer::timeout, this, [this] { warnTimerTimer(); });
-  connect(&Timer1, &QTimer::timeout, this, [this] { spiel_->Timer1Timer(); });
 }
 
 TformMain::~TformMain() {
-  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer}) t->stop();
   player_.SetOnEnded(nullptr);
   // The game's callbacks point into this window's widgets.
   spiel_->OnStatus = nullptr;
@@ -544,9 +542,9 @@ void TformMain::FormShow() {
   }
   PaintBox1->setFocus();
   if (optionen_.timerStarten) {
-    for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->start();
+    for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer}) t->start();
     // The end of a recording is told by the player, not looked for.
-    player_.SetOnEnded([this] { spiel_->mediaTimerTimer(); });
+    player_.SetOnEnded([this] { spiel_->TonEndeGemeldet(); });
   }
 }
 
@@ -585,8 +583,6 @@ bool TformMain::FormCloseQuery() {
                                                    {"Ja", "Nein"});
     darf = antwort == 0;
   }
-  spiel_->SetSchliessen();
-  spiel_->Timer1Timer();
   return darf;
 }
 
@@ -601,8 +597,8 @@ void TformMain::closeEvent(QCloseEvent* event) {
   }
   geschlossen_ = true;
   FensterSpeichern();
-  // Nothing may write a new recording once the last ones are gone.
-  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer, &Timer1}) t->stop();
+  // Nothing of the game may run while the window goes.
+  for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer}) t->stop();
   player_.SetOnEnded(nullptr);
   event->accept();
 }

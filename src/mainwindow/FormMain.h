@@ -111,7 +111,7 @@ class TformMain : public QMainWindow {
           *WeiblicheStimme1 = nullptr, *MnnlicheStimme1 = nullptr, *Spielerverwaltung1 = nullptr,
           *BildeckViewer1 = nullptr, *Hilfeffnen1 = nullptr, *RaveltSoftwareimInternet1 = nullptr, *ueber = nullptr;
   QAction *Pause1 = nullptr, *Vollbild1 = nullptr, *VollbildVerlassen = nullptr;
-  QTimer StateTimer, ablaufTimer, StartTimer, warnTimer, Timer1;
+  QTimer StateTimer, ablaufTimer, StartTimer, warnTimer;
   bool WarnBlink() const { return blink_; }
 
  protected:

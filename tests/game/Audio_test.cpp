@@ -1,5 +1,6 @@
-// Recordings: which file of which pack is played, the temporary files and their removal.
-#include <QFile>
+// Recordings: which recording of which pack is played, from memory.
+#include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -10,15 +11,10 @@ namespace {
 
 using test::SpielUmgebung;
 
-std::string Inhalt(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
-
 // What the recording played last was (the name behind the tone).
 std::string Gespielt(const ImmediatePlayer& p) {
-  const std::string bytes = Inhalt(p.LastPlayed());
+  EXPECT_EQ(p.LastPlayed(), "") << "played from a file";
+  const std::string& bytes = p.LastPlayedBytes();
   const auto hash = bytes.rfind('#');
   return hash == std::string::npos ? bytes : bytes.substr(hash + 1);
 }
@@ -33,7 +29,7 @@ class GameAudio : public ::testing::Test {
     u.Starten();
   }
   ImmediatePlayer& player() { return static_cast<ImmediatePlayer&>(*u.player); }
-  SpielUmgebung u;
+  SpielUmgebung u{[] { return std::make_unique<test::MerkenderPlayer>(); }};
 };
 
 TEST_F(GameAudio, voiceAndVariantChooseTheRecording) {
@@ -64,12 +60,7 @@ TEST_F(GameAudio, voiceAndVariantChooseTheRecording) {
   ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
   EXPECT_EQ(Gespielt(player()), "gut");
   EXPECT_TRUE(u.spiel->WiedergabeAnstehend());
-  // A file per playback, in the temporary folder, under a name that is not the term's.
-  EXPECT_EQ(u.spiel->TempMP3s().size(), 12u);
-  for (const TMP3& m : u.spiel->TempMP3s()) {
-    EXPECT_EQ(m.Pfad.rfind(u.home.File("tmp/Pimbo_mp3_"), 0), 0u) << m.Pfad;
-    EXPECT_EQ(m.Pfad.find("onne"), std::string::npos);
-  }
+  EXPECT_EQ(player().PlayCount(), 12);
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
@@ -81,7 +72,7 @@ TEST_F(GameAudio, missingRecordingsAndTerms) {
   EXPECT_EQ(u.prompt.Messages()[0],
             "Fehler in GetBegriffAsMP3: Exception/GetBegriffAsMP3: Begriff \"Quark\" nicht gefunden");
   EXPECT_FALSE(u.spiel->WiedergabeAnstehend());
-  EXPECT_TRUE(u.spiel->TempMP3s().empty());
+  EXPECT_EQ(player().PlayCount(), 0);
 }
 
 TEST_F(GameAudio, termOfTwoPacksPlaysFromTheCardsPackElseTheFirstPackRead) {
@@ -98,31 +89,39 @@ TEST_F(GameAudio, termOfTwoPacksPlaysFromTheCardsPackElseTheFirstPackRead) {
   const int32_t zweitNr = u.db.GetBildeckNr(u.home.File("zweit.set"));
   ASSERT_NE(zweitNr, 0);
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne", zweitNr));
-  EXPECT_EQ(Inhalt(player().LastPlayed()), test::TonMp3());
+  EXPECT_EQ(player().LastPlayedBytes(), test::TonMp3());
 }
 
-TEST_F(GameAudio, oldRecordingsAreRemovedAfter120Seconds) {
-  u.clock.Set(DateTimeToDayNumber(QDateTime(QDate(2027, 1, 1), QTime(10, 0, 0, 0))));
-  ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
-  const std::string erste = u.spiel->TempMP3s()[0].Pfad;
-  u.clock.Set(DateTimeToDayNumber(QDateTime(QDate(2027, 1, 1), QTime(10, 1, 0, 0))));
-  ASSERT_TRUE(u.spiel->PlaySystemBegriff("schlecht"));
-  u.clock.Set(DateTimeToDayNumber(QDateTime(QDate(2027, 1, 1), QTime(10, 1, 59, 500))));
-  u.spiel->Timer1Timer();
-  EXPECT_EQ(u.spiel->TempMP3s().size(), 2u);
-  u.clock.Set(DateTimeToDayNumber(QDateTime(QDate(2027, 1, 1), QTime(10, 2, 0, 500))));
-  u.spiel->Timer1Timer();
-  ASSERT_EQ(u.spiel->TempMP3s().size(), 1u);
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(erste)));
-  const std::string zweite = u.spiel->TempMP3s()[0].Pfad;
-  // A deleted file that is already gone does not stop the walk.
-  ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
-  QFile::remove(QString::fromStdString(u.spiel->TempMP3s()[1].Pfad));
-  // Once the window was asked to close, every tick removes everything.
-  u.spiel->SetSchliessen();
-  u.spiel->Timer1Timer();
-  EXPECT_TRUE(u.spiel->TempMP3s().empty());
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(zweite)));
+// A whole game, with its task sounds, questions, target and clicked words and
+// feedback, plays everything from memory: the temporary folder stays as it was.
+TEST_F(GameAudio, aWholeGameWritesNothingIntoTheTemporaryFolder) {
+  const QDir tmp(QString::fromStdString(u.home.File("tmp")));
+  const QStringList vorher = tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  auto& merkend = static_cast<test::MerkenderPlayer&>(*u.player);
+  TSpielAuswahl a;
+  a.SpielerNr = u.db.InsertSpieler("Mia", "", "", "", "");
+  a.Kartenzahl = 4;
+  a.Runden = 2;
+  a.Vorsprechen = true;
+  a.Quittieren = true;
+  a.Laute = {u.LautNr("s")};
+  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SpielStarten(a);
+  const auto zuege = test::SpieleSpiel(u, 1, -1, [&] { u.clock.AdvanceMs(30); }, 4000);
+  ASSERT_EQ(zuege.size(), 2u);
+  EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
+  // Every kind of sound was played: task sound, question, target word, clicked word, feedback.
+  const auto hat = [&](const std::string& name) {
+    return std::find(merkend.Gespielt.begin(), merkend.Gespielt.end(), name) != merkend.Gespielt.end();
+  };
+  for (const char* name : {"aufgabensound", "woverstecktsichdasbild_w", "gut", "schlecht"})
+    EXPECT_TRUE(hat(name)) << name;
+  EXPECT_TRUE(std::any_of(merkend.Gespielt.begin(), merkend.Gespielt.end(),
+                          [](const std::string& g) { return g.size() > 6 && g.substr(g.size() - 6) == "w1.mp3"; }));
+  EXPECT_TRUE(std::any_of(merkend.Gespielt.begin(), merkend.Gespielt.end(),
+                          [](const std::string& g) { return g.size() > 6 && g.substr(g.size() - 6) == "w2.mp3"; }));
+  EXPECT_EQ(merkend.LastPlayed(), "") << "played from a file";
+  EXPECT_EQ(tmp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), vorher);
 }
 
 // A player that reaches no sound output, as on a machine without a sound server.

@@ -10,6 +10,7 @@
 
 #include "Fixtures.h"
 #include "common/Settings.h"
+#include "game/TempRecording.h"
 #include "store/Aussprache.h"
 
 namespace wimmelo {
@@ -105,7 +106,7 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
     size_t zahl = 1;
     switch (step[0]) {
       case 't': s.StateTimerTimer(); break;
-      case 'm': s.mediaTimerTimer(); break;
+      case 'm': s.TonEndeGemeldet(); break;
       case 'a': s.ablaufTimerTimer(); break;
       case 'L': case 'W': {
         const auto [x, y] = u.Mitte(step[0] == 'L' ? u.ZielIndex() : u.AndererIndex());
@@ -319,7 +320,7 @@ TEST_P(GameRatingWithoutMicrophone, saysSoOnceAGameAndStoresEveryRating) {
     for (int i = 0; i < 100 && s.GetZustand() != Zustand::SpielVorbei; ++i) {
       u.clock.AdvanceMs(30);
       s.StateTimerTimer();
-      s.mediaTimerTimer();
+      s.TonEndeGemeldet();
       s.ablaufTimerTimer();
     }
     EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
@@ -431,8 +432,9 @@ TEST(RatingRecordingLeftovers, goAtTheNextStartAndNothingElse) {
 }
 
 // For real: a run killed after writing a rating's recording and before storing its
-// row, having played its rounds (so with temporary recordings of its own about).
-// The next start, an hour later, leaves the rated round's recording and nothing else.
+// row, having played its rounds. Its sounds came from memory, so it left no temporary
+// recordings; one left by the recordings window of an earlier run is old. The next
+// start, an hour later, leaves the rated round's recording and nothing else.
 TEST(RatingRecordingLeftovers, ofARunKilledBeforeItsRowAreGoneAtTheNextStart) {
   namespace fs = std::filesystem;
   test::TempHome home;
@@ -470,12 +472,12 @@ TEST(RatingRecordingLeftovers, ofARunKilledBeforeItsRowAreGoneAtTheNextStart) {
   const fs::path ordner = AufnahmeOrdner(dbPfad, spieler);
   const fs::path tmp = home.File("tmp");
   std::vector<fs::path> liegen = dateien(ordner, "");
-  const std::vector<fs::path> temporaer = dateien(tmp, "Pimbo_mp3_");
   ASSERT_EQ(liegen.size(), 2u) << "the killed run wrote two recordings";
-  ASSERT_FALSE(temporaer.empty()) << "the killed run left its temporary recordings";
+  ASSERT_TRUE(dateien(tmp, "").empty()) << "the killed run wrote temporary files";
+  const fs::path frueher = WriteTempRecording(tmp.string(), CurrentClock().Now(), "ID3");
   const auto alt = fs::file_time_type::clock::now() - std::chrono::hours(1);
   for (const fs::path& p : liegen) fs::last_write_time(p, alt);
-  for (const fs::path& p : temporaer) fs::last_write_time(p, alt);
+  fs::last_write_time(frueher, alt);
 
   TDatenbank db;
   ImmediatePlayer player;
@@ -486,7 +488,7 @@ TEST(RatingRecordingLeftovers, ofARunKilledBeforeItsRowAreGoneAtTheNextStart) {
   liegen = dateien(ordner, "");
   ASSERT_EQ(liegen.size(), 1u);
   EXPECT_EQ(liegen[0].filename().string(), bewertungen.begin()->second.Aufnahme);
-  EXPECT_TRUE(dateien(tmp, "Pimbo_mp3_").empty());
+  EXPECT_TRUE(dateien(tmp, "").empty());
   EXPECT_TRUE(prompt.Calls().empty()) << prompt.Calls().front().text;
 }
 

@@ -49,7 +49,7 @@ bool FensterUmgebung::BisZumWarten() {
     if (form->Spiel().GetZustand() == Zustand::WarteAufKlick) return true;
     u.clock.AdvanceMs(30);
     form->Spiel().StateTimerTimer();
-    form->Spiel().mediaTimerTimer();
+    form->Spiel().TonEndeGemeldet();
     form->Spiel().ablaufTimerTimer();
   }
   return form->Spiel().GetZustand() == Zustand::WarteAufKlick;

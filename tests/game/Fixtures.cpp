@@ -168,17 +168,15 @@ PackVorlage TierPack(const std::string& name, bool markieren) {
   return p;
 }
 
-std::string AufnahmeName(const std::string& pfad) {
-  QFile f(QString::fromStdString(pfad));
-  if (!f.open(QIODevice::ReadOnly)) return "<fehlt>";
-  const std::string bytes = f.readAll().toStdString();
+std::string AufnahmeName(const std::string& bytes) {
+  if (bytes.empty()) return "<fehlt>";
   if (bytes.size() <= TonMp3().size() || bytes.compare(0, TonMp3().size(), TonMp3()) != 0) return "ton";
   return bytes.substr(TonMp3().size() + 1);
 }
 
 bool MerkenderPlayer::Play() {
   if (!ImmediatePlayer::Play()) return false;
-  Gespielt.push_back(AufnahmeName(LastPlayed()));
+  Gespielt.push_back(AufnahmeName(LastPlayedBytes()));
   return true;
 }
 
@@ -229,7 +227,7 @@ bool BisZurBewertung(SpielUmgebung& u, int maxTicks) {
   for (int i = 0; i < maxTicks && !s.BewertungWartet(); ++i) {
     u.clock.AdvanceMs(30);
     s.StateTimerTimer();
-    s.mediaTimerTimer();
+    s.TonEndeGemeldet();
     s.ablaufTimerTimer();
     if (s.GetZustand() == Zustand::WarteAufKlick) {
       const auto [x, y] = u.Mitte(u.ZielIndex());
@@ -258,7 +256,7 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
   for (int tick = 0; tick < maxTicks && s.GetZustand() != Zustand::SpielVorbei; ++tick) {
     warte();
     s.StateTimerTimer();
-    s.mediaTimerTimer();
+    s.TonEndeGemeldet();
     if (tick % 3 == 0) s.ablaufTimerTimer();
     const int runde = static_cast<int>(s.SpielOptionen.Ergebnisse.size());
     if (!zuege.empty() && zuege.back().ms < 0 && runde == static_cast<int>(zuege.size())) {

@@ -84,8 +84,8 @@ class MerkenderPlayer : public ImmediatePlayer {
   std::vector<std::string> Gespielt;
 };
 
-// The name behind the tone of a recording file, "ton" when it has none.
-std::string AufnahmeName(const std::string& pfad);
+// The name behind the tone of a recording's bytes, "ton" when it has none.
+std::string AufnahmeName(const std::string& bytes);
 
 // A game with a database and packs in a private home; clock, random source and
 // prompt are the test's.

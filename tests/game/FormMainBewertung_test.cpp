@@ -21,7 +21,7 @@ bool BisZurBewertung(FensterUmgebung& f) {
     if (s.GetZustand() == Zustand::SpielVorbei) return false;
     f.u.clock.AdvanceMs(30);
     s.StateTimerTimer();
-    s.mediaTimerTimer();
+    s.TonEndeGemeldet();
     s.ablaufTimerTimer();
     if (s.GetZustand() == Zustand::WarteAufKlick) {
       const TKarte* ziel = nullptr;
@@ -70,7 +70,7 @@ TEST(FormMainBewertung, keysArrowsAndTheScreenReaderRate) {
   for (int i = 0; i < 20; ++i) {
     f.u.clock.AdvanceMs(100);
     s.StateTimerTimer();
-    s.mediaTimerTimer();
+    s.TonEndeGemeldet();
     s.ablaufTimerTimer();
   }
   EXPECT_TRUE(s.BewertungWartet());

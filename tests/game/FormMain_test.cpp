@@ -238,15 +238,21 @@ TEST(FormMain, warningsBrowserStaysWithinTheListAndEmptiesIt) {
   EXPECT_TRUE(f.u.prompt.Calls().empty());
 }
 
-TEST(FormMain, closingDuringAGameAsksAndAlwaysRemovesTheRecordings) {
+// The temporary folder's entries: the game's sounds are played from memory and leave none.
+QStringList TempInhalt(const FensterUmgebung& f) {
+  return QDir(QString::fromStdString(f.u.home.File("tmp"))).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                        QDir::NoDotAndDotDot);
+}
+
+TEST(FormMain, closingDuringAGameAsksAndLeavesNoRecordings) {
   FensterUmgebung f;
   f.Starten();
   TformMain& m = *f.form;
+  const QStringList vorher = TempInhalt(f);
   f.SpielStarten();
   ASSERT_TRUE(f.BisZumWarten());
-  ASSERT_FALSE(m.Spiel().TempMP3s().empty());
-  std::vector<std::string> dateien;
-  for (const TMP3& t : m.Spiel().TempMP3s()) dateien.push_back(t.Pfad);
+  ASSERT_GT(static_cast<ImmediatePlayer&>(*f.u.player).PlayCount(), 0);
+  EXPECT_EQ(TempInhalt(f), vorher);
 
   f.u.prompt.Clear();
   f.u.prompt.Answer(1);  // "Nein"
@@ -255,7 +261,7 @@ TEST(FormMain, closingDuringAGameAsksAndAlwaysRemovesTheRecordings) {
                                                            "laufende Spiel wirklich abbrechen?"});
   EXPECT_TRUE(m.Spiel().SpielOptionen.Laeuft);
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::WarteAufKlick);
-  for (const auto& d : dateien) EXPECT_FALSE(QFile::exists(QString::fromStdString(d))) << d;
+  EXPECT_EQ(TempInhalt(f), vorher);
 
   // After the game (state 2) nothing is asked.
   m.Spiel().SpielBeenden();
@@ -267,11 +273,12 @@ TEST(FormMain, closingDuringAGameAsksAndAlwaysRemovesTheRecordings) {
 TEST(FormMain, closingWithJaEndsTheGameWindow) {
   FensterUmgebung f;
   f.Starten();
+  const QStringList vorher = TempInhalt(f);
   f.SpielStarten();
   ASSERT_TRUE(f.BisZumWarten());
   f.u.prompt.Answer(0);
   EXPECT_TRUE(f.form->close());
-  EXPECT_TRUE(f.form->Spiel().TempMP3s().empty());
+  EXPECT_EQ(TempInhalt(f), vorher);
 }
 
 TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {

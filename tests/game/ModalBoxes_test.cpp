@@ -16,7 +16,7 @@ using test::SpielUmgebung;
 void Ticks(SpielUmgebung& u) {
   u.clock.AdvanceMs(30);
   u.spiel->StateTimerTimer();
-  u.spiel->mediaTimerTimer();
+  u.spiel->TonEndeGemeldet();
   u.spiel->ablaufTimerTimer();
 }
 

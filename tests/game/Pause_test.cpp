@@ -70,7 +70,7 @@ TEST_P(GamePause, nothingAdvancesAndTheHeldTimeIsLeftOut) {
     u.clock.AdvanceMs(step[0] == 'Z' ? 60000 : 30);
     switch (step[0]) {
       case 't': s.StateTimerTimer(); break;
-      case 'm': s.mediaTimerTimer(); break;
+      case 'm': s.TonEndeGemeldet(); break;
       case 'a': s.ablaufTimerTimer(); break;
       case 'L': case 'W': {
         const auto [x, y] = u.Mitte(step[0] == 'L' ? u.ZielIndex() : u.AndererIndex());
@@ -135,7 +135,7 @@ TEST(GamePauseScreen, showsThePauseInsteadOfTheBoard) {
   u.spiel->SpielStarten(a);
   for (int i = 0; i < 40 && u.spiel->GetZustand() != Zustand::WarteAufKlick; ++i) {
     u.spiel->StateTimerTimer();
-    u.spiel->mediaTimerTimer();
+    u.spiel->TonEndeGemeldet();
   }
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
   const QImage brett = u.spiel->BackBuffer().copy();
@@ -195,7 +195,7 @@ TEST(GamePauseAbandoned, isNoLongerHeldAndGoingOnDoesNothing) {
       for (int i = 0; i < n; ++i) {
         u.clock.AdvanceMs(30);
         s.StateTimerTimer();
-        s.mediaTimerTimer();
+        s.TonEndeGemeldet();
         s.ablaufTimerTimer();
       }
     };
@@ -207,7 +207,7 @@ TEST(GamePauseAbandoned, isNoLongerHeldAndGoingOnDoesNothing) {
       u.clock.AdvanceMs(30);
       s.StateTimerTimer();
       if (s.GetZustand() == f.bis) break;
-      s.mediaTimerTimer();
+      s.TonEndeGemeldet();
     }
     ASSERT_EQ(s.GetZustand(), f.bis);
     ASSERT_TRUE(s.Anhalten());

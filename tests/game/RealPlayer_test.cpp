@@ -212,9 +212,8 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
   ASSERT_EQ(u.prompt.Calls().size(), 1u);
   EXPECT_EQ(u.prompt.Calls()[0].text, "Es ist keine Tonausgabe erreichbar.\r\n\r\nDas Spiel geht ohne Ton weiter.");
   EXPECT_TRUE(dynamic_cast<QtMediaPlayer&>(*u.player).OhneTon());
-  u.spiel->SetSchliessen();
-  u.spiel->Timer1Timer();
-  EXPECT_TRUE(u.spiel->TempMP3s().empty());
+  // Every recording came from memory: none was left on disk.
+  EXPECT_EQ(QDir(QString::fromStdString(u.home.File("tmp"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Several players at once, each replacing its recording many times in a row:

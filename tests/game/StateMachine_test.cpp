@@ -154,7 +154,7 @@ TEST_P(GameStateMachine, script) {
     const int32_t ziel = u.ZielIndex();
     switch (step[0]) {
       case 't': s.StateTimerTimer(); break;
-      case 'm': s.mediaTimerTimer(); break;
+      case 'm': s.TonEndeGemeldet(); break;
       case 'a': s.ablaufTimerTimer(); break;
       case 'L': case 'M': case 'R': case 'X': {
         const auto [x, y] = u.Mitte(step[0] == 'X' ? 0 : ziel);
@@ -244,7 +244,7 @@ TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   EXPECT_FALSE(u.spiel->SpielOptionen.Laeuft);
   u.spiel->PaintBox1MouseDown(TMausTaste::Links, 500, 200);
   u.spiel->StateTimerTimer();
-  u.spiel->mediaTimerTimer();  // the end of "tuschfertig" changes nothing
+  u.spiel->TonEndeGemeldet();  // the end of "tuschfertig" changes nothing
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   // State 1: clicks do nothing at all.
   TSpielZugang::SetZustand(*u.spiel, Zustand::Programmstart);
@@ -303,10 +303,10 @@ TEST(GameStateMachineEnd, aNewGameAbandonsTheRunningOne) {
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
   EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, erstes);
   // The old recording's end does not disturb the new game.
-  u.spiel->mediaTimerTimer();
+  u.spiel->TonEndeGemeldet();
   u.spiel->StateTimerTimer();
   u.spiel->StateTimerTimer();
-  u.spiel->mediaTimerTimer();
+  u.spiel->TonEndeGemeldet();
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::FrageStellen);
   aos spiele;
   u.db.GetSpiele(0, spiele);

@@ -48,7 +48,7 @@ class ZweiProgramme : public ::testing::Test {
     TSpiel& s = *u.spiel;
     u.clock.AdvanceMs(30);
     s.StateTimerTimer();
-    s.mediaTimerTimer();
+    s.TonEndeGemeldet();
     s.ablaufTimerTimer();
     if (klicken && s.GetZustand() == Zustand::WarteAufKlick) {
       const auto [x, y] = u.Mitte(u.ZielIndex());

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   spiel.SpielStarten(a);
   for (int tick = 0; tick < 20000 && spiel.GetZustand() != wimmelo::Zustand::SpielVorbei; ++tick) {
     spiel.StateTimerTimer();
-    spiel.mediaTimerTimer();
+    spiel.TonEndeGemeldet();
     spiel.ablaufTimerTimer();
     if (spiel.BewertungWartet()) spiel.Bewerten(wimmelo::TBewertung::Richtig);
     if (spiel.GetZustand() == wimmelo::Zustand::WarteAufKlick) {

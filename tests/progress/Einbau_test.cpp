@@ -269,7 +269,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   // Whatever the old game's ticks and clicks do now, Ole's game stays untouched.
   for (int i = 0; i < 50; ++i) {
     spiel.StateTimerTimer();
-    spiel.mediaTimerTimer();
+    spiel.TonEndeGemeldet();
     spiel.ablaufTimerTimer();
     spiel.PaintBox1MouseDown(TMausTaste::Links, 10, 10);
   }

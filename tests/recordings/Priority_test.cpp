@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include "AudioFiles.h"
 #include "Fixtures.h"
@@ -11,11 +10,6 @@
 
 namespace wimmelo {
 namespace {
-
-std::string Inhalt(const std::string& pfad) {
-  QFile f(QString::fromStdString(pfad));
-  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
 
 TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndPack) {
   int argc = 1;
@@ -57,7 +51,7 @@ TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndP
     u.spiel->Variante = f.variante;
     verwenden = f.an;
     ASSERT_TRUE(u.spiel->PlayBegriff(f.begriff));
-    const std::string gespielt = Inhalt(player.LastPlayed());
+    const std::string gespielt = player.LastPlayedBytes();
     if (f.eigene) {
       EXPECT_EQ(gespielt, eigen);
     } else {
@@ -71,7 +65,7 @@ TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndP
   u.spiel->Variante = 1;
   ASSERT_TRUE(store.Loesche({"Sonne", "tiere.set", true, 1}));
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
-  EXPECT_NE(Inhalt(player.LastPlayed()), eigen);
+  EXPECT_NE(player.LastPlayedBytes(), eigen);
   EXPECT_TRUE(u.prompt.Messages().empty());
 }
 

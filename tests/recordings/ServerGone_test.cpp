@@ -44,7 +44,7 @@ void Laufen(test::SpielUmgebung& u, int ms) {
     QThread::msleep(10);
     u.clock.AdvanceMs(30);
     u.spiel->StateTimerTimer();
-    u.spiel->mediaTimerTimer();
+    u.spiel->TonEndeGemeldet();
     u.spiel->ablaufTimerTimer();
   }
 }
