@@ -229,11 +229,11 @@ TStartPruefung PruefeStart(int32_t kartenzahl, int32_t spielerNr, bool optisch, 
 }
 
 bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
-                      const std::function<void(const TSpielAuswahl&)>& starten) {
+                      const std::function<void(const TSpielKonfiguration&)>& starten) {
   if (spiel.SpielOptionen.Laeuft) {
     const int antwort = CurrentPrompt().ShowDialog(
         "Es läuft gerade ein Spiel mit " +
-            MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername), kNameInMeldung) + ".\r\n\r\n" +
+            MitteKuerzen(Cp1252ToUtf8(spiel.Konfiguration().Spielername), kNameInMeldung) + ".\r\n\r\n" +
             "Willst Du das laufende Spiel abbrechen, um ein neues Spiel zu starten?",
         {"Ja", "Nein"});
     if (antwort != 0) return false;
@@ -243,7 +243,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
 
   WriteSetting("letzterspieler", Cp1252ToUtf8(w.Spielername));
   const int32_t spielerNr = db.GetSpielerNr(w.Spielername);
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   if (spielerNr != 0) {
     TSpielEinstellungen e;
     e.Spielgroesse = w.Kartenzahl;
@@ -275,6 +275,7 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   a.Runden = RundenAusIndex(w.RundenIndex);
   a.Vorsprechen = w.Akustisch;
   a.BildZeigen = w.Optisch;
+  a.WoerterGeschrieben = w.Geschrieben;
   a.WoerterZeigen = w.ShowWords;
   a.Quittieren = w.ErfolgMisserfolg;
   a.AusspracheBewerten = w.AusspracheBewerten;

@@ -14,7 +14,7 @@ namespace wimmelo {
 
 class TDatenbank;
 class TSpiel;
-struct TSpielAuswahl;
+struct TSpielKonfiguration;
 
 // A player's choice as the preferences store it; the defaults are those of a player
 // without stored preferences.
@@ -122,6 +122,6 @@ class INeuesSpielDialog {
 // and starts the game through `starten` (the main window, which then shows its view
 // menu; TSpiel::SpielStarten when empty). Returns whether a game was started.
 bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
-                      const std::function<void(const TSpielAuswahl&)>& starten = nullptr);
+                      const std::function<void(const TSpielKonfiguration&)>& starten = nullptr);
 
 }  // namespace wimmelo

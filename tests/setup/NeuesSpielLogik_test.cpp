@@ -273,15 +273,17 @@ TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
   EXPECT_TRUE(u.prompt.Calls().empty());
   EXPECT_EQ(ReadSetting("letzterspieler"), "Müller Mia");
   const TSpielOptionen& o = u.spiel->SpielOptionen;
+  const TSpielKonfiguration& k = u.spiel->Konfiguration();
   EXPECT_TRUE(o.Laeuft);
-  EXPECT_EQ(o.SpielerNr, mia);
-  EXPECT_EQ(o.Kartenzahl, 4);
-  EXPECT_EQ(o.Runden, 3);
-  EXPECT_TRUE(o.Vorsprechen);
-  EXPECT_FALSE(o.BildZeigen);
+  EXPECT_EQ(k.SpielerNr, mia);
+  EXPECT_EQ(k.Kartenzahl, 4);
+  EXPECT_EQ(k.Runden, 3);
+  EXPECT_TRUE(k.Vorsprechen);
+  EXPECT_FALSE(k.BildZeigen);
+  EXPECT_EQ(k.WoerterGeschrieben, dialog.wahl.Geschrieben);
   EXPECT_FALSE(o.WoerterZeigen);
   EXPECT_TRUE(o.Quittieren);
-  EXPECT_EQ(u.spiel->AusgewaehlteLaute, dialog.wahl.Laute);
+  EXPECT_EQ(u.spiel->Konfiguration().Laute, dialog.wahl.Laute);
   EXPECT_EQ(u.spiel->Aussprache, TAussprache::Weiblich);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
   TSpielEinstellungen e;
@@ -322,8 +324,8 @@ TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {
   dialog.wahl.Spielername = "Unbekannt";
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
   EXPECT_EQ(u.spiel->Aussprache, TAussprache::Keine);
-  EXPECT_EQ(u.spiel->SpielOptionen.Runden, 2);
-  EXPECT_EQ(u.spiel->SpielOptionen.SpielerNr, 0);
+  EXPECT_EQ(u.spiel->Konfiguration().Runden, 2);
+  EXPECT_EQ(u.spiel->Konfiguration().SpielerNr, 0);
   TRvSQLite& raw = u.db.Database();
   raw.Query("select count(*) N from PREFS;");
   EXPECT_EQ(raw.FieldByName(1, "N"), "0");  // nobody to store them for
