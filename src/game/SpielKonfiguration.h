@@ -39,6 +39,7 @@ struct TSpielKonfiguration {
   TKontraste Kontraste;
 
   bool Aufnehmen() const { return AusspracheBewerten && AusspracheAufnehmen; }
+  bool operator==(const TSpielKonfiguration&) const = default;
 };
 
 // The earlier name, for code written against it.

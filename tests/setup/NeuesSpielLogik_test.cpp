@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "setup/NeuesSpielLogik.h"
 #include "store/SpielAuswahl.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -369,6 +370,61 @@ TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) 
   u.db.GetSpiele(mia, s);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Durchgespielt, 0);
+}
+
+// What a game was started with stays as it was until the next start: neither a
+// dialog closed without starting (with other choices ticked) nor a change of the
+// caller's copy reaches it, and the question screen draws as before.
+TEST_F(NeuesSpielBefehlTest, ARunningGameKeepsWhatItWasStartedWith) {
+  dialog.wahl.Optisch = true;
+  dialog.wahl.Geschrieben = true;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
+  u.spiel->DrawGame();
+  const QImage frage = u.spiel->BackBuffer().copy();
+  const TSpielKonfiguration gestartet = u.spiel->Konfiguration();
+  EXPECT_TRUE(gestartet.WoerterGeschrieben);
+  EXPECT_TRUE(gestartet.BildZeigen);
+
+  TNeuesSpielWahl anders = dialog.wahl;
+  anders.Geschrieben = false;
+  anders.Optisch = false;
+  anders.Akustisch = false;
+  anders.Kartenzahl = 6;
+  anders.RundenIndex = 3;
+  anders.AusspracheBewerten = true;
+  struct Fall {
+    const char* name;
+    int antwort;  // to "abandon the running game?"
+  };
+  for (const Fall f : {Fall{"Nein", 1}, Fall{"Ja, then the dialog is cancelled", 0}}) {
+    SCOPED_TRACE(f.name);
+    u.prompt.Clear();
+    u.prompt.Answer(f.antwort);
+    dialog.bestaetigen = false;
+    dialog.wahl = anders;
+    EXPECT_FALSE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+    EXPECT_EQ(u.spiel->Konfiguration(), gestartet);
+    u.spiel->DrawGame();
+    EXPECT_EQ(u.spiel->BackBuffer(), frage) << "the question screen draws as the game was started";
+  }
+
+  // The game holds a copy of what it was started with.
+  TSpielKonfiguration eigene = gestartet;
+  u.spiel->SpielStarten(eigene);
+  eigene.WoerterGeschrieben = false;
+  eigene.Kartenzahl = 9;
+  eigene.Laute.clear();
+  EXPECT_EQ(u.spiel->Konfiguration(), gestartet);
+
+  // A confirmed start takes the new choice.
+  u.prompt.Answer(0);
+  dialog.bestaetigen = true;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_FALSE(u.spiel->Konfiguration().WoerterGeschrieben);
+  EXPECT_EQ(u.spiel->Konfiguration().Kartenzahl, 6);
+  EXPECT_EQ(u.spiel->Konfiguration().Runden, 20);
 }
 
 // The choice and the game row are committed together: a statement that fails on the
