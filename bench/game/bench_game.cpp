@@ -164,7 +164,7 @@ struct Brett {
     test::SigniereUndSpeichere(w, "Bench", u.Bildecks() + "/bench.set");
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", {true, false, false, ""});
     u.Starten(1920, 1080);
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Kartenzahl = 15;
     a.Runden = 10;
     a.Laute = {u.LautNr("b")};

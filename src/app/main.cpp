@@ -118,8 +118,9 @@ int main(int argc, char** argv) {
     wimmelo::TDatenbank& db = formMain.Datenbank();
     const auto& o = formMain.Spiel().SpielOptionen;
     wimmelo::TMaterialAuswahl a;
-    a.SpielerNr = o.Laeuft && o.SpielerNr > 0
-                      ? o.SpielerNr
+    const int32_t laufender = formMain.Spiel().Konfiguration().SpielerNr;
+    a.SpielerNr = o.Laeuft && laufender > 0
+                      ? laufender
                       : db.GetSpielerNr(wimmelo::Utf8ToCp1252(wimmelo::ReadSetting("letzterspieler")));
     if (a.SpielerNr > 0) {
       wimmelo::TSpielEinstellungen e;
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
   formSpielerverwaltung.SetStatistik(&formStatistik);
   formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
     const auto& o = formMain.Spiel().SpielOptionen;
-    return o.Laeuft ? o.SpielerNr : 0;
+    return o.Laeuft ? formMain.Spiel().Konfiguration().SpielerNr : 0;
   };
   wimmelo::TFortschrittSeite* fortschritt = wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
   // The child's attempts, heard on this machine only.
@@ -150,12 +151,10 @@ int main(int argc, char** argv) {
                              &formMain.Spiel());
   formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
     wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
-                              [&formMain](const wimmelo::TSpielAuswahl& a) { formMain.SpielStarten(a); });
+                              [&formMain](const wimmelo::TSpielKonfiguration& a) { formMain.SpielStarten(a); });
   });
   formMain.SetBefehl(wimmelo::TBefehl::Spielerverwaltung,
                      [&formSpielerverwaltung] { formSpielerverwaltung.Execute(); });
-  // The question screen writes the word when the dialog's "Wörter geschrieben" is ticked.
-  formMain.Spiel().WoerterGeschrieben = [&formNeuesSpiel] { return formNeuesSpiel.WoerterGeschrieben(); };
   // The adult sees the result first; the reward window is the child's.
   formMain.NachSpielEnde = [&formErgebnis, &formSpielbeendet, &formMain] {
     formErgebnis.Execute(formMain.Spiel());

@@ -21,7 +21,7 @@ TSpiel::~TSpiel() = default;
 
 void TSpiel::SetStatus(const std::string& text) {
   status_ = text;
-  if (OnStatus) OnStatus(status_);
+  beobachter_->StatusGeaendert(status_);
 }
 
 int32_t TSpiel::RueckseiteIndex() const {
@@ -30,46 +30,40 @@ int32_t TSpiel::RueckseiteIndex() const {
   return -1;
 }
 
-void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
+void TSpiel::SpielStarten(const TSpielKonfiguration& konfiguration) {
   // A database that could not be written is given another chance with each game.
   db_.SchreibenWiederVersuchen();
+  auto k = std::make_shared<TSpielKonfiguration>(konfiguration);
+  k->AusspracheAufnehmen = k->Aufnehmen();  // never a recording without rating
+  konfiguration_ = std::move(k);
+  const TSpielKonfiguration& c = *konfiguration_;
   TSpielOptionen& o = SpielOptionen;
   Zielkarte = -1;
   o.Ergebnisse.clear();
   o.KarteA = -1;
   o.KarteB = -1;
   o.Versuche = 0;
-  o.Spielername = auswahl.Spielername;
   o.Laeuft = true;
-  o.SpielerNr = auswahl.SpielerNr;
-  o.Kartenzahl = auswahl.Kartenzahl;
-  o.Runden = auswahl.Runden;
-  o.Vorsprechen = auswahl.Vorsprechen;
-  o.BildZeigen = auswahl.BildZeigen;
-  o.WoerterZeigen = auswahl.WoerterZeigen;
-  o.Quittieren = auswahl.Quittieren;
-  o.Bewerten = auswahl.AusspracheBewerten;
-  o.Aufnehmen = auswahl.AusspracheBewerten && auswahl.AusspracheAufnehmen;
+  o.WoerterZeigen = c.WoerterZeigen;
+  o.Quittieren = c.Quittieren;
   o.Bewertungen.clear();
   BewertungVerwerfen();
   mikrofonGemeldet_ = tonGemeldet_ = false;
-  o.SpieleNr = db_.InsertSpiel(o.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(o.Kartenzahl) + " Karten, " +
-                                                std::to_string(o.Runden) + " Runden",
-                                auswahl.Einstellungen);
+  o.SpieleNr = db_.InsertSpiel(c.SpielerNr, "Spielgr\xF6\xDF" "e: " + std::to_string(c.Kartenzahl) + " Karten, " +
+                                                std::to_string(c.Runden) + " Runden",
+                                c.Einstellungen);
   spielZeile_ = o.SpieleNr != 0 ? db_.LetztesSpiel() : TSpielKennung{};
   marke_.Loesen();
   if (o.SpieleNr != 0) {
-    SpeichereSpielAuswahl(db_, o.SpieleNr, auswahl.Laute, auswahl.Begriffe, auswahl.ParentLaute, auswahl.Kontraste);
-    marke_.Setzen(db_.Database().Path(), o.SpielerNr, o.SpieleNr);
+    SpeichereSpielAuswahl(db_, o.SpieleNr, c.Laute, c.Begriffe, c.ParentLaute, c.Kontraste);
+    marke_.Setzen(db_.Database().Path(), c.SpielerNr, o.SpieleNr);
   }
-  AusgewaehlteLaute = auswahl.Laute;
-  AusgewaehlteBegriffe = auswahl.Begriffe;
   Paarziehung = TPaarZiehung();
   PaarRunde.reset();
-  if (!auswahl.Kontraste.empty()) {
+  if (!c.Kontraste.empty()) {
     TMinimalpaare alle;
     db_.GetMinimalpaare(alle);
-    Paarziehung = TPaarZiehung(PaareDerKontraste(alle, auswahl.Kontraste));
+    Paarziehung = TPaarZiehung(PaareDerKontraste(alle, c.Kontraste));
   }
   Spielfeld.clear();
   klangFehlt_.reset();
@@ -80,16 +74,17 @@ void TSpiel::SpielStarten(const TSpielAuswahl& auswahl) {
 
 bool TSpiel::NeueRunde() {
   TSpielOptionen& o = SpielOptionen;
-  if (static_cast<int32_t>(o.Ergebnisse.size()) >= o.Runden) {
+  if (static_cast<int32_t>(o.Ergebnisse.size()) >= Konfiguration().Runden) {
     SpielBeenden();
     return false;
   }
   if (SpielZeileFehlt()) return false;
   PaarRunde.reset();
-  TLautRunden laute(db_, AusgewaehlteLaute, AusgewaehlteBegriffe);
-  TKontrastRunden kontraste(db_, AusgewaehlteLaute, AusgewaehlteBegriffe, Paarziehung);
+  const TSpielKonfiguration& c = Konfiguration();
+  TLautRunden laute(db_, c.Laute, c.Begriffe);
+  TKontrastRunden kontraste(db_, c.Laute, c.Begriffe, Paarziehung);
   IRundenQuelle& quelle = Paarziehung.Leer() ? static_cast<IRundenQuelle&>(laute) : kontraste;
-  TRundenZiehung z = quelle.Ziehe(o.Kartenzahl);
+  TRundenZiehung z = quelle.Ziehe(c.Kartenzahl);
   const bool nachNummer = z.Suche == TRundenZiehung::TSuche::Nummer;
   PaarRunde = std::move(z.Paar);
 
@@ -182,7 +177,7 @@ bool TSpiel::KlickAuswerten() {
   if (PaarRunde && zugNr != 0)
     db_.InsertZugKontrast(zugNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
   // The rating waits before the next round is drawn (state 29), after the feedback.
-  if (o.Bewerten) {
+  if (Konfiguration().AusspracheBewerten) {
     bewertungAussteht_ = true;
     bewerteterSpielzug_ = zugNr;
   }
@@ -217,7 +212,7 @@ bool TSpiel::SpielZeileFehlt() {
 }
 
 void TSpiel::SpielZeileVerloren() {
-  const std::string name = MitteKuerzen(Cp1252ToUtf8(SpielOptionen.Spielername), kNameInMeldung);
+  const std::string name = MitteKuerzen(Cp1252ToUtf8(Konfiguration().Spielername), kNameInMeldung);
   SpielAbbrechen();
   SetStatus("Das Spiel wurde abgebrochen.");
   CurrentPrompt().ShowDialog("Das Spiel mit \"" + name +
@@ -238,13 +233,13 @@ void TSpiel::SpielBeenden() {
   SetStatus("Das Spiel ist beendet.");
   DrawGame();
   PlaySystemBegriff("tuschfertig");
-  if (OnSpielBeendet) OnSpielBeendet();
+  beobachter_->SpielBeendet();
 }
 
 bool LaufendesSpielAbbrechen(TSpiel& spiel) {
   if (!spiel.SpielOptionen.Laeuft) return true;
   const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                     MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername),
+                                                     MitteKuerzen(Cp1252ToUtf8(spiel.Konfiguration().Spielername),
                                                                   kNameInMeldung) +
                                                      ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                  {"Ja", "Nein"});

@@ -2,7 +2,7 @@
 // The game of the main window without the window: game state and rounds, start-up,
 // the drawing of the game area into a back buffer, the timed state machine and the
 // recordings. The window owns one instance, forwards its timer ticks, clicks, size
-// changes and paints to it, and shows what the callbacks hand out. Everything runs on
+// changes and paints to it, and, as its observer, shows what it is told. Everything runs on
 // the user-interface thread. Questions and messages go through CurrentPrompt(),
 // time through CurrentClock(), chance through CurrentRandom().
 #include <QColor>
@@ -24,6 +24,8 @@
 #include "game/Minimalpaare.h"
 #include "game/Progress.h"
 #include "game/RundenAblauf.h"
+#include "game/SpielBeobachter.h"
+#include "game/SpielKonfiguration.h"
 #include "game/Stoppuhr.h"
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
@@ -47,21 +49,14 @@ class TSpiel {
   TDatenbank& Datenbank() { return db_; }
 
   // --- What the window connects ---------------------------------------------
-  // The status text changed (UTF-8).
-  std::function<void(const std::string&)> OnStatus;
-  // The back buffer was redrawn; the window copies it to the screen.
-  std::function<void(const QImage&)> OnPaint;
-  // The new-game dialog's check box "Wörter geschrieben", read whenever the
-  // question screen is drawn; false when unset.
-  std::function<bool()> WoerterGeschrieben;
-  // Shows the game-end window modally (after the last round).
-  std::function<void()> OnSpielBeendet;
-  // Opens a help page of the folder "hilfe" (greeting's "Hilfe lesen").
-  std::function<void(const std::string&)> OnHilfeSeite;
-  // The adult's own recording of a term, played instead of the pack's: called with
-  // the term (Windows-1252), the pack's file name without its folder (UTF-8), whether
-  // the voice is female, and the variant; the MP3 bytes, or nullopt for the pack's.
-  std::function<std::optional<std::string>(const std::string&, const std::string&, bool, int32_t)> EigeneAufnahme;
+  // Whoever shows the game (the main window); none: nobody is told. Set once, it
+  // must outlive the game or be replaced by nullptr before it goes.
+  void SetBeobachter(ISpielBeobachter* beobachter) { beobachter_ = beobachter ? beobachter : &keinBeobachter_; }
+  ISpielBeobachter& Beobachter() { return *beobachter_; }
+  // The adult's own recordings, played instead of the pack's; none: the pack's
+  // always play. Same lifetime rule as the observer.
+  void SetEigeneAufnahmen(IEigeneAufnahmen* eigene) { eigene_ = eigene; }
+  IEigeneAufnahmen* EigeneAufnahmen() const { return eigene_; }
   // Progress of start-up; NoProgress when unset. Must outlive Karteninitialisieren.
   void SetProgress(IProgress* progress) { progress_ = progress; }
 
@@ -77,7 +72,11 @@ class TSpiel {
   std::vector<std::string>& Warnungen() { return warnungen_; }
 
   // --- Rounds ---------------------------------------------------------------
-  void SpielStarten(const TSpielAuswahl& auswahl);
+  // Starts a game with a copy of `konfiguration`, which it keeps unchanged until the
+  // next start (a later change of the caller's reaches no running game).
+  void SpielStarten(const TSpielKonfiguration& konfiguration);
+  // What the running (or last) game was started with.
+  const TSpielKonfiguration& Konfiguration() const { return *konfiguration_; }
   // Draws and lays out a new round; false when the game ended instead (all rounds
   // played, or no card for the round: then the game is abandoned with a status).
   // The terms come from a round source (RundenQuelle): the chosen sounds' terms,
@@ -165,8 +164,6 @@ class TSpiel {
   // Does nothing when no game runs.
   void Fortsetzen();
   bool Angehalten() const { return ablauf_.Lage() == TLage::Angehalten; }
-  // Called with true when the game is held, false when it goes on.
-  std::function<void(bool)> OnAngehalten;
 
   // --- Rating how the child said the word ------------------------------------
   // With rating on, every round ends on the rating board: after the evaluation and
@@ -213,8 +210,6 @@ class TSpiel {
   const TKartenpool& Pool() const { return pool_; }
   std::vector<TKarte>& Karten = pool_.Karten;  // the pool's entries
   TSpielOptionen SpielOptionen;
-  std::vector<int32_t> AusgewaehlteLaute;
-  std::vector<int32_t> AusgewaehlteBegriffe;
   // The minimal pairs of the ticked contrasts (empty in other games) and the
   // current board's pair, when it has one.
   TPaarZiehung Paarziehung;
@@ -306,6 +301,10 @@ class TSpiel {
   TSpielMarke marke_;
   std::string programmOrdner_;
   IProgress* progress_ = nullptr;
+  ISpielBeobachter keinBeobachter_;
+  ISpielBeobachter* beobachter_ = &keinBeobachter_;
+  IEigeneAufnahmen* eigene_ = nullptr;
+  std::shared_ptr<const TSpielKonfiguration> konfiguration_ = std::make_shared<const TSpielKonfiguration>();
 
   friend struct TSpielZugang;  // tests that start from a given state
   TRundenAblauf ablauf_;

@@ -39,8 +39,13 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
                             "\" nicht gefunden");
       nr = row.BildeckNr;
     }
+    TKlangquelle::TEigene eigene;
+    if (eigene_)
+      eigene = [this](const std::string& b, const std::string& pack, bool weiblich, int32_t variante) {
+        return eigene_->EigeneAufnahme(b, pack, weiblich, variante);
+      };
     const auto daten = klang_.Begriff(BildeckPfadVon(nr), begriff, Aussprache == TAussprache::Weiblich, Variante,
-                                      EigeneAufnahme);
+                                      eigene);
     return daten ? *daten : std::string();
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());

@@ -51,9 +51,9 @@ const char* TSpiel::BewertungText(TBewertung bewertung) {
 
 void TSpiel::BewertungZeigen() {
   SetStatus(kBewertungStatus);
-  aufnahmeLaeuft_ = SpielOptionen.Aufnehmen && aufnahme_ && aufnahme_->Starten();
+  aufnahmeLaeuft_ = Konfiguration().Aufnehmen() && aufnahme_ && aufnahme_->Starten();
   DrawGame();
-  if (SpielOptionen.Aufnehmen && aufnahme_ && !aufnahmeLaeuft_) {
+  if (Konfiguration().Aufnehmen() && aufnahme_ && !aufnahmeLaeuft_) {
     const std::string grund = aufnahme_->Fehler();
     MikrofonMelden(grund.empty() ? kKeinMikrofon : grund);
   }
@@ -82,8 +82,8 @@ void TSpiel::BewertungAblegen(TBewertung bewertung) {
   if (aufnahme && aufnahme_) {
     const std::string& db = db_.Database().Path();
     if (speichern && !db.empty()) {
-      name = NeuerAufnahmeName(SpielOptionen.SpielerNr, bewerteterSpielzug_, CurrentClock().Now());
-      const std::string pfad = AufnahmeOrdner(db, SpielOptionen.SpielerNr) + "/" + name;
+      name = NeuerAufnahmeName(Konfiguration().SpielerNr, bewerteterSpielzug_, CurrentClock().Now());
+      const std::string pfad = AufnahmeOrdner(db, Konfiguration().SpielerNr) + "/" + name;
       if (!aufnahme_->Beenden(pfad)) name.clear();
     } else {
       aufnahme_->Beenden("");
@@ -92,7 +92,7 @@ void TSpiel::BewertungAblegen(TBewertung bewertung) {
   if (speichern && !SpeichereBewertung(db_, bewerteterSpielzug_, bewertung, name) && !name.empty()) {
     // A file that no row names would stay behind unseen and undeletable.
     std::error_code ec;
-    const std::string pfad = AufnahmeOrdner(db_.Database().Path(), SpielOptionen.SpielerNr) + "/" + name;
+    const std::string pfad = AufnahmeOrdner(db_.Database().Path(), Konfiguration().SpielerNr) + "/" + name;
     std::filesystem::remove(platform::Utf8Pfad(pfad), ec);
   }
   bewerteterSpielzug_ = 0;

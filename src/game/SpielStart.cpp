@@ -130,7 +130,7 @@ void TSpiel::StartTimerTimer() {
         "Hallo, ich bin der kleine Kobold, der sich hier im Spiel versteckt. Du hast das Spiel zum ersten Mal "
         "heute gestartet. Ich melde mich, wenn es ein Problem gibt.\r\n\r\nAnsonsten viel Spa\xC3\x9F!",
         {"Weiter", "Hilfe lesen"});
-    if (antwort == 1 && OnHilfeSeite) OnHilfeSeite("index.html");
+    if (antwort == 1) beobachter_->HilfeSeite("index.html");
   }
   SetStatus("Herzlich Willkommen zu Wimmelo!");
 }

@@ -158,7 +158,7 @@ void TSpiel::DrawGame() {
     case TBildschirm::Frage: DrawQuestion(); break;
     case TBildschirm::Brett: DrawBoard(); break;
   }
-  if (OnPaint) OnPaint(backBuffer_);
+  beobachter_->Neugezeichnet(backBuffer_);
 }
 
 void TSpiel::DrawWelcome() {
@@ -175,8 +175,8 @@ void TSpiel::DrawQuestion() {
   if (Zielkarte < 0 || Zielkarte >= static_cast<int32_t>(Karten.size())) return;
   if (!Karten[Zielkarte].Bild) LoadKartenBild(Zielkarte);
   const TKarte& ziel = Karten[Zielkarte];
-  const bool geschrieben = WoerterGeschrieben ? WoerterGeschrieben() : false;
-  if (SpielOptionen.BildZeigen) {
+  const bool geschrieben = Konfiguration().WoerterGeschrieben;
+  if (Konfiguration().BildZeigen) {
     if (geschrieben) {
       if (ziel.Bild) Male(*ziel.Bild, backBuffer_, Trunc(X0), Trunc(Y0), Trunc(S), Trunc(0.85 * S));
       Schreibe(ziel.Begriff, backBuffer_, Trunc(X0 + S / 2), Trunc(Y0 + 0.95 * S), Trunc(1.8 * S), Trunc(3.6 * S));
@@ -194,7 +194,7 @@ void TSpiel::DrawBoard() {
 
   // Stars, one per round, in the left strip.
   {
-    const Raster r = SternRaster(SpielOptionen.Runden);
+    const Raster r = SternRaster(Konfiguration().Runden);
     const int c = r.spalten, z = r.zeilen;
     const int a = Trunc(0.1 * W / (12 * c + c + 1) * 12);
     const int b = Trunc(static_cast<double>(H) / (12 * z + z + 1) * 12);
@@ -217,7 +217,7 @@ void TSpiel::DrawBoard() {
     }
   }
 
-  const Raster r = KartenRaster(SpielOptionen.Kartenzahl);
+  const Raster r = KartenRaster(Konfiguration().Kartenzahl);
   const int c = r.spalten, z = r.zeilen;
   const int a = Trunc(0.9 * W / (12 * c + c + 1) * 12);
   const int b = Trunc(0.85 * H / (12 * z + z + 1) * 12);

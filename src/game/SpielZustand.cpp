@@ -41,7 +41,7 @@ bool TSpiel::Ausloesen(TEreignis ereignis, int32_t karte) {
   Vorher(u->aktion);
   ablauf_.Gehe(*u);
   Nachher(u->aktion, karte);
-  if (warAngehalten != Angehalten() && OnAngehalten) OnAngehalten(Angehalten());
+  if (warAngehalten != Angehalten()) beobachter_->Angehalten(Angehalten());
   return true;
 }
 
@@ -112,13 +112,13 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
       break;
     case TAktion::FrageStellen:
       DrawGame();
-      if (!PlaySystemBegriff(SpielOptionen.Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild"))
+      if (!PlaySystemBegriff(Konfiguration().Vorsprechen ? "woverstecktsichdasbild" : "woverstecktsichdiesesbild"))
         Ausloesen(TEreignis::SoundEnded);
       break;
     case TAktion::Zielwort: {
       Variante = 1;
       bool wartet = false;
-      if (SpielOptionen.Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
+      if (Konfiguration().Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
         wartet = PlayBegriff(Karten[Zielkarte].Begriff, Karten[Zielkarte].BildeckNr);
       if (wartet) DrawGame();
       else Ausloesen(TEreignis::SoundEnded);

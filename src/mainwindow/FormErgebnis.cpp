@@ -122,13 +122,13 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
   aosz zuege;
   spiel.Datenbank().GetSpielzuege(spiel.SpielOptionen.SpieleNr, zuege);
   ergebnis_ = ErgebnisAusZuegen(zuege);
-  titel_->setText(QString::fromStdString("Das Spiel von " + Cp1252ToUtf8(spiel.SpielOptionen.Spielername) +
+  titel_->setText(QString::fromStdString("Das Spiel von " + Cp1252ToUtf8(spiel.Konfiguration().Spielername) +
                                          " ist zu Ende."));
   runden_->setText(QString::fromStdString(RundenText(ergebnis_)));
   zeit_->setText(QString::fromStdString(ZeitText(ergebnis_)));
   zeit_->setVisible(ergebnis_.Runden > 0);
   const std::string gesprochen =
-      spiel.SpielOptionen.Bewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
+      spiel.Konfiguration().AusspracheBewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
   aussprache_->setText(QString::fromStdString(gesprochen));
   aussprache_->setVisible(!gesprochen.empty());
   const QString verwechselt = VerwechslungsText(zuege, LeseSpielPartner(spiel.Datenbank(), spiel.SpielOptionen.SpieleNr));

@@ -74,14 +74,7 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
 
   BaueMenue();
 
-  spiel_->OnStatus = [this](const std::string& text) { SetStatusText(text); };
-  spiel_->OnPaint = [this](const QImage&) { PaintBox1->Neugezeichnet(); };
-  spiel_->OnHilfeSeite = [this](const std::string& seite) { HilfeOeffnen(seite); };
-  spiel_->OnAngehalten = [this](bool an) { Pause1->setChecked(an); };
-  spiel_->OnSpielBeendet = [this] {
-    VollbildSetzen(false);
-    if (NachSpielEnde) NachSpielEnde();
-  };
+  spiel_->SetBeobachter(&beobachter_);
   befehlTimer_.setInterval(50);
   connect(&befehlTimer_, &QTimer::timeout, this, [this] { BefehlWarten(); });
 
@@ -104,13 +97,20 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
 TformMain::~TformMain() {
   for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer}) t->stop();
   player_.SetOnEnded(nullptr);
-  // The game's callbacks point into this window's widgets.
-  spiel_->OnStatus = nullptr;
-  spiel_->OnPaint = nullptr;
-  spiel_->OnHilfeSeite = nullptr;
-  spiel_->OnAngehalten = nullptr;
-  spiel_->OnSpielBeendet = nullptr;
 }
+
+void TformMain::TBeobachter::StatusGeaendert(const std::string& text) { fenster_.SetStatusText(text); }
+
+void TformMain::TBeobachter::Neugezeichnet(const QImage&) { fenster_.PaintBox1->Neugezeichnet(); }
+
+void TformMain::TBeobachter::SpielBeendet() {
+  fenster_.VollbildSetzen(false);
+  if (fenster_.NachSpielEnde) fenster_.NachSpielEnde();
+}
+
+void TformMain::TBeobachter::HilfeSeite(const std::string& seite) { fenster_.HilfeOeffnen(seite); }
+
+void TformMain::TBeobachter::Angehalten(bool an) { fenster_.Pause1->setChecked(an); }
 
 void TformMain::BaueToolbar() {
   Texturpanel1 = new TTexturpanel(this);
@@ -333,7 +333,7 @@ void TformMain::BefehlWarten() {
   }
 }
 
-void TformMain::SpielStarten(const TSpielAuswahl& auswahl) {
+void TformMain::SpielStarten(const TSpielKonfiguration& auswahl) {
   spiel_->SpielStarten(auswahl);
   AnsichtSetzen();
   Pause1->setChecked(spiel_->Angehalten());
@@ -577,7 +577,7 @@ bool TformMain::FormCloseQuery() {
   bool darf = !spiel_->SpielOptionen.Laeuft;
   if (!darf) {
     const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
-                                                       MitteKuerzen(Cp1252ToUtf8(spiel_->SpielOptionen.Spielername),
+                                                       MitteKuerzen(Cp1252ToUtf8(spiel_->Konfiguration().Spielername),
                                                                     kNameInMeldung) +
                                                        ".\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?",
                                                    {"Ja", "Nein"});

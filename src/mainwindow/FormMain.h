@@ -55,7 +55,7 @@ class TformMain : public QMainWindow {
   void SetBefehl(TBefehl befehl, std::function<void()> handler);
   // Starts a game from the choice, then shows "&Ansicht" with its check marks set
   // from the game (what the new-game command does last).
-  void SpielStarten(const TSpielAuswahl& auswahl);
+  void SpielStarten(const TSpielKonfiguration& auswahl);
   // Opens a page of the help folder (says so when it is missing).
   void HilfeOeffnen(const std::string& seite);
   // Takes the size, place and full screen of the last run from the settings (a
@@ -120,6 +120,20 @@ class TformMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // What the game tells the window.
+  class TBeobachter : public ISpielBeobachter {
+   public:
+    explicit TBeobachter(TformMain& fenster) : fenster_(fenster) {}
+    void StatusGeaendert(const std::string& text) override;
+    void Neugezeichnet(const QImage& bild) override;
+    void SpielBeendet() override;
+    void HilfeSeite(const std::string& seite) override;
+    void Angehalten(bool an) override;
+
+   private:
+    TformMain& fenster_;
+  };
+
   void FormShow();
   void FormResize();
   void BaueMenue();
@@ -138,6 +152,8 @@ class TformMain : public QMainWindow {
   Optionen optionen_;
   IMediaPlayer& player_;
   TDatenbank db_;
+  // Before the game, so that it outlives it; the widgets it uses go after both.
+  TBeobachter beobachter_{*this};
   std::unique_ptr<TSpiel> spiel_;
   std::map<TBefehl, std::function<void()>> befehle_;
   QImage warnIcon_;  // Image1, the warning icon

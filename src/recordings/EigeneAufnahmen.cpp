@@ -237,13 +237,10 @@ bool TEigeneAufnahmen::Loesche(const TAufnahmeSchluessel& k) {
 
 namespace wimmelo {
 
-std::function<std::optional<std::string>(const std::string&, const std::string&, bool, int32_t)> AufnahmeQuelle(
-    TEigeneAufnahmen& store, const bool* verwenden) {
-  return [&store, verwenden](const std::string& begriff, const std::string& bildeck, bool weiblich,
-                             int32_t variante) -> std::optional<std::string> {
-    if (!verwenden || !*verwenden) return std::nullopt;
-    return store.Lese({begriff, bildeck, weiblich, variante == 2 ? 2 : 1});
-  };
+std::optional<std::string> TAufnahmeQuelle::EigeneAufnahme(const std::string& begriff, const std::string& bildeck,
+                                                           bool weiblich, int32_t variante) {
+  if (!verwenden_ || !*verwenden_) return std::nullopt;
+  return store_.Lese({begriff, bildeck, weiblich, variante == 2 ? 2 : 1});
 }
 
 }  // namespace wimmelo

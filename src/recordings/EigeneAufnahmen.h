@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/SpielBeobachter.h"
 #include "recordings/Pcm.h"
 
 namespace wimmelo {
@@ -87,8 +88,16 @@ class TEigeneAufnahmen {
 namespace wimmelo {
 
 // What the game asks before it plays a term from its pack: the own recording of
-// `store` while `*verwenden` is true (both must outlive the function).
-std::function<std::optional<std::string>(const std::string&, const std::string&, bool, int32_t)> AufnahmeQuelle(
-    TEigeneAufnahmen& store, const bool* verwenden);
+// `store` while `*verwenden` is true (both must outlive this object).
+class TAufnahmeQuelle : public IEigeneAufnahmen {
+ public:
+  TAufnahmeQuelle(TEigeneAufnahmen& store, const bool* verwenden) : store_(store), verwenden_(verwenden) {}
+  std::optional<std::string> EigeneAufnahme(const std::string& begriff, const std::string& bildeck, bool weiblich,
+                                            int32_t variante) override;
+
+ private:
+  TEigeneAufnahmen& store_;
+  const bool* verwenden_;
+};
 
 }  // namespace wimmelo

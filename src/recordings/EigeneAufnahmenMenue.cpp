@@ -25,17 +25,17 @@ TEigeneAufnahmenMenue::TEigeneAufnahmenMenue(QMenu* menu, TSpiel& spiel, TDatenb
   verwenden_->setChecked(an_);
   connect(verwenden_, &QAction::toggled, this, [this](bool an) { an_ = an; });
   connect(fenster_, &QAction::triggered, this, &TEigeneAufnahmenMenue::Oeffnen);
-  spiel_.EigeneAufnahme = AufnahmeQuelle(store_, &an_);
+  spiel_.SetEigeneAufnahmen(&quelle_);
 }
 
-TEigeneAufnahmenMenue::~TEigeneAufnahmenMenue() { spiel_.EigeneAufnahme = nullptr; }
+TEigeneAufnahmenMenue::~TEigeneAufnahmenMenue() {
+  if (spiel_.EigeneAufnahmen() == &quelle_) spiel_.SetEigeneAufnahmen(nullptr);
+}
 
 TformEigeneAufnahmen& TEigeneAufnahmenMenue::Form() {
   if (!form_) {
     form_ = std::make_unique<TformEigeneAufnahmen>(store_, player_, eltern_);
-    form_->OnHilfe = [this](const std::string& seite) {
-      if (spiel_.OnHilfeSeite) spiel_.OnHilfeSeite(seite);
-    };
+    form_->OnHilfe = [this](const std::string& seite) { spiel_.Beobachter().HilfeSeite(seite); };
   }
   return *form_;
 }

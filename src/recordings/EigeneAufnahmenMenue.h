@@ -44,6 +44,7 @@ class TEigeneAufnahmenMenue : public QObject {
   QWidget* eltern_;
   TEigeneAufnahmen store_;
   bool an_ = false;
+  TAufnahmeQuelle quelle_{store_, &an_};
   QAction* fenster_ = nullptr;
   QAction* verwenden_ = nullptr;
   std::unique_ptr<TformEigeneAufnahmen> form_;

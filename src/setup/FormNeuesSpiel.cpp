@@ -628,7 +628,6 @@ void TformNeuesSpiel::HyperLink1Click() {
   FillSpielerListe();
 }
 
-bool TformNeuesSpiel::WoerterGeschrieben() const { return cbGeschrieben->isChecked(); }
 
 TNeuesSpielWahl TformNeuesSpiel::Wahl() const {
   TNeuesSpielWahl w;

@@ -89,8 +89,6 @@ class TformNeuesSpiel : public QDialog, public INeuesSpielDialog {
   // The term in the preview, -1 when none.
   int32_t VorschauBegriffNr() const { return vorschauBegriff_; }
   bool StartFlag() const { return start_; }
-  // "Wörter geschrieben", which the game reads whenever it draws the question.
-  bool WoerterGeschrieben() const;
   // Opens player management (from the link and from START's question); by default
   // its window's Execute.
   std::function<void()> SpielerverwaltungOeffnen;

@@ -14,92 +14,28 @@
 
 namespace wimmelo {
 
+namespace {
+
+TEinstellungsSuche Suche(TDatenbank& db, int32_t spielerNr) {
+  return [&db, spielerNr](const std::string& key) { return db.FindPref(spielerNr, key); };
+}
+
+}  // namespace
+
 void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& out) {
-  out = TSpielEinstellungen{};
-  const TSpielEinstellungen d;
-  out.Spielgroesse = db.GetPrefInt(spielerNr, "Spielgroesse", d.Spielgroesse);
-  out.geschrieben = db.GetPrefBool(spielerNr, "geschrieben", d.geschrieben);
-  out.speakit = db.GetPrefBool(spielerNr, "speakit", d.speakit);
-  out.showit = db.GetPrefBool(spielerNr, "showit", d.showit);
-  out.ShowWords = db.GetPrefBool(spielerNr, "ShowWords", d.ShowWords);
-  out.ErfolgMisserfolg = db.GetPrefBool(spielerNr, "ErfolgMisserfolg", d.ErfolgMisserfolg);
-  out.wielange = db.GetPrefInt(spielerNr, "wielange", d.wielange);
-  out.Speak = db.GetPrefInt(spielerNr, "Speak", d.Speak);
-  // A list is taken whole or not at all, so a damaged one leaves its default.
-  out.Laute = StrToIntList(db.GetPref(spielerNr, "Laute", ""));
   // After the program folder moved, the packs have new numbers, and so have their terms.
-  // Each number on its own: the list runs parallel to "ParentLauteNr" and may name a
-  // term twice (under two sounds), which a mapping of the whole list would merge.
-  for (const int32_t nr : StrToIntList(db.GetPref(spielerNr, "Begriffe", ""))) {
+  EinstellungenAusZeilen(Suche(db, spielerNr), out, [&db](int32_t nr) {
     const aoi neu = db.AktuelleBegriffe({nr});
-    out.Begriffe.push_back(neu.empty() ? nr : neu.front());
-  }
-  out.ParentLauteNr = StrToIntList(db.GetPref(spielerNr, "ParentLauteNr", ""));
-  out.AusspracheBewerten = db.GetPrefBool(spielerNr, "AusspracheBewerten", d.AusspracheBewerten);
-  out.AusspracheAufnehmen = db.GetPrefBool(spielerNr, "AusspracheAufnehmen", d.AusspracheAufnehmen);
-  out.Kontraste = PrefStrToKontraste(db.GetPref(spielerNr, "Kontraste", ""));
+    return neu.empty() ? nr : neu.front();
+  });
 }
 
-std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e) {
-  return {{"Spielgroesse", std::to_string(e.Spielgroesse)},
-          {"wielange", std::to_string(e.wielange)},
-          {"speakit", BoolToPrefStr(e.speakit)},
-          {"showit", BoolToPrefStr(e.showit)},
-          {"geschrieben", BoolToPrefStr(e.geschrieben)},
-          {"ShowWords", BoolToPrefStr(e.ShowWords)},
-          {"Speak", std::to_string(e.Speak)},
-          {"ErfolgMisserfolg", BoolToPrefStr(e.ErfolgMisserfolg)},
-          {"Laute", IntListToStr(e.Laute)},
-          {"Begriffe", IntListToStr(e.Begriffe)},
-          {"ParentLauteNr", IntListToStr(e.ParentLauteNr)}};
-}
-
-std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db, int32_t spielerNr,
-                                                                 const TSpielEinstellungen& e) {
-  // Only once the rating was used: the preferences of everyone else stay the rows
-  // they always were.
-  const bool schonGespeichert = !db.GetPref(spielerNr, "AusspracheBewerten", "").empty();
-  if (!e.AusspracheBewerten && !e.AusspracheAufnehmen && !schonGespeichert) return {};
-  return {{"AusspracheBewerten", BoolToPrefStr(e.AusspracheBewerten)},
-          {"AusspracheAufnehmen", BoolToPrefStr(e.AusspracheAufnehmen)}};
+TEinstellungsZeilen EinstellungsZeilen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
+  return EinstellungenZuZeilen(e, Suche(db, spielerNr));
 }
 
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e) {
-  std::vector<std::pair<std::string, std::string>> werte = EinstellungsWerte(e);
-  KontrastEinstellung(db, spielerNr, e, werte);
-  for (auto& wert : AusspracheWerte(db, spielerNr, e)) werte.push_back(std::move(wert));
-  for (const auto& [key, value] : werte) db.SetPref(spielerNr, key, value);
-}
-
-void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
-                         std::vector<std::pair<std::string, std::string>>& werte) {
-  // A player who never played a contrast game keeps exactly the other rows.
-  if (!e.Kontraste.empty() || !db.GetPref(spielerNr, "Kontraste", "").empty())
-    werte.emplace_back("Kontraste", KontrasteToPrefStr(e.Kontraste));
-}
-
-std::string KontrasteToPrefStr(const TKontraste& kontraste) {
-  std::string s;
-  for (const TKontrast& k : kontraste) {
-    if (!s.empty()) s += "\n";
-    s += k.Prozess + "|" + k.Kontrast;
-  }
-  return s;
-}
-
-TKontraste PrefStrToKontraste(const std::string& text) {
-  TKontraste out;
-  size_t anfang = 0;
-  while (anfang < text.size()) {
-    size_t ende = text.find('\n', anfang);
-    if (ende == std::string::npos) ende = text.size();
-    const std::string zeile = text.substr(anfang, ende - anfang);
-    anfang = ende + 1;
-    const size_t bar = zeile.find('|');
-    if (bar == std::string::npos || bar == 0 || bar + 1 >= zeile.size()) continue;
-    out.push_back({zeile.substr(0, bar), zeile.substr(bar + 1), 0});
-  }
-  return out;
+  for (const auto& [key, value] : EinstellungsZeilen(db, spielerNr, e)) db.SetPref(spielerNr, key, value);
 }
 
 int32_t ZaehleMoeglicheBegriffe(TDatenbank& db, const aoi& laute, const aoi& begriffe, const TKontraste& kontraste) {
@@ -228,12 +164,53 @@ TStartPruefung PruefeStart(int32_t kartenzahl, int32_t spielerNr, bool optisch, 
   return p;
 }
 
+TSpielEinstellungen EinstellungenAusWahl(const TNeuesSpielWahl& w) {
+  TSpielEinstellungen e;
+  e.Spielgroesse = w.Kartenzahl;
+  e.wielange = w.RundenIndex;
+  e.speakit = w.Akustisch;
+  e.showit = w.Optisch;
+  e.geschrieben = w.Geschrieben;
+  e.ShowWords = w.ShowWords;
+  e.Speak = w.SpracheIndex;
+  e.ErfolgMisserfolg = w.ErfolgMisserfolg;
+  e.Laute = w.Laute;
+  e.Begriffe = w.Begriffe;
+  e.ParentLauteNr = w.ParentLaute;
+  e.Kontraste = w.Kontraste;
+  e.AusspracheBewerten = w.AusspracheBewerten;
+  e.AusspracheAufnehmen = w.AusspracheAufnehmen;
+  return e;
+}
+
+TSpielKonfiguration KonfigurationAusWahl(TDatenbank& db, int32_t spielerNr, const TNeuesSpielWahl& w) {
+  TSpielKonfiguration k;
+  k.Spielername = w.Spielername;
+  k.SpielerNr = spielerNr;
+  k.Kartenzahl = w.Kartenzahl;
+  k.Runden = RundenAusIndex(w.RundenIndex);
+  k.Vorsprechen = w.Akustisch;
+  k.BildZeigen = w.Optisch;
+  k.WoerterGeschrieben = w.Geschrieben;
+  k.WoerterZeigen = w.ShowWords;
+  k.Quittieren = w.ErfolgMisserfolg;
+  k.AusspracheBewerten = w.AusspracheBewerten;
+  k.AusspracheAufnehmen = w.AusspracheBewerten && w.AusspracheAufnehmen;
+  k.Laute = w.Laute;
+  k.Begriffe = w.Begriffe;
+  k.ParentLaute = w.ParentLaute;
+  k.Kontraste = w.Kontraste;
+  // Stored together with the game row when the game starts.
+  if (spielerNr != 0) k.Einstellungen = EinstellungsZeilen(db, spielerNr, EinstellungenAusWahl(w));
+  return k;
+}
+
 bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
-                      const std::function<void(const TSpielAuswahl&)>& starten) {
+                      const std::function<void(const TSpielKonfiguration&)>& starten) {
   if (spiel.SpielOptionen.Laeuft) {
     const int antwort = CurrentPrompt().ShowDialog(
         "Es läuft gerade ein Spiel mit " +
-            MitteKuerzen(Cp1252ToUtf8(spiel.SpielOptionen.Spielername), kNameInMeldung) + ".\r\n\r\n" +
+            MitteKuerzen(Cp1252ToUtf8(spiel.Konfiguration().Spielername), kNameInMeldung) + ".\r\n\r\n" +
             "Willst Du das laufende Spiel abbrechen, um ein neues Spiel zu starten?",
         {"Ja", "Nein"});
     if (antwort != 0) return false;
@@ -242,47 +219,9 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
   const TNeuesSpielWahl w = dialog.Wahl();
 
   WriteSetting("letzterspieler", Cp1252ToUtf8(w.Spielername));
-  const int32_t spielerNr = db.GetSpielerNr(w.Spielername);
-  TSpielAuswahl a;
-  if (spielerNr != 0) {
-    TSpielEinstellungen e;
-    e.Spielgroesse = w.Kartenzahl;
-    e.wielange = w.RundenIndex;
-    e.speakit = w.Akustisch;
-    e.showit = w.Optisch;
-    e.geschrieben = w.Geschrieben;
-    e.ShowWords = w.ShowWords;
-    e.Speak = w.SpracheIndex;
-    e.ErfolgMisserfolg = w.ErfolgMisserfolg;
-    e.Laute = w.Laute;
-    e.Begriffe = w.Begriffe;
-    e.ParentLauteNr = w.ParentLaute;
-    e.Kontraste = w.Kontraste;
-    e.AusspracheBewerten = w.AusspracheBewerten;
-    e.AusspracheAufnehmen = w.AusspracheAufnehmen;
-    // Stored together with the game row when the game starts.
-    a.Einstellungen = EinstellungsWerte(e);
-    KontrastEinstellung(db, spielerNr, e, a.Einstellungen);
-    for (auto& wert : AusspracheWerte(db, spielerNr, e)) a.Einstellungen.push_back(std::move(wert));
-  }
-
+  const TSpielKonfiguration a = KonfigurationAusWahl(db, db.GetSpielerNr(w.Spielername), w);
   if (w.SpracheIndex == 0) spiel.Aussprache = TAussprache::Weiblich;
   else if (w.SpracheIndex == 1) spiel.Aussprache = TAussprache::Maennlich;
-
-  a.Spielername = w.Spielername;
-  a.SpielerNr = spielerNr;
-  a.Kartenzahl = w.Kartenzahl;
-  a.Runden = RundenAusIndex(w.RundenIndex);
-  a.Vorsprechen = w.Akustisch;
-  a.BildZeigen = w.Optisch;
-  a.WoerterZeigen = w.ShowWords;
-  a.Quittieren = w.ErfolgMisserfolg;
-  a.AusspracheBewerten = w.AusspracheBewerten;
-  a.AusspracheAufnehmen = w.AusspracheBewerten && w.AusspracheAufnehmen;
-  a.Laute = w.Laute;
-  a.Begriffe = w.Begriffe;
-  a.ParentLaute = w.ParentLaute;
-  a.Kontraste = w.Kontraste;
   if (starten) starten(a);
   else spiel.SpielStarten(a);
   return true;

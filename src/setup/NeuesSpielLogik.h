@@ -8,53 +8,24 @@
 #include <utility>
 #include <vector>
 
+#include "game/SpielKonfiguration.h"
 #include "store/DbRecords.h"
+#include "store/SpielerEinstellungen.h"
 
 namespace wimmelo {
 
 class TDatenbank;
 class TSpiel;
-struct TSpielAuswahl;
 
-// A player's choice as the preferences store it; the defaults are those of a player
-// without stored preferences.
-struct TSpielEinstellungen {
-  int32_t Spielgroesse = 4;  // 4, 6, 9 or 15 (any other value ticks no card count)
-  int32_t wielange = 2;      // item of the rounds list: 0 = 3, 1 = 5, 2 = 10, 3 = 20
-  bool speakit = true;       // akustisch
-  bool showit = true;        // optisch
-  bool geschrieben = true;   // Wörter geschrieben
-  bool ShowWords = true;     // words under the cards
-  int32_t Speak = 1;         // item of the voice list: 0 female, 1 male
-  bool ErfolgMisserfolg = true;
-  aoi Laute, Begriffe, ParentLauteNr;
-  TKontraste Kontraste;  // "Kontraste", only stored once a player used them
-  // Keys of their own, stored after the others: "AusspracheBewerten", "AusspracheAufnehmen".
-  bool AusspracheBewerten = false;
-  bool AusspracheAufnehmen = false;
-
-  bool operator==(const TSpielEinstellungen&) const = default;
-};
-
-// Reads the player's preferences in the order in which the dialog sets its controls
-// (card count, the five check boxes, rounds, voice, then the three lists). A value
-// that is not a number throws EConvertError at that point: `out` then holds the
-// values read before it and the defaults for it and everything after.
+// Reads the player's preferences (see EinstellungenAusZeilen), with the term numbers
+// of a moved program folder mapped to today's. A value that is not a number throws
+// EConvertError at that point: `out` then holds the values read before it and the
+// defaults for it and everything after.
 void LeseEinstellungen(TDatenbank& db, int32_t spielerNr, TSpielEinstellungen& out);
-// Stores them in the command's order: Spielgroesse, wielange, speakit, showit,
-// geschrieben, ShowWords, Speak, ErfolgMisserfolg, Laute, Begriffe, ParentLauteNr;
-// then AusspracheBewerten and AusspracheAufnehmen once either was ever on.
+// The rows to store for the player (see EinstellungenZuZeilen).
+TEinstellungsZeilen EinstellungsZeilen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
+// Stores those rows.
 void SchreibeEinstellungen(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e);
-// The same (key, value) pairs in that order, for storing them along with the game row.
-std::vector<std::pair<std::string, std::string>> EinstellungsWerte(const TSpielEinstellungen& e);
-// Adds "Kontraste" to `werte` when the player ticked contrasts now or before (so
-// that an emptied choice is stored too); a player who never did keeps the other rows only.
-void KontrastEinstellung(TDatenbank& db, int32_t spielerNr, const TSpielEinstellungen& e,
-                         std::vector<std::pair<std::string, std::string>>& werte);
-// The rating's own keys ("AusspracheBewerten", "AusspracheAufnehmen") to store after
-// those: none while neither was ever on for the player.
-std::vector<std::pair<std::string, std::string>> AusspracheWerte(TDatenbank& db, int32_t spielerNr,
-                                                                 const TSpielEinstellungen& e);
 
 // The card count that a click at x on the 450-pixel layout picture picks; 0 (nothing
 // changes) outside 0 to 450. On a border the right-hand layout wins.
@@ -92,10 +63,6 @@ int32_t FreiePaareDerKontraste(TDatenbank& db, const TKontraste& kontraste);
 // the first process of theirs whose contrasts together fill the board.
 TStartPruefung PruefeKontrastPaare(TDatenbank& db, int32_t kartenzahl, const TKontraste& kontraste);
 
-// Preference texts of a contrast list: "process|contrast" a line.
-std::string KontrasteToPrefStr(const TKontraste& kontraste);
-TKontraste PrefStrToKontraste(const std::string& text);
-
 // What the command reads from the dialog after a confirmed start.
 struct TNeuesSpielWahl {
   std::string Spielername;  // Windows-1252, as the list shows it
@@ -107,6 +74,12 @@ struct TNeuesSpielWahl {
   aoi Laute, Begriffe, ParentLaute;
   TKontraste Kontraste;
 };
+
+// What the dialog's choice stores for the player, and the configuration a game
+// starts with: `spielerNr` is the chosen player's (0 when not in the database, who
+// then gets no preference rows).
+TSpielEinstellungen EinstellungenAusWahl(const TNeuesSpielWahl& w);
+TSpielKonfiguration KonfigurationAusWahl(TDatenbank& db, int32_t spielerNr, const TNeuesSpielWahl& w);
 
 // The dialog as the command sees it.
 class INeuesSpielDialog {
@@ -122,6 +95,6 @@ class INeuesSpielDialog {
 // and starts the game through `starten` (the main window, which then shows its view
 // menu; TSpiel::SpielStarten when empty). Returns whether a game was started.
 bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
-                      const std::function<void(const TSpielAuswahl&)>& starten = nullptr);
+                      const std::function<void(const TSpielKonfiguration&)>& starten = nullptr);
 
 }  // namespace wimmelo

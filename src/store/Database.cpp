@@ -754,6 +754,12 @@ std::string TDatenbank::GetPref(int32_t spielerNr, const std::string& key, const
   return database_.FieldByName(1, "VALUE_");
 }
 
+std::optional<std::string> TDatenbank::FindPref(int32_t spielerNr, const std::string& key) {
+  database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
+  if (database_.RowCount() < 1) return std::nullopt;
+  return database_.FieldByName(1, "VALUE_");
+}
+
 int32_t TDatenbank::GetPrefInt(int32_t spielerNr, const std::string& key, int32_t deflt) {
   database_.Query(kPrefSelect, {SqlValue::Num(spielerNr), SqlValue::Text(key)});
   if (database_.RowCount() < 1) return deflt;

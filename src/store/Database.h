@@ -11,6 +11,7 @@
 // throws EConvertError to the caller, except where noted.
 // Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -171,6 +172,8 @@ class TDatenbank {
   void SetPrefInt(int32_t spielerNr, const std::string& key, int32_t value);
   void SetPrefBool(int32_t spielerNr, const std::string& key, bool value);
   std::string GetPref(int32_t spielerNr, const std::string& key, const std::string& deflt);
+  // The stored value, or nullopt when the player has no row for the key.
+  std::optional<std::string> FindPref(int32_t spielerNr, const std::string& key);
   int32_t GetPrefInt(int32_t spielerNr, const std::string& key, int32_t deflt);  // throws EConvertError
   bool GetPrefBool(int32_t spielerNr, const std::string& key, bool deflt);
 

@@ -143,7 +143,7 @@ TEST(GameWithoutSound, saysSoOnceAGameAndGoesOn) {
   const std::string meldung = "Es ist keine Tonausgabe erreichbar.\r\n\r\nDas Spiel geht ohne Ton weiter.";
   // The adult reads it for a minute.
   u.prompt.WhileOpen = [&] { u.clock.AdvanceMs(60000); };
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = u.db.InsertSpieler("Mia", "", "", "", "");
   a.Kartenzahl = 4;
   a.Runden = 3;

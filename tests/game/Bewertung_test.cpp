@@ -85,7 +85,7 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
   MerkendeAufnahme aufnahme;
   u.spiel->SetAufnahme(&aufnahme);
   const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = spieler;
   a.Kartenzahl = 6;
   a.Runden = c.runden;
@@ -177,7 +177,7 @@ TEST(GameRatingOff, theNextRoundFollowsAtOnce) {
   u.Starten();
   MerkendeAufnahme aufnahme;
   u.spiel->SetAufnahme(&aufnahme);
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 6;
   a.Runden = 3;
   a.AusspracheAufnehmen = true;  // without rating it means nothing
@@ -199,7 +199,7 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   u.Starten();
   MerkendeAufnahme aufnahme;
   u.spiel->SetAufnahme(&aufnahme);
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 6;
   a.Runden = 3;
   a.AusspracheBewerten = true;
@@ -288,7 +288,7 @@ TEST_P(GameRatingWithoutMicrophone, saysSoOnceAGameAndStoresEveryRating) {
   MerkendeAufnahme aufnahme;
   u.spiel->SetAufnahme(&aufnahme);
   const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = spieler;
   a.Kartenzahl = 4;
   a.Runden = 3;
@@ -362,7 +362,7 @@ TEST(RatingRecordingLeftovers, goAtTheNextStartAndNothingElse) {
   MerkendeAufnahme aufnahme;
   u.spiel->SetAufnahme(&aufnahme);
   const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = spieler;
   a.Kartenzahl = 4;
   a.Runden = 2;

@@ -48,7 +48,7 @@ class GameBoard : public ::testing::Test {
 };
 
 TEST_F(GameBoard, scriptedChanceFixesTermsPicturesOrderAndTarget) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Begriffe = begriffeB_;
   u.spiel->SpielStarten(a);
@@ -92,13 +92,13 @@ TEST_F(GameBoard, questionScreenShowsPictureAndWordAsChosen) {
   };
   for (const Fall f : {Fall{true, true}, Fall{true, false}, Fall{false, true}, Fall{false, false}}) {
     SCOPED_TRACE(std::to_string(f.bild) + std::to_string(f.wort));
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Kartenzahl = 4;
     a.Begriffe = begriffeB_;
     a.BildZeigen = f.bild;
+    a.WoerterGeschrieben = f.wort;
     u.spiel->SpielStarten(a);
     ASSERT_TRUE(u.spiel->NeueRunde());
-    u.spiel->WoerterGeschrieben = [&] { return f.wort; };
     TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
     u.spiel->DrawGame();
     const QImage& img = u.spiel->BackBuffer();
@@ -120,7 +120,7 @@ TEST_F(GameBoard, questionScreenShowsPictureAndWordAsChosen) {
 }
 
 TEST_F(GameBoard, theClickedCardAloneIsHighlighted) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Begriffe = begriffeB_;
   u.spiel->SpielStarten(a);

@@ -46,7 +46,7 @@ TEST(GameContentPacks, startUpAndAWholeGame) {
   ALautAuswahl laute;
   u.db.GetLautMoeglichkeiten(laute);
   ASSERT_FALSE(laute.empty());
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 9;
   a.Runden = 3;
   a.WoerterZeigen = true;
@@ -99,7 +99,7 @@ TEST(GameContentPacks, minimalPairsAndAContrastGame) {
   u.db.GetKontraste(kontraste);
   EXPECT_GE(kontraste.size(), 8u);
 
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.WoerterZeigen = true;

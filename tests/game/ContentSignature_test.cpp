@@ -101,7 +101,7 @@ TEST(GameContentSignature, packWithoutTheEntryStillPlays) {
   ASSERT_EQ(PoolTerms(*u.spiel), 9);
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
   EXPECT_EQ(player.Gespielt.back(), "sonne m1.mp3");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
@@ -152,7 +152,7 @@ TEST(GameContentSignature, systemPackChangedAfterSigningIsLeftOutWithOneWarning)
     EXPECT_FALSE(u.spiel->PlaySystemBegriff("schlecht"));
     EXPECT_TRUE(player.Gespielt.empty());
     // The game goes on without them.
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Kartenzahl = 4;
     a.Laute = {u.LautNr("s")};
     u.spiel->SpielStarten(a);

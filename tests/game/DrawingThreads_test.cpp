@@ -32,7 +32,7 @@ class GameDrawingThreads : public ::testing::TestWithParam<Fall> {
 
 TEST_P(GameDrawingThreads, sameBoardWhateverTheThreads) {
   const Fall f = GetParam();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Mia";
   a.Kartenzahl = f.karten;
   a.Runden = 10;

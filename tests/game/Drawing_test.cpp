@@ -30,7 +30,7 @@ class GameDrawing : public ::testing::Test {
     u.Starten(1007, 492);
   }
   void Spiel(int karten, int runden, bool woerter = false) {
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Spielername = "Mia";
     a.Kartenzahl = karten;
     a.Runden = runden;
@@ -125,8 +125,7 @@ TEST_F(GameDrawing, screensByState) {
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::FrageStellen);
 
   // Question: picture in the middle five sevenths; the target in its frame.
-  bool geschrieben = true;
-  u.spiel->WoerterGeschrieben = [&] { return geschrieben; };
+  TSpielZugang::AendereKonfiguration(*u.spiel, [](TSpielKonfiguration& k) { k.WoerterGeschrieben = true; });
   TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
   u.spiel->DrawGame();
   Speichern("question_written.png");
@@ -136,8 +135,10 @@ TEST_F(GameDrawing, screensByState) {
   EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), ziel);
   EXPECT_EQ(img.pixel(static_cast<int>(r.Left + 5), static_cast<int>(r.Top + 5)), Farbe(test::kFarbeFrage));
 
-  u.spiel->SpielOptionen.BildZeigen = false;
-  geschrieben = false;
+  TSpielZugang::AendereKonfiguration(*u.spiel, [](TSpielKonfiguration& k) {
+    k.BildZeigen = false;
+    k.WoerterGeschrieben = false;
+  });
   u.spiel->DrawGame();
   EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), Farbe(test::kFarbeFrage));
   Speichern("question_alone.png");
@@ -209,7 +210,7 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   test::PackVorlage ohne = test::TierPack();
   for (auto& b : ohne.begriffe) b.bild = false;
   test::SchreibeBildeck(pfad, ohne);
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
@@ -243,7 +244,7 @@ int64_t GelesenBytes() {
 // A pack is read and deciphered as a whole, so the board's pictures come from one read
 // of it, not one per card.
 TEST_F(GameDrawing, aBoardReadsItsPackOnceForAllItsPictures) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 9;
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
@@ -269,7 +270,7 @@ TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
   u.Starten();
   u.prompt.Clear();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 9;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);

@@ -33,7 +33,7 @@ void FensterUmgebung::Starten() {
 }
 
 void FensterUmgebung::SpielStarten(int karten, int runden, bool woerter) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Lena";
   a.Kartenzahl = karten;
   a.Runden = runden;

@@ -39,7 +39,7 @@ TEST(FormMainBewertung, keysArrowsAndTheScreenReaderRate) {
   FensterUmgebung f;
   f.Starten();
   TformMain& m = *f.form;
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Lena";
   a.Kartenzahl = 6;
   a.Runden = 3;
@@ -98,7 +98,7 @@ TEST(FormMainBewertung, keysArrowsAndTheScreenReaderRate) {
   EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
 
   std::vector<int32_t> gespeichert;
-  for (const auto& [nr, e] : LeseBewertungen(m.Datenbank(), s.SpielOptionen.SpielerNr)) gespeichert.push_back(e.Bewertung);
+  for (const auto& [nr, e] : LeseBewertungen(m.Datenbank(), s.Konfiguration().SpielerNr)) gespeichert.push_back(e.Bewertung);
   EXPECT_EQ(gespeichert, (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(s.SpielOptionen.Bewertungen, (std::vector<int32_t>{2, 3, 0}));
 }

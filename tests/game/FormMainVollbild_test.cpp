@@ -16,6 +16,7 @@
 #include "controls/Texturpanel.h"
 #include "mainwindow/FormErgebnis.h"
 #include "mainwindow/PaintBox.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -238,7 +239,7 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   QTest::keyClick(&e, Qt::Key_Return);
   EXPECT_FALSE(e.isVisible());
   // Rated, the same game shows how the words were said.
-  s.SpielOptionen.Bewerten = true;
+  TSpielZugang::AendereKonfiguration(s, [](TSpielKonfiguration& k) { k.AusspracheBewerten = true; });
   s.SpielOptionen.Bewertungen = {1, 3, 0};
   e.Anzeigen(s);
   EXPECT_FALSE(e.Aussprache()->isHidden());

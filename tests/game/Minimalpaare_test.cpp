@@ -237,7 +237,7 @@ TEST(KontrastSpielFeindlich, aHostileTableIsBoundedWithOneWarning) {
 }
 
 TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsItsContrast) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 10;
   a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}};
@@ -292,7 +292,7 @@ TEST_F(KontrastSpiel, aMoveThatIsNotStoredLeavesNoContrastOnTheMoveBefore) {
     d.Exec("drop trigger if exists VOLL;");
     d.Exec("delete from SPIELZUGKONTRAST;");
     u.prompt.Clear();
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Kartenzahl = 4;
     a.Runden = 10;
     a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}};
@@ -327,7 +327,7 @@ TEST_F(KontrastSpiel, aMoveThatIsNotStoredLeavesNoContrastOnTheMoveBefore) {
 }
 
 TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
@@ -343,7 +343,7 @@ TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
 }
 
 TEST_F(KontrastSpiel, theOddCardComesFromTheTickedSoundBesideTheContrasts) {
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 9;
   a.Runden = 3;
   a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}, {"Drei", "e \x96 f", 0}};

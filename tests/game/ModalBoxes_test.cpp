@@ -62,7 +62,7 @@ TEST_P(GameModalBoxes, timersFiringBeneathABoxChangeNothing) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
@@ -121,7 +121,7 @@ TEST(GameModalBoxesTiming, theMissingSoundQuestionIsNotPartOfTheMoveTime) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
@@ -153,7 +153,7 @@ TEST(GameModalBoxesTiming, theClickedWordsErrorBoxIsNotPartOfTheMoveTime) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);

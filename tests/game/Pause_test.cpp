@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -51,7 +52,7 @@ TEST_P(GamePause, nothingAdvancesAndTheHeldTimeIsLeftOut) {
   sys.markieren = true;
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
   u.Starten();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 6;
   a.Runden = 10;
   a.Quittieren = c.quittieren;
@@ -59,7 +60,8 @@ TEST_P(GamePause, nothingAdvancesAndTheHeldTimeIsLeftOut) {
   u.spiel->SpielStarten(a);
   u.spiel->Aussprache = TAussprache::Weiblich;
   std::vector<bool> gemeldet;
-  u.spiel->OnAngehalten = [&](bool an) { gemeldet.push_back(an); };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Gehalten = [&](bool an) { gemeldet.push_back(an); };
 
   TSpiel& s = *u.spiel;
   std::istringstream in(c.script);
@@ -128,7 +130,7 @@ TEST(GamePauseScreen, showsThePauseInsteadOfTheBoard) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
@@ -182,7 +184,7 @@ TEST(GamePauseAbandoned, isNoLongerHeldAndGoingOnDoesNothing) {
     sys.markieren = true;
     test::SchreibeSystemBildeck(u.Bildecks() + "/system.set", sys);
     u.Starten();
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Kartenzahl = 4;
     a.Runden = 3;
     a.Quittieren = false;
@@ -190,7 +192,8 @@ TEST(GamePauseAbandoned, isNoLongerHeldAndGoingOnDoesNothing) {
     u.spiel->SpielStarten(a);
     TSpiel& s = *u.spiel;
     std::vector<bool> gemeldet;
-    s.OnAngehalten = [&](bool an) { gemeldet.push_back(an); };
+    TTestBeobachter beobachter(s);
+    beobachter.Gehalten = [&](bool an) { gemeldet.push_back(an); };
     const auto ticks = [&](int n) {
       for (int i = 0; i < n; ++i) {
         u.clock.AdvanceMs(30);

@@ -171,7 +171,7 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = mia;
   a.Kartenzahl = 6;
   a.Runden = 3;

@@ -220,7 +220,8 @@ TEST(GameStartup, greetsOnlyOnTheFirstStart) {
   SpielUmgebung u;
   WriteSetting("schonmalgestartet", "");
   std::vector<std::string> seiten;
-  u.spiel->OnHilfeSeite = [&](const std::string& s) { seiten.push_back(s); };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Hilfe = [&](const std::string& s) { seiten.push_back(s); };
   u.prompt.Answer(1);  // "Hilfe lesen"
   u.Starten();
   ASSERT_EQ(u.prompt.Dialogs().size(), 1u);
@@ -274,7 +275,7 @@ TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   EXPECT_FALSE(u.spiel->Karten[r].Bild);
   EXPECT_EQ(u.spiel->Karten.size(), 9u + 1 + 6);
   // Every screen still draws, without a repeat button.
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);

@@ -129,14 +129,15 @@ TEST_P(GameStateMachine, script) {
   for (int a : c.antworten) u.prompt.Answer(a);
   u.prompt.Clear();
 
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 6;
   a.Runden = c.runden;
   a.Vorsprechen = c.vorsprechen;
   a.Quittieren = c.quittieren;
   a.Laute = {u.LautNr("s")};
   std::vector<std::string> stati;
-  u.spiel->OnStatus = [&](const std::string& text) { stati.push_back(StatusToken(text)); };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Status = [&](const std::string& text) { stati.push_back(StatusToken(text)); };
   u.spiel->SpielStarten(a);
   u.spiel->Aussprache = c.aussprache;
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
@@ -229,8 +230,9 @@ TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   bool ende = false;
-  u.spiel->OnSpielBeendet = [&] { ende = true; };
-  TSpielAuswahl a;
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Beendet = [&] { ende = true; };
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.Quittieren = false;
@@ -259,8 +261,9 @@ TEST(GameStateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", p);
   u.Starten();
   bool ende = false;
-  u.spiel->OnSpielBeendet = [&] { ende = true; };
-  TSpielAuswahl a;
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Beendet = [&] { ende = true; };
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
@@ -286,11 +289,12 @@ TEST(GameStateMachineEnd, aNewGameAbandonsTheRunningOne) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   std::vector<std::string> status;
-  u.spiel->OnStatus = [&](const std::string& s) { status.push_back(s); };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Status = [&](const std::string& s) { status.push_back(s); };
   u.Starten();
   EXPECT_EQ(status, (std::vector<std::string>{"Programmstart", "Herzlich Willkommen zu Wimmelo!"}));
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::Programmstart);
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Kartenzahl = 4;
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -40,10 +41,11 @@ TEST(GameWhole, threeRoundsDrivenByTimersAndClicks) {
   u.Starten();
   ASSERT_EQ(u.spiel->Karten.size(), 9u + 30);
   bool endeFenster = false;
-  u.spiel->OnSpielBeendet = [&] { endeFenster = true; };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Beendet = [&] { endeFenster = true; };
 
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Mia";
   a.SpielerNr = mia;
   a.Kartenzahl = 6;

@@ -8,6 +8,7 @@
 
 #include "Fixtures.h"
 #include "store/SpielMarke.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -32,7 +33,7 @@ class ZweiProgramme : public ::testing::Test {
     u.spiel->SetAufnahme(&aufnahme);
   }
   void Starten(int32_t runden, bool bewerten) {
-    TSpielAuswahl a;
+    TSpielKonfiguration a;
     a.Spielername = "Lena";
     a.SpielerNr = lena;
     a.Kartenzahl = 4;
@@ -122,7 +123,8 @@ const Fall kFaelle[] = {
 TEST_P(GameRowGone, theGameEndsWithOneMessageAndTheOtherChildsGameGetsNothing) {
   const Fall& f = GetParam();
   bool beendet = false;
-  u.spiel->OnSpielBeendet = [&] { beendet = true; };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Beendet = [&] { beendet = true; };
   Starten(f.runden, f.bewerten);
   TSpiel& s = *u.spiel;
   ASSERT_TRUE(f.bis(*this, s));

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   spiel.SetAufnahme(&aufnahme);
   spiel.FormShow(argv[1], 1007, 492);
   spiel.StartTimerTimer();
-  wimmelo::TSpielAuswahl a;
+  wimmelo::TSpielKonfiguration a;
   a.SpielerNr = std::atoi(argv[3]);
   a.Kartenzahl = 4;
   a.Runden = 3;

@@ -13,6 +13,7 @@
 #include "printing/FormSpielbeendet.h"
 #include "printing/Inlay.h"
 #include "printing/Tiere.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -46,9 +47,10 @@ TEST(SpielendeAblauf, aPlayedThroughGameEndsInTheRewardWindowAndItsAnimalPrints)
     drucken.Button2()->click();
     drucken.close();
   });
-  u.spiel->OnSpielBeendet = [&] { ende.Anzeigen(); };
+  TTestBeobachter beobachter(*u.spiel);
+  beobachter.Beendet = [&] { ende.Anzeigen(); };
 
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Mia";
   a.SpielerNr = u.db.InsertSpieler("Mia", "", "", "", "");
   a.Kartenzahl = 4;

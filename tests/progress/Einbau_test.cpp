@@ -222,7 +222,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
 
   ImmediatePlayer player;
   TSpiel spiel(db_, player, home_.Path());
-  TSpielAuswahl auswahl;
+  TSpielKonfiguration auswahl;
   auswahl.SpielerNr = spieler_;
   auswahl.Spielername = "Mia";
   auswahl.Runden = 10;

@@ -205,7 +205,7 @@ TEST_F(OwnRecordingCapture, TheRatingBoardRecordsTheAttempt) {
   recorder.OnFehler = [&](const std::string& f) { fehler.push_back(f); };
   u.spiel->SetAufnahme(&recorder);
   const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = spieler;
   a.Kartenzahl = 4;
   a.Runden = 3;

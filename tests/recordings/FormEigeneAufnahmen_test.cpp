@@ -162,10 +162,10 @@ TEST_F(FormEigeneAufnahmenTest, MenuCheckIsOnOnceARecordingExistsAndSwitchesTheG
   QMenu extras;
   TEigeneAufnahmenMenue menue(&extras, *u.spiel, u.db, player, ordner, nullptr);
   EXPECT_TRUE(menue.Verwenden()->isChecked());
-  ASSERT_TRUE(u.spiel->EigeneAufnahme);
-  EXPECT_TRUE(u.spiel->EigeneAufnahme("Sonne", "tiere.set", true, 1));
+  ASSERT_NE(u.spiel->EigeneAufnahmen(), nullptr);
+  EXPECT_TRUE(u.spiel->EigeneAufnahmen()->EigeneAufnahme("Sonne", "tiere.set", true, 1));
   menue.Verwenden()->trigger();
-  EXPECT_FALSE(u.spiel->EigeneAufnahme("Sonne", "tiere.set", true, 1)) << "switched off, the pack's plays";
+  EXPECT_FALSE(u.spiel->EigeneAufnahmen()->EigeneAufnahme("Sonne", "tiere.set", true, 1)) << "switched off, the pack's plays";
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndP
   ASSERT_EQ(store.Importiere({"Sofa", "anderes.set", true, 1}, ton), "");
   const std::string eigen = *store.Lese({"Sonne", "tiere.set", true, 1});
   bool verwenden = true;
-  u.spiel->EigeneAufnahme = AufnahmeQuelle(store, &verwenden);
+  TAufnahmeQuelle quelle(store, &verwenden);
+  u.spiel->SetEigeneAufnahmen(&quelle);
   auto& player = static_cast<ImmediatePlayer&>(*u.player);
 
   struct Fall {

@@ -65,7 +65,7 @@ TEST(RatingRecordingServerGone, endsTheRecordingWithOneMessageAndTheGameGoesOn) 
   recorder.OnFehler = [](const std::string& f) { CurrentPrompt().ShowMessage(f); };
   u.spiel->SetAufnahme(&recorder);
   const int32_t spieler = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.SpielerNr = spieler;
   a.Kartenzahl = 4;
   a.Runden = 3;

@@ -7,6 +7,7 @@
 #include "common/Settings.h"
 #include "setup/NeuesSpielLogik.h"
 #include "store/SpielAuswahl.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -273,15 +274,17 @@ TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
   EXPECT_TRUE(u.prompt.Calls().empty());
   EXPECT_EQ(ReadSetting("letzterspieler"), "Müller Mia");
   const TSpielOptionen& o = u.spiel->SpielOptionen;
+  const TSpielKonfiguration& k = u.spiel->Konfiguration();
   EXPECT_TRUE(o.Laeuft);
-  EXPECT_EQ(o.SpielerNr, mia);
-  EXPECT_EQ(o.Kartenzahl, 4);
-  EXPECT_EQ(o.Runden, 3);
-  EXPECT_TRUE(o.Vorsprechen);
-  EXPECT_FALSE(o.BildZeigen);
+  EXPECT_EQ(k.SpielerNr, mia);
+  EXPECT_EQ(k.Kartenzahl, 4);
+  EXPECT_EQ(k.Runden, 3);
+  EXPECT_TRUE(k.Vorsprechen);
+  EXPECT_FALSE(k.BildZeigen);
+  EXPECT_EQ(k.WoerterGeschrieben, dialog.wahl.Geschrieben);
   EXPECT_FALSE(o.WoerterZeigen);
   EXPECT_TRUE(o.Quittieren);
-  EXPECT_EQ(u.spiel->AusgewaehlteLaute, dialog.wahl.Laute);
+  EXPECT_EQ(u.spiel->Konfiguration().Laute, dialog.wahl.Laute);
   EXPECT_EQ(u.spiel->Aussprache, TAussprache::Weiblich);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
   TSpielEinstellungen e;
@@ -322,8 +325,8 @@ TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {
   dialog.wahl.Spielername = "Unbekannt";
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
   EXPECT_EQ(u.spiel->Aussprache, TAussprache::Keine);
-  EXPECT_EQ(u.spiel->SpielOptionen.Runden, 2);
-  EXPECT_EQ(u.spiel->SpielOptionen.SpielerNr, 0);
+  EXPECT_EQ(u.spiel->Konfiguration().Runden, 2);
+  EXPECT_EQ(u.spiel->Konfiguration().SpielerNr, 0);
   TRvSQLite& raw = u.db.Database();
   raw.Query("select count(*) N from PREFS;");
   EXPECT_EQ(raw.FieldByName(1, "N"), "0");  // nobody to store them for
@@ -367,6 +370,61 @@ TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) 
   u.db.GetSpiele(mia, s);
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Durchgespielt, 0);
+}
+
+// What a game was started with stays as it was until the next start: neither a
+// dialog closed without starting (with other choices ticked) nor a change of the
+// caller's copy reaches it, and the question screen draws as before.
+TEST_F(NeuesSpielBefehlTest, ARunningGameKeepsWhatItWasStartedWith) {
+  dialog.wahl.Optisch = true;
+  dialog.wahl.Geschrieben = true;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  ASSERT_TRUE(u.spiel->NeueRunde());
+  TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
+  u.spiel->DrawGame();
+  const QImage frage = u.spiel->BackBuffer().copy();
+  const TSpielKonfiguration gestartet = u.spiel->Konfiguration();
+  EXPECT_TRUE(gestartet.WoerterGeschrieben);
+  EXPECT_TRUE(gestartet.BildZeigen);
+
+  TNeuesSpielWahl anders = dialog.wahl;
+  anders.Geschrieben = false;
+  anders.Optisch = false;
+  anders.Akustisch = false;
+  anders.Kartenzahl = 6;
+  anders.RundenIndex = 3;
+  anders.AusspracheBewerten = true;
+  struct Fall {
+    const char* name;
+    int antwort;  // to "abandon the running game?"
+  };
+  for (const Fall f : {Fall{"Nein", 1}, Fall{"Ja, then the dialog is cancelled", 0}}) {
+    SCOPED_TRACE(f.name);
+    u.prompt.Clear();
+    u.prompt.Answer(f.antwort);
+    dialog.bestaetigen = false;
+    dialog.wahl = anders;
+    EXPECT_FALSE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+    EXPECT_EQ(u.spiel->Konfiguration(), gestartet);
+    u.spiel->DrawGame();
+    EXPECT_EQ(u.spiel->BackBuffer(), frage) << "the question screen draws as the game was started";
+  }
+
+  // The game holds a copy of what it was started with.
+  TSpielKonfiguration eigene = gestartet;
+  u.spiel->SpielStarten(eigene);
+  eigene.WoerterGeschrieben = false;
+  eigene.Kartenzahl = 9;
+  eigene.Laute.clear();
+  EXPECT_EQ(u.spiel->Konfiguration(), gestartet);
+
+  // A confirmed start takes the new choice.
+  u.prompt.Answer(0);
+  dialog.bestaetigen = true;
+  ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
+  EXPECT_FALSE(u.spiel->Konfiguration().WoerterGeschrieben);
+  EXPECT_EQ(u.spiel->Konfiguration().Kartenzahl, 6);
+  EXPECT_EQ(u.spiel->Konfiguration().Runden, 20);
 }
 
 // The choice and the game row are committed together: a statement that fails on the

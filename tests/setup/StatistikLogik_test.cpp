@@ -59,7 +59,7 @@ TEST(StatistikLogik, MovesShowTheAskedTermUnderSollAndTheClickedOne) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
-  TSpielAuswahl a;
+  TSpielKonfiguration a;
   a.Spielername = "Mia";
   a.SpielerNr = mia;
   a.Kartenzahl = 4;

@@ -1,5 +1,10 @@
 #pragma once
 // For tests that start from a given state instead of driving the round there.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "game/RundenAblauf.h"
 #include "game/Spiel.h"
 
@@ -9,6 +14,43 @@ struct TSpielZugang {
   // The game in a numbered state, playing (neither held nor rating).
   static void SetZustand(TSpiel& spiel, Zustand zustand) { Setze(spiel.ablauf_, {zustand, TLage::Spiel}); }
   static void Setze(TRundenAblauf& ablauf, const TStand& stand) { ablauf.stand_ = stand; }
+  // Changes what a running game was started with, which nothing else can: for tests
+  // that look at one game under another configuration.
+  static void AendereKonfiguration(TSpiel& spiel, const std::function<void(TSpielKonfiguration&)>& aendern) {
+    TSpielKonfiguration k = spiel.Konfiguration();
+    aendern(k);
+    spiel.konfiguration_ = std::make_shared<const TSpielKonfiguration>(std::move(k));
+  }
+};
+
+// An observer that hands what the game tells to the test's functions, set on the
+// game for its lifetime.
+struct TTestBeobachter : ISpielBeobachter {
+  explicit TTestBeobachter(TSpiel& spiel) : spiel_(spiel) { spiel_.SetBeobachter(this); }
+  ~TTestBeobachter() override { spiel_.SetBeobachter(nullptr); }
+  TTestBeobachter(const TTestBeobachter&) = delete;
+  TTestBeobachter& operator=(const TTestBeobachter&) = delete;
+
+  std::function<void(const std::string&)> Status;
+  std::function<void()> Beendet;
+  std::function<void(const std::string&)> Hilfe;
+  std::function<void(bool)> Gehalten;
+
+  void StatusGeaendert(const std::string& text) override {
+    if (Status) Status(text);
+  }
+  void SpielBeendet() override {
+    if (Beendet) Beendet();
+  }
+  void HilfeSeite(const std::string& seite) override {
+    if (Hilfe) Hilfe(seite);
+  }
+  void Angehalten(bool an) override {
+    if (Gehalten) Gehalten(an);
+  }
+
+ private:
+  TSpiel& spiel_;
 };
 
 }  // namespace wimmelo
