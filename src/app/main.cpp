@@ -1,5 +1,6 @@
-// Wimmelo: creates the windows once, in their fixed order, binds the prompt to the
-// real dialogs and runs the event loop until the main window closes.
+// Wimmelo: creates the windows once, in their fixed order (the rarely opened ones,
+// print, about, player management and statistics, on their first use), binds the
+// prompt to the real dialogs and runs the event loop until the main window closes.
 #include <QApplication>
 #include <QComboBox>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <exception>
 
 #include "Assets.h"
+#include "app/BeiBedarf.h"
 #include "common/Cp1252.h"
 #include "common/Helpers.h"
 #include "common/Schrift.h"
@@ -67,16 +69,29 @@ int main(int argc, char** argv) {
   wimmelo::TformMain::Optionen optionen;
   optionen.programmOrdner = wimmelo::ProgramFolder();
   wimmelo::TformMain formMain(player, optionen);
-  wimmelo::TformUeber formUeber(&formMain, optionen.programmOrdner);
+  wimmelo::TBeiBedarf<wimmelo::TformUeber> formUeber(
+      [&] { return std::make_unique<wimmelo::TformUeber>(&formMain, optionen.programmOrdner); });
   wimmelo::TSpielBilderpool bilderpool(formMain.Spiel());
-  wimmelo::TformDrucken formDrucken(bilderpool, &formMain);
+  wimmelo::TBeiBedarf<wimmelo::TformDrucken> formDrucken(
+      [&] { return std::make_unique<wimmelo::TformDrucken>(bilderpool, &formMain); });
   wimmelo::TformNeuesSpiel formNeuesSpiel(formMain.Datenbank(), nullptr, &formMain);
-  wimmelo::TformSpielerverwaltung formSpielerverwaltung(formMain.Datenbank(), nullptr, &formMain);
+  // Player management and statistics are wired to the others as they are built.
+  std::function<void(wimmelo::TformSpielerverwaltung&)> spielerverwaltungEinbauen;
+  std::function<void(wimmelo::TformStatistik&)> statistikEinbauen;
+  wimmelo::TBeiBedarf<wimmelo::TformSpielerverwaltung> formSpielerverwaltung([&] {
+    auto f = std::make_unique<wimmelo::TformSpielerverwaltung>(formMain.Datenbank(), nullptr, &formMain);
+    spielerverwaltungEinbauen(*f);
+    return f;
+  });
   wimmelo::TformProgress formProgress(&formMain);
-  wimmelo::TformStatistik formStatistik(formMain.Datenbank(), &formMain);
+  wimmelo::TBeiBedarf<wimmelo::TformStatistik> formStatistik([&] {
+    auto f = std::make_unique<wimmelo::TformStatistik>(formMain.Datenbank(), &formMain);
+    statistikEinbauen(*f);
+    return f;
+  });
   wimmelo::TformMessage formMessage(&formMain);
   wimmelo::TformSpielbeendet formSpielbeendet(
-      bilderpool, [&formDrucken](int32_t code) { formDrucken.Execute(code); }, &formMain);
+      bilderpool, [&formDrucken](int32_t code) { formDrucken->Execute(code); }, &formMain);
   wimmelo::TformBildeckViewer formBildeckViewer(&formMain);
   wimmelo::TformMitteilung formMitteilung(&formMain);
   wimmelo::TformErgebnis formErgebnis(&formMain);
@@ -99,10 +114,10 @@ int main(int argc, char** argv) {
   wimmelo::TFensterPrompt prompt(formMessage, &formMain);
   wimmelo::BindPrompt(&prompt);
 
-  formMain.SetBefehl(wimmelo::TBefehl::Ueber, [&formUeber] { formUeber.Execute(); });
+  formMain.SetBefehl(wimmelo::TBefehl::Ueber, [&formUeber] { formUeber->Execute(); });
   formMain.SetBefehl(wimmelo::TBefehl::SammelbildDrucken,
-                     [&formDrucken] { formDrucken.Execute(wimmelo::kSammelbild); });
-  formNeuesSpiel.SetSpielerverwaltung(&formSpielerverwaltung);
+                     [&formDrucken] { formDrucken->Execute(wimmelo::kSammelbild); });
+  formNeuesSpiel.SpielerverwaltungOeffnen = [&formSpielerverwaltung] { formSpielerverwaltung->Execute(); };
   wimmelo::UebungslistenEinbauen(formNeuesSpiel, formMain.Datenbank())
       ->SetUebungsmaterialOeffnen([&formNeuesSpiel, &formMain, &formUebungsmaterial] {
         wimmelo::TMaterialAuswahl a;
@@ -135,26 +150,31 @@ int main(int argc, char** argv) {
     }
     formUebungsmaterial.Execute(a);
   });
-  formSpielerverwaltung.SetStatistik(&formStatistik);
-  formSpielerverwaltung.Logik().LaufenderSpieler = [&formMain] {
-    const auto& o = formMain.Spiel().SpielOptionen;
-    return o.Laeuft ? formMain.Spiel().Konfiguration().SpielerNr : 0;
+  spielerverwaltungEinbauen = [&](wimmelo::TformSpielerverwaltung& verwaltung) {
+    formNeuesSpiel.SetSpielerverwaltung(&verwaltung);  // the name added there
+    verwaltung.StatistikOeffnen = [&formStatistik](int32_t nr) { formStatistik->Execute(nr); };
+    verwaltung.Logik().LaufenderSpieler = [&formMain] {
+      const auto& o = formMain.Spiel().SpielOptionen;
+      return o.Laeuft ? formMain.Spiel().Konfiguration().SpielerNr : 0;
+    };
+    wimmelo::SicherungEinbauen(verwaltung, formMain.Datenbank(),
+                               optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
+                               &formMain.Spiel());
   };
-  wimmelo::TFortschrittSeite* fortschritt = wimmelo::FortschrittEinbauen(formStatistik, formMain.Datenbank());
-  // The child's attempts, heard on this machine only.
-  fortschritt->Abspielen = [&player](const std::string& pfad) {
-    player.Close();
-    if (player.Open(pfad)) player.Play();
+  statistikEinbauen = [&](wimmelo::TformStatistik& statistik) {
+    wimmelo::TFortschrittSeite* fortschritt = wimmelo::FortschrittEinbauen(statistik, formMain.Datenbank());
+    // The child's attempts, heard on this machine only.
+    fortschritt->Abspielen = [&player](const std::string& pfad) {
+      player.Close();
+      if (player.Open(pfad)) player.Play();
+    };
   };
-  wimmelo::SicherungEinbauen(formSpielerverwaltung, formMain.Datenbank(),
-                             optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,
-                             &formMain.Spiel());
   formMain.SetBefehl(wimmelo::TBefehl::NeuesSpiel, [&formMain, &formNeuesSpiel] {
     wimmelo::NeuesSpielBefehl(formMain.Spiel(), formMain.Datenbank(), formNeuesSpiel,
                               [&formMain](const wimmelo::TSpielKonfiguration& a) { formMain.SpielStarten(a); });
   });
   formMain.SetBefehl(wimmelo::TBefehl::Spielerverwaltung,
-                     [&formSpielerverwaltung] { formSpielerverwaltung.Execute(); });
+                     [&formSpielerverwaltung] { formSpielerverwaltung->Execute(); });
   // The adult sees the result first; the reward window is the child's.
   formMain.NachSpielEnde = [&formErgebnis, &formSpielbeendet, &formMain] {
     formErgebnis.Execute(formMain.Spiel());

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "common/Clock.h"
 #include "common/Schrift.h"
 #include "controls/Bildschirmmitte.h"
 #include "controls/VerlaufsPanel.h"
@@ -91,8 +92,14 @@ void TformProgress::Fortschritt(const std::string& detail, double anteil) {
   double prozent = std::trunc(anteil * 100.0);
   if (!(prozent >= 0)) prozent = 0;  // also NaN
   if (prozent > 100) prozent = 100;
+  // The bar repaints itself when its value changes; that waits for ZeichneSofort.
+  // A state skipped here is overtaken by the next one; the last stays until the end.
+  ProgressBar1->setUpdatesEnabled(false);
   ProgressBar1->setValue(static_cast<int>(prozent));
-  ZeichneSofort();
+  ProgressBar1->setUpdatesEnabled(true);
+  // Day numbers resolve to about a microsecond: 50 ms may come out a hair short.
+  const double seitMs = std::fabs(CurrentClock().Now() - gemaltUm_) * 86400000.0;
+  if (prozent >= 100 || seitMs >= kMalabstandMs - 0.01) ZeichneSofort();
 }
 
 void TformProgress::Schliessen() { hide(); }
@@ -110,6 +117,7 @@ void TformProgress::ZeichneSofort() {
     QThread::msleep(1);
   }
   repaint();
+  gemaltUm_ = CurrentClock().Now();
 }
 
 }  // namespace wimmelo

@@ -1,7 +1,8 @@
 #pragma once
 // The borderless progress window of start-up: a gradient panel with a title, a detail
-// line and a bar. Every call repaints it at once, also while the caller keeps the
-// event loop busy; the program's timers do not run meanwhile.
+// line and a bar. It repaints at once, also while the caller keeps the event loop
+// busy (the program's timers do not run meanwhile), but at most every
+// kMalabstandMs: a repaint costs more than reading a small pack.
 #include <QWidget>
 
 #include "game/Progress.h"
@@ -19,10 +20,15 @@ class TformProgress : public QWidget, public IProgress {
  public:
   explicit TformProgress(QWidget* parent = nullptr);
 
+  // The least time between two repaints, by CurrentClock().
+  static constexpr int kMalabstandMs = 50;
+
   // Title and detail (UTF-8), bar at 0, centred on the screen, shown without being
   // modal and painted before it returns.
   void Anzeigen(const std::string& titel, const std::string& detail) override;
-  // Detail line and bar at trunc(anteil × 100) (kept within 0 … 100), painted at once.
+  // Detail line and bar at trunc(anteil × 100) (kept within 0 … 100), painted at once
+  // unless the last repaint was less than kMalabstandMs ago; the full bar (the last
+  // state) is always painted.
   void Fortschritt(const std::string& detail, double anteil) override;
   // Hides the window; it is reused by the next Anzeigen.
   void Schliessen() override;
@@ -36,6 +42,8 @@ class TformProgress : public QWidget, public IProgress {
   // Lets the window system show and expose the window, then paints it, without
   // delivering timer events or user input meanwhile.
   void ZeichneSofort();
+
+  double gemaltUm_ = 0;  // when it was last repainted (day number)
 };
 
 }  // namespace wimmelo

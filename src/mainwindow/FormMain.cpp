@@ -25,6 +25,32 @@ namespace {
 constexpr int kToolbarHoehe = 57;
 constexpr int kStatusHoehe = 41;
 constexpr int kButtonHoehe = 55;
+// Start-up waits for the window's first paint; a window that the window system does
+// not show (started minimised, on another desktop) still gets its packs read.
+constexpr int kStartOhneBildMs = 1000;
+
+// Notes the game area's first paint and says so once, while the paint is under way:
+// what is started from there runs once the window is on the screen.
+class ErstesBild : public QObject {
+ public:
+  ErstesBild(QWidget* w, std::function<void()> danach) : QObject(w), danach_(std::move(danach)) {
+    w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && danach_) {
+      o->removeEventFilter(this);
+      const std::function<void()> danach = std::move(danach_);
+      danach_ = nullptr;
+      danach();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> danach_;
+};
 
 }  // namespace
 
@@ -85,8 +111,14 @@ TformMain::TformMain(IMediaPlayer& player, const Optionen& optionen, QWidget* pa
 
   StateTimer.setInterval(30);
   ablaufTimer.setInterval(100);
-  StartTimer.setInterval(100);
+  // The start timer fires right after the first paint (see ErstesBild), at the latest
+  // after kStartOhneBildMs.
+  StartTimer.setInterval(kStartOhneBildMs);
   StartTimer.setSingleShot(true);
+  new ErstesBild(PaintBox1, [this] {
+    gemalt_ = true;
+    if (StartTimer.isActive()) StartTimer.start(0);
+  });
   warnTimer.setInterval(400);
   connect(&StateTimer, &QTimer::timeout, this, [this] { spiel_->StateTimerTimer(); });
   connect(&ablaufTimer, &QTimer::timeout, this, [this] { spiel_->ablaufTimerTimer(); });
@@ -543,6 +575,8 @@ void TformMain::FormShow() {
   PaintBox1->setFocus();
   if (optionen_.timerStarten) {
     for (QTimer* t : {&StateTimer, &ablaufTimer, &StartTimer, &warnTimer}) t->start();
+    // Painted already (beneath the database's message): no reason to wait.
+    if (gemalt_) StartTimer.start(0);
     // The end of a recording is told by the player, not looked for.
     player_.SetOnEnded([this] { spiel_->TonEndeGemeldet(); });
   }

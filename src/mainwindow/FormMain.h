@@ -160,6 +160,7 @@ class TformMain : public QMainWindow {
   QImage leer_;      // the blank 32 × 32 picture of the blink
   bool blink_ = false;
   bool gezeigt_ = false;
+  bool gemalt_ = false;  // the game area has been painted once
   bool geschlossen_ = false;
   bool vollbild_ = false;
   bool warMaximiert_ = false;

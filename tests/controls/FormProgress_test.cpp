@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "ControlsApp.h"
+#include "common/Clock.h"
 #include "controls/VerlaufsPanel.h"
 
 using wimmelo::TformProgress;
@@ -25,6 +26,13 @@ class Maler : public QObject {
     if (e->type() == QEvent::Paint) ++paints;
     return false;
   }
+};
+
+// The clock of a test, bound while it lives.
+struct Uhr {
+  Uhr() { wimmelo::BindClock(&clock); }
+  ~Uhr() { wimmelo::BindClock(nullptr); }
+  wimmelo::ManualClock clock;
 };
 
 }  // namespace
@@ -103,6 +111,7 @@ TEST(FormProgress, BarFollowsTheFractionAndStartsAgainAtZero) {
 // packs are read: every call must paint by itself, and no timer may fire beneath it.
 TEST(FormProgress, PaintsAtOnceWithoutRunningTimers) {
   wimmelo::test::WidgetApp();
+  Uhr uhr;
   TformProgress f;
   Maler balken(f.ProgressBar1), zeile(f.Label2);
   int ticks = 0;
@@ -114,15 +123,63 @@ TEST(FormProgress, PaintsAtOnceWithoutRunningTimers) {
   f.Anzeigen("Kartensätze laden...", "");
   EXPECT_GE(balken.paints, 1);
   const int vorher = balken.paints, zeileVorher = zeile.paints;
+  uhr.clock.AdvanceMs(TformProgress::kMalabstandMs);
   f.Fortschritt("Datei: system.set", 0.25);
   EXPECT_GT(balken.paints, vorher);
   EXPECT_GT(zeile.paints, zeileVorher);
+  uhr.clock.AdvanceMs(TformProgress::kMalabstandMs);
   f.Fortschritt("Datei: tiere.set", 0.5);
   EXPECT_EQ(ticks, 0);
 
   // The timer was only held back.
   for (int i = 0; i < 100 && ticks == 0; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_GT(ticks, 0);
+}
+
+// Many small packs: a repaint per pack would cost more than the packs. The window
+// keeps every state but paints at most every 50 ms, and always the full bar.
+TEST(FormProgress, RepaintsAtMostEveryFiftyMillisecondsAndAlwaysTheLastState) {
+  wimmelo::test::WidgetApp();
+  Uhr uhr;
+  TformProgress f;
+  Maler balken(f.ProgressBar1), zeile(f.Label2);
+  f.Anzeigen("Kartensätze laden...", "");
+  ASSERT_GE(balken.paints, 1);
+  struct Schritt {
+    double nachMs;  // since the step before
+    double anteil;
+    bool gemalt;
+  };
+  const Schritt schritte[] = {
+      {10, 0.1, false},  // 10 ms after the first paint
+      {20, 0.2, false},  // 30 ms
+      {19.9, 0.3, false},  // 49.9 ms
+      {0.1, 0.4, true},    // 50 ms
+      {49, 0.5, false},
+      {200, 0.6, true},  // a slow pack: the next state is painted at once
+      {1, 0.7, false},
+      {1, 1.0, true},    // the last state, however soon
+      {1, 1.0, true},
+  };
+  int n = 0;
+  for (const Schritt& s : schritte) {
+    ++n;
+    const int vorher = balken.paints, zeileVorher = zeile.paints;
+    uhr.clock.AdvanceMs(s.nachMs);
+    const std::string datei = "Datei: pack" + std::to_string(n) + ".set";
+    f.Fortschritt(datei, s.anteil);
+    // The state is always the latest, painted or not.
+    EXPECT_EQ(f.ProgressBar1->value(), static_cast<int>(s.anteil * 100)) << n;
+    EXPECT_EQ(f.Label2->text().toStdString(), datei) << n;
+    EXPECT_EQ(balken.paints > vorher, s.gemalt) << "step " << n;
+    EXPECT_EQ(zeile.paints > zeileVorher, s.gemalt) << "step " << n;
+  }
+  // A skipped state is painted as soon as the event loop runs again.
+  f.Fortschritt("Datei: zuletzt.set", 0.9);
+  const int vorher = zeile.paints;
+  for (int i = 0; i < 50 && zeile.paints == vorher; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_GT(zeile.paints, vorher);
+  f.Schliessen();
 }
 
 TEST(FormProgress, Screenshot) {
