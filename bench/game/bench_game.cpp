@@ -614,6 +614,28 @@ void BM_StartOhnePacks(benchmark::State& state) { StartMessen(state, 0, TFall::U
 
 // --- In the process: what a pack costs beyond reading and deciphering it ----------
 
+// In this process: each pack read into a fresh buffer and deciphered in one EVP pass.
+void BM_ReadAndDecipher(benchmark::State& state) {
+  const TPackSatz& s = Satz(20);
+  if (!s.fehler.empty()) return state.SkipWithError(s.fehler.c_str());
+  const std::string key = TPackCipher::CurrentKey();
+  for (auto _ : state) {
+    for (const auto& pfad : s.pfade) {
+      const int fd = open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
+      struct stat st{};
+      if (fd < 0 || fstat(fd, &st) != 0) return state.SkipWithError("pack missing");
+      const auto size = static_cast<std::size_t>(st.st_size);
+      std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
+      std::size_t got = 0;
+      for (ssize_t n; got < size && (n = read(fd, buf.get() + got, size - got)) > 0;) got += static_cast<std::size_t>(n);
+      close(fd);
+      if (got != size || size < 14) return state.SkipWithError("pack short");
+      TPackCipher::Apply(key, buf.get() + 14, size - 14);
+      benchmark::DoNotOptimize(buf[size - 1]);
+    }
+  }
+}
+
 // LoadFromFile reads, deciphers and builds the tables.
 void BM_LoadFromFile(benchmark::State& state) {
   const TPackSatz& s = Satz(20);
@@ -673,6 +695,7 @@ BENCHMARK(BM_DrawGame15TwemojiCardsInTurn)->Unit(benchmark::kMillisecond)->Repet
 BENCHMARK(BM_ReferenceTwemoji)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawGame15NewPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DrawGame15TwemojiNewPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_ReadAndDecipher)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_LoadAndHashPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_LoadAndCheckPacks)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -763,6 +786,8 @@ int main(int argc, char** argv) {
   cpuRatio("BM_DrawGame15TwemojiNewPictures", "BM_DrawGame15Twemoji", "  the same in CPU time of the process:");
   if (s.count("BM_DrawGame15Twemoji"))
     std::printf("%-58s %.1f\n", "Twemoji board: DrawGame frames per second:", 1.0 / s["BM_DrawGame15Twemoji"]);
+  ratio("BM_LoadFromFile", "BM_ReadAndDecipher", "LoadFromFile / (read + one EVP pass), in this process (20):");
+  ratio("BM_LoadAndCheckContentPacks", "BM_ReadAndDecipher", "  LoadFromFile + content check / (read + one EVP pass):");
   ratio("BM_LoadAndHashPacks", "BM_LoadFromFile", "  LoadFromFile + content hash / LoadFromFile (20):");
   ratio("BM_LoadAndCheckPacks", "BM_LoadFromFile", "  LoadFromFile + hash + signature check / LoadFromFile:");
   ratio("BM_LoadAndCheckContentPacks", "BM_LoadFromFile",
