@@ -182,6 +182,7 @@ struct Brett {
       const std::string fuellung = "Fuellung" + std::to_string(p);
       const int32_t f = w.AddDirectory(fuellung);
       w.AddHeaderField("begriff", fuellung, f);
+      w.AddFile(fuellung + ".svd", f, test::SvdRechteck(0x00808080));
       w.AddFile(AnsiLowerCase(fuellung) + " w1.mp3", f, aufnahme, TPacking::Stored);
       const int32_t fl = w.AddDirectory("laut", f);
       w.AddHeaderField("laut", "x", fl);
@@ -202,11 +203,14 @@ struct Brett {
     // The board's order is shuffled: each card gets the handle of its own picture.
     std::set<int32_t> packs;
     for (const TKarte& k : u.spiel->Spielfeld) {
-      packs.insert(k.BildeckNr);
+      packs.insert(u.spiel->Karten[static_cast<std::size_t>(k.KartenIndex)].BildeckNr);
       const Bild& b = bilder[std::stoul(k.Begriff.substr(7))];
       handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(b.svg.data()), b.svg.size(), nullptr));
     }
     packsAufDemBrett = packs.size();
+    if (!u.prompt.Calls().empty()) std::fprintf(stderr, "board set-up: %s\n", u.prompt.Calls().front().text.c_str());
+    if (!Bereit())
+      std::fprintf(stderr, "board set-up: %zu cards from %zu packs\n", handles.size(), packsAufDemBrett);
   }
   ~Brett() {
     for (RsvgHandle* h : handles)
@@ -219,6 +223,11 @@ struct Brett {
   std::size_t packsAufDemBrett = 0;
 };
 
+void NichtBereit(benchmark::State& state, const Brett& b) {
+  state.SkipWithError(b.bilder.empty() ? "no content build (its stage and twemoji folders) to take the pictures from"
+                                       : "the board was not set up (see standard error)");
+}
+
 Brett& Synthetisch() {
   static Brett b(SynthetischeBilder());
   return b;
@@ -229,10 +238,7 @@ Brett& Twemoji() {
 }
 
 void DrawGame(benchmark::State& state, Brett& b, const char* png) {
-  if (!b.Bereit()) {
-    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
-    return;
-  }
+  if (!b.Bereit()) return NichtBereit(state, b);
   b.u.spiel->BackBuffer().save(png);  // to look at
   for (auto _ : state) {
     b.u.spiel->DrawGame();
@@ -243,10 +249,7 @@ void DrawGame(benchmark::State& state, Brett& b, const char* png) {
 // The reference: the background and the same 15 pictures drawn by librsvg into the
 // boxes the board gives them.
 void Reference(benchmark::State& state, Brett& b) {
-  if (!b.Bereit()) {
-    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
-    return;
-  }
+  if (!b.Bereit()) return NichtBereit(state, b);
   QImage img(1920, 1080, QImage::Format_RGB32);
   const auto& feld = b.u.spiel->Spielfeld;
   for (auto _ : state) {
@@ -280,10 +283,7 @@ void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji());
 // The board of a new round: its pictures not loaded yet, so DrawGame takes them out of
 // the pack first. Against DrawGame with the pictures already loaded.
 void DrawGameNewPictures(benchmark::State& state, Brett& b) {
-  if (!b.Bereit()) {
-    state.SkipWithError("no content build (its stage and twemoji folders) to take the pictures from");
-    return;
-  }
+  if (!b.Bereit()) return NichtBereit(state, b);
   for (auto _ : state) {
     for (const TKarte& k : b.u.spiel->Spielfeld) {
       TKarte& p = b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)];
@@ -748,8 +748,9 @@ int main(int argc, char** argv) {
   // A child that ends before reading its input must not end this process.
   std::signal(SIGPIPE, SIG_IGN);
   // One private home for the whole run: this process's settings (the keys) and the
-  // started processes' database and settings.
-  wimmelo::test::TempHome heim;
+  // started processes' database and settings. Static, made before the boards' homes
+  // (which lie in its temporary folder), so that it goes after them.
+  static wimmelo::test::TempHome heim;
   wimmelo::StartHeim() = heim.Path();
   {
     const wimmelo::TLauf l = wimmelo::Ausfuehren({WIMMELO_BENCH_START_PROZESS, "--einstellen"},
