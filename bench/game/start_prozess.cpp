@@ -11,6 +11,7 @@
 // Exit status 0 when start-up showed no message; standard output: the number of
 // entries of the picture pool. A message goes to standard error, status 3.
 #include <QApplication>
+#include <QLabel>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,6 +24,9 @@
 #include "mainwindow/FormMain.h"
 
 namespace {
+
+// The status line once the start step is done.
+const char* const kBegruessung = "Herzlich Willkommen zu Wimmelo!";
 
 // Nobody answers: every question is refused and remembered, as a box would have
 // stopped start-up.
@@ -67,8 +71,10 @@ int main(int argc, char** argv) {
     formMain.Spiel().SetProgress(&formProgress);
     formMain.show();
     QCoreApplication::processEvents();
-    formMain.StartTimerTimer();
+    // Unless the window started the work itself after its first paint.
+    if (formMain.panelStatus->text() != QString::fromUtf8(kBegruessung)) formMain.StartTimerTimer();
     QCoreApplication::processEvents();
+    if (formMain.panelStatus->text() != QString::fromUtf8(kBegruessung)) prompt.ShowMessage("start step not finished");
     eintraege = static_cast<int>(formMain.Spiel().Pool().Eintraege().size());
     formMain.Spiel().SetProgress(nullptr);
   }
