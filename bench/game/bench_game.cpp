@@ -33,7 +33,6 @@
 #include "Fixtures.h"
 #include "support/SpielZugang.h"
 #include "common/Cp1252.h"
-#include "game/BildeckVorbereitung.h"
 #include "packs/Bildeck.h"
 #include "packs/ContentSignature.h"
 #include "packs/PackCipher.h"
