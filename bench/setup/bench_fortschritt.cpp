@@ -2,8 +2,8 @@
 // three sounds each; the later half of the games with a stored choice):
 //
 //   reading those moves: the page's query of the moves through the wrapper
-//   opening the page (everything read, table and chart built)
-//   a row click (the chart of that row)
+//   opening the page (everything read, table and chart built, the page painted)
+//   a row click (the chart of that row, painted)
 //
 // The page's figures are also given as a ratio to the reading, measured in the same
 // run ("x_reading"). Goals on the development machine: opening ≤ 0.5 s, a click
@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
@@ -97,6 +100,25 @@ Fixture& Prepared() {
   return *f;
 }
 
+// The page as a window on the screen (offscreen here): shown and exposed.
+void Zeigen(TFortschrittSeite& seite) {
+  seite.resize(775, 470);
+  seite.show();
+  QDeadlineTimer frist(2000);
+  while (!(seite.windowHandle() && seite.windowHandle()->isExposed()) && !frist.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  QCoreApplication::processEvents();
+}
+
+// What the user sees of a change: the layout and updates it posted, then the page
+// and its children painted.
+void Malen(TFortschrittSeite& seite) {
+  QCoreApplication::processEvents();
+  seite.repaint();
+}
+
 void Verhaeltnis(benchmark::State& state, double sekunden) {
   const Fixture& f = Prepared();
   state.counters["x_reading"] = sekunden / static_cast<double>(state.iterations()) / f.lesenSekunden;
@@ -116,9 +138,14 @@ BENCHMARK(BM_ZuegeLesen_Reference)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_FortschrittSeiteOeffnen(benchmark::State& state) {
   Fixture& f = Prepared();
   TFortschrittSeite seite(f.db);
-  seite.resize(775, 470);
+  Zeigen(seite);
   double summe = 0;
-  for (auto _ : state) summe += Sekunden([&] { seite.Laden(f.spieler); });
+  for (auto _ : state)
+    summe += Sekunden([&] {
+      seite.Laden(f.spieler);
+      Malen(seite);
+    });
+  seite.grab().save(WIMMELO_BENCH_FORTSCHRITT_PNG);  // to look at
   Verhaeltnis(state, summe);
   state.counters["rows"] = static_cast<double>(seite.Daten().Zeilen().size());
 }
@@ -127,8 +154,9 @@ BENCHMARK(BM_FortschrittSeiteOeffnen)->Unit(benchmark::kMillisecond)->Iterations
 void BM_FortschrittZeileKlicken(benchmark::State& state) {
   Fixture& f = Prepared();
   TFortschrittSeite seite(f.db);
-  seite.resize(775, 470);
+  Zeigen(seite);
   seite.Laden(f.spieler);
+  Malen(seite);
   // Every row of the table in turn, as a user goes down the list.
   std::vector<QTreeWidgetItem*> zeilen;
   for (QTreeWidgetItemIterator it(seite.tvLaute); *it; ++it) zeilen.push_back(*it);
@@ -136,7 +164,10 @@ void BM_FortschrittZeileKlicken(benchmark::State& state) {
   double summe = 0;
   for (auto _ : state) {
     QTreeWidgetItem* item = zeilen[i++ % zeilen.size()];
-    summe += Sekunden([&] { seite.tvLaute->setCurrentItem(item); });
+    summe += Sekunden([&] {
+      seite.tvLaute->setCurrentItem(item);
+      Malen(seite);
+    });
   }
   Verhaeltnis(state, summe);
 }

@@ -2,14 +2,19 @@
 // 100 terms with 5 sounds each (5,000 terms, 25,000 links). Every figure is also
 // given as a ratio to a reference measured in the same run.
 //
-//   index rebuild (second start) / the same links inserted with one prepared statement
+//   index rebuild: start-up itself (Karteninitialisieren) over real packs, every pack
+//   changed since the last start / the same links inserted with one prepared
+//   statement; also less what reading and checking those packs costs alone
 //   the rebuild at 1,000 / 2,500 / 5,000 terms (whether the lookups grow with the tables)
+//   a second start with no pack changed, the same way
 //   the new-game tree (every query of the dialog's Execute) / its two sound-choice
 //   queries stepped on the bare library, and in milliseconds
 //   GetZufallsBegriffe (15 of 5,000), GetLautMoeglichkeiten, GetLautAuswahlSummen /
 //   the same statements stepped on the bare library without copying the result
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,9 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "Fixtures.h"
+#include "common/Helpers.h"
 #include "common/Random.h"
+#include "packs/Bildeck.h"
+#include "packs/PackHash.h"
 #include "setup/AuswahlBaum.h"
 #include "store/Database.h"
+#include "store/RvSQLite.h"
 
 namespace {
 
@@ -50,96 +60,141 @@ std::vector<SoundKey> SoundEntries() {
 }
 
 struct Link {
-  std::string pack, term;
+  std::string term;
   std::vector<int> sounds;  // indexes into SoundEntries()
 };
 
-std::vector<Link> Catalogue(int packs) {
-  std::vector<Link> out;
+std::vector<std::vector<Link>> Catalogue(int packs) {
+  std::vector<std::vector<Link>> out;
   const int n = static_cast<int>(SoundEntries().size());
   uint32_t x = 12345;
-  for (int p = 0; p < packs; ++p)
+  for (int p = 0; p < packs; ++p) {
+    out.emplace_back();
     for (int t = 0; t < kTermsPerPack; ++t) {
-      Link l{"/opt/wimmelo/bildecks/pack" + std::to_string(p) + ".set", "Begriff " + std::to_string(p * 1000 + t), {}};
+      Link l{"Begriff " + std::to_string(p * 1000 + t), {}};
       for (int s = 0; s < kSoundsPerTerm; ++s) {
         x = x * 1103515245u + 12345u;
         l.sounds.push_back(static_cast<int>((x >> 8) % static_cast<uint32_t>(n)));
       }
-      out.push_back(std::move(l));
+      out.back().push_back(std::move(l));
     }
+  }
   return out;
 }
 
-// Start-up's calls, exactly as it makes them.
-void Rebuild(TDatenbank& db, const std::vector<Link>& cat) {
-  static const std::vector<SoundKey> sounds = SoundEntries();
-  db.ClearBegriffeLaute();
-  db.BeginTransaction();
-  std::string pack;
-  int32_t packNr = 0;
-  for (const Link& l : cat) {
-    if (l.pack != pack) {
-      pack = l.pack;
-      packNr = db.GetBildeckNr(pack);
-      if (packNr == 0) packNr = db.InsertBildeck(pack, false);
-    }
-    const int32_t term = db.GetBegriffNr(l.term, packNr, "");
-    for (int s : l.sounds) {
-      const SoundKey& k = sounds[static_cast<std::size_t>(s)];
-      int32_t nr = db.FindLaut(k.laut, k.position, k.typ).Nr;
-      if (nr == -1) nr = db.InsertLaut(k.laut, k.position, k.typ);
-      db.InsertBegriffLaut(term, nr);
-    }
-  }
-  db.CommitTransaction();
-}
-
+// The catalogue as real signed packs (a small picture per term, no recordings, so
+// that reading them weighs little beside the index) and a first start over them.
 struct Fixture {
-  std::unique_ptr<QTemporaryDir> dir;
-  std::string path;
-  std::unique_ptr<TDatenbank> db;
-  std::vector<Link> cat;
+  test::SpielUmgebung u;
+  std::vector<std::string> pfade;
+  std::vector<std::pair<std::string, int32_t>> begriffe;  // text and pack number of every term row
 };
 
-// A database after a first start with `packs` packs.
 Fixture& Prepared(int packs) {
-  static std::map<int, Fixture> all;
-  Fixture& f = all[packs];
-  if (!f.db) {
-    f.dir = std::make_unique<QTemporaryDir>();
-    f.path = f.dir->filePath("db.db").toStdString();
-    f.db = std::make_unique<TDatenbank>();
-    f.db->OpenDatabase(f.path);
-    f.cat = Catalogue(packs);
-    Rebuild(*f.db, f.cat);
+  static std::map<int, std::unique_ptr<Fixture>> all;
+  auto& f = all[packs];
+  if (!f) {
+    f = std::make_unique<Fixture>();
+    static const std::vector<SoundKey> sounds = SoundEntries();
+    int p = 0;
+    for (const std::vector<Link>& pack : Catalogue(packs)) {
+      test::PackVorlage v;
+      v.name = "pack" + std::to_string(p);
+      for (const Link& l : pack) {
+        test::BegriffVorlage b;
+        b.begriff = l.term;
+        b.mp3 = false;
+        for (int s : l.sounds) {
+          const SoundKey& k = sounds[static_cast<std::size_t>(s)];
+          b.laute.push_back({k.laut, std::to_string(k.position), std::to_string(k.typ)});
+        }
+        v.begriffe.push_back(std::move(b));
+      }
+      f->pfade.push_back(f->u.Bildecks() + "/" + v.name + ".set");
+      test::SchreibeBildeck(f->pfade.back(), v);
+      ++p;
+    }
+    f->u.Starten();
+    TRvSQLite& sql = f->u.db.Database();
+    sql.Query("select BEGRIFF,BILDECKS_NR from BEGRIFFE order by BEGRIFFE_NR;");
+    for (int r = 1; r <= sql.RowCount(); ++r)
+      f->begriffe.emplace_back(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR")));
   }
-  return f;
+  return *f;
 }
 
-void BM_Rebuild_Module(benchmark::State& state) {
+// What a start finds when every pack is new or changed: a new modification and
+// change time on each (outside the figure).
+void Anfassen(benchmark::State& state, const Fixture& f) {
+  state.PauseTiming();
+  for (const std::string& p : f.pfade) utimensat(AT_FDCWD, p.c_str(), nullptr, 0);
+  state.ResumeTiming();
+}
+
+bool Vollstaendig(benchmark::State& state, const Fixture& f, int packs) {
+  if (f.u.spiel->Pool().Eintraege().size() != static_cast<std::size_t>(packs * kTermsPerPack)) {
+    state.SkipWithError("picture pool incomplete");
+    return false;
+  }
+  if (!f.u.prompt.Calls().empty()) {
+    state.SkipWithError(f.u.prompt.Calls().front().text.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Start-up's own code (the preparing threads count: process CPU time).
+void BM_Rebuild_Startup(benchmark::State& state) {
   const int packs = static_cast<int>(state.range(0));
   Fixture& f = Prepared(packs);
-  for (auto _ : state) Rebuild(*f.db, f.cat);
+  for (auto _ : state) {
+    Anfassen(state, f);
+    f.u.spiel->Karteninitialisieren();
+  }
+  if (!Vollstaendig(state, f, packs)) return;
   state.counters["terms"] = packs * kTermsPerPack;
   state.counters["links"] = packs * kTermsPerPack * kSoundsPerTerm;
 }
 // A rebuild waits for commits to the disk: enough runs, and the fastest of three
 // repetitions, keep the figure from following the machine's other work.
-BENCHMARK(BM_Rebuild_Module)
+BENCHMARK(BM_Rebuild_Startup)
     ->Arg(10)
     ->Arg(25)
     ->Arg(50)
     ->ArgName("packs")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(5)
     ->Repetitions(3)
     ->MeasureProcessCPUTime();
+
+// The same start with no pack changed since the last one.
+void BM_Startup_Unchanged(benchmark::State& state) {
+  Fixture& f = Prepared(50);
+  f.u.spiel->Karteninitialisieren();  // after the rebuilds' changes
+  for (auto _ : state) f.u.spiel->Karteninitialisieren();
+  Vollstaendig(state, f, 50);
+}
+BENCHMARK(BM_Startup_Unchanged)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->MeasureProcessCPUTime();
+
+// The part of the rebuild that is not the database: the same packs read and checked
+// (hash and signature), as start-up's preparing threads do.
+void BM_Rebuild_PacksOnly(benchmark::State& state) {
+  Fixture& f = Prepared(50);
+  const TPublicKey key = TrustedPublicKey();
+  for (auto _ : state)
+    for (const std::string& p : f.pfade) {
+      TBildeck b;
+      b.LoadFromFile(p);
+      benchmark::DoNotOptimize(CheckPackHash(b, p, key));
+    }
+}
+BENCHMARK(BM_Rebuild_PacksOnly)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->MeasureProcessCPUTime();
 
 // The limit: the same links written with one prepared statement in one transaction.
 void BM_Rebuild_Reference(benchmark::State& state) {
   Fixture& f = Prepared(static_cast<int>(state.range(0)));
   sqlite3* raw = nullptr;
-  sqlite3_open(f.path.c_str(), &raw);
+  sqlite3_open(f.u.DbPfad().c_str(), &raw);
   std::vector<std::pair<int, int>> links;
   {
     sqlite3_stmt* st = nullptr;
@@ -176,10 +231,10 @@ BENCHMARK(BM_Rebuild_Reference)
 // Single lookups at 5,000 terms.
 void BM_GetBegriffNr(benchmark::State& state) {
   Fixture& f = Prepared(50);
-  int i = 0;
+  std::size_t i = 0;
   for (auto _ : state) {
-    const Link& l = f.cat[static_cast<std::size_t>(i++ % static_cast<int>(f.cat.size()))];
-    benchmark::DoNotOptimize(f.db->GetBegriffNr(l.term, 1 + (i - 1) / kTermsPerPack % 50, ""));
+    const auto& [term, pack] = f.begriffe[i++ % f.begriffe.size()];
+    benchmark::DoNotOptimize(f.u.db.GetBegriffNr(term, pack, ""));
   }
 }
 BENCHMARK(BM_GetBegriffNr)->Unit(benchmark::kMicrosecond);
@@ -190,7 +245,7 @@ void BM_FindLaut(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const SoundKey& k = sounds[i++ % sounds.size()];
-    benchmark::DoNotOptimize(f.db->FindLaut(k.laut, k.position, k.typ));
+    benchmark::DoNotOptimize(f.u.db.FindLaut(k.laut, k.position, k.typ));
   }
 }
 BENCHMARK(BM_FindLaut)->Unit(benchmark::kMicrosecond);
@@ -210,9 +265,9 @@ void BM_GetZufallsBegriffe(benchmark::State& state) {
   BindRandom(&random);
   const aoi sounds = AllSounds(f);
   TDBBegriffeArray out;
-  for (auto _ : state) f.db->GetZufallsBegriffe(sounds, {}, 15, out);
+  for (auto _ : state) f.u.db.GetZufallsBegriffe(sounds, {}, 15, out);
   BindRandom(nullptr);
-  state.counters["candidates"] = f.db->CountMoeglicheBegriffe(sounds, {});
+  state.counters["candidates"] = f.u.db.CountMoeglicheBegriffe(sounds, {});
   state.counters["drawn"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_GetZufallsBegriffe)->Unit(benchmark::kMillisecond);
@@ -220,7 +275,7 @@ BENCHMARK(BM_GetZufallsBegriffe)->Unit(benchmark::kMillisecond);
 void BM_GetLautMoeglichkeiten(benchmark::State& state) {
   Fixture& f = Prepared(50);
   ALautAuswahl out;
-  for (auto _ : state) f.db->GetLautMoeglichkeiten(out);
+  for (auto _ : state) f.u.db.GetLautMoeglichkeiten(out);
   state.counters["lines"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_GetLautMoeglichkeiten)->Unit(benchmark::kMillisecond);
@@ -228,7 +283,7 @@ BENCHMARK(BM_GetLautMoeglichkeiten)->Unit(benchmark::kMillisecond);
 void BM_GetLautAuswahlSummen(benchmark::State& state) {
   Fixture& f = Prepared(50);
   ALautAuswahl out;
-  for (auto _ : state) f.db->GetLautAuswahlSummen(out);
+  for (auto _ : state) f.u.db.GetLautAuswahlSummen(out);
   state.counters["lines"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_GetLautAuswahlSummen)->Unit(benchmark::kMillisecond);
@@ -238,7 +293,7 @@ BENCHMARK(BM_GetLautAuswahlSummen)->Unit(benchmark::kMillisecond);
 void BM_NeuesSpielBaum(benchmark::State& state) {
   Fixture& f = Prepared(50);
   TAuswahlBaum baum;
-  for (auto _ : state) baum.Aufbauen(*f.db);
+  for (auto _ : state) baum.Aufbauen(f.u.db);
   state.counters["nodes"] = static_cast<double>(baum.Alle().size());
 }
 BENCHMARK(BM_NeuesSpielBaum)->Unit(benchmark::kMillisecond);
@@ -248,7 +303,7 @@ void BM_BegriffeZuLaut140(benchmark::State& state) {
   Fixture& f = Prepared(50);
   TDBBegriffeArray out;
   for (auto _ : state)
-    for (int32_t laut = 1; laut <= 140; ++laut) f.db->GetBegriffeZuLaut(laut, out);
+    for (int32_t laut = 1; laut <= 140; ++laut) f.u.db.GetBegriffeZuLaut(laut, out);
 }
 BENCHMARK(BM_BegriffeZuLaut140)->Unit(benchmark::kMillisecond);
 
@@ -260,7 +315,7 @@ const char* const kZuLaut =
 void BM_BegriffeZuLaut140_Reference(benchmark::State& state) {
   Fixture& f = Prepared(50);
   sqlite3* raw = nullptr;
-  sqlite3_open(f.path.c_str(), &raw);
+  sqlite3_open(f.u.DbPfad().c_str(), &raw);
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(raw, kZuLaut, -1, &st, nullptr);
   for (auto _ : state)
@@ -294,7 +349,7 @@ const char* const kSummen =
 void BM_Query_Reference(benchmark::State& state) {
   Fixture& f = Prepared(50);
   sqlite3* raw = nullptr;
-  sqlite3_open(f.path.c_str(), &raw);
+  sqlite3_open(f.u.DbPfad().c_str(), &raw);
   const aoi sounds = AllSounds(f);
   std::string list;
   for (std::size_t i = 0; i < sounds.size(); ++i) list += (i ? "," : "") + std::to_string(sounds[i]);
@@ -360,12 +415,19 @@ int main(int argc, char** argv) {
     if (x > 0 && y > 0) std::printf("%-58s %10.2f ms / %8.2f ms = %7.1fx\n", what, x, y, x / y);
   };
   std::printf("\nRatios (same run):\n");
-  ratio("rebuild 5000 terms (module) / prepared inserts", "BM_Rebuild_Module/packs:50/iterations:20/repeats:3/process_time",
-        "BM_Rebuild_Reference/packs:50/iterations:20/repeats:3/process_time");
-  ratio("rebuild 5000 terms / 2500 terms", "BM_Rebuild_Module/packs:50/iterations:20/repeats:3/process_time",
-        "BM_Rebuild_Module/packs:25/iterations:20/repeats:3/process_time");
-  ratio("rebuild 2500 terms / 1000 terms", "BM_Rebuild_Module/packs:25/iterations:20/repeats:3/process_time",
-        "BM_Rebuild_Module/packs:10/iterations:20/repeats:3/process_time");
+  const std::string r50 = "BM_Rebuild_Startup/packs:50/iterations:5/repeats:3/process_time";
+  const std::string r25 = "BM_Rebuild_Startup/packs:25/iterations:5/repeats:3/process_time";
+  const std::string r10 = "BM_Rebuild_Startup/packs:10/iterations:5/repeats:3/process_time";
+  const std::string ref = "BM_Rebuild_Reference/packs:50/iterations:20/repeats:3/process_time";
+  const std::string nurPacks = "BM_Rebuild_PacksOnly/iterations:20/repeats:3/process_time";
+  ratio("rebuild 5000 terms (start-up, all packs changed) / prepared inserts", r50, ref);
+  if (get(r50) > 0 && get(nurPacks) > 0 && get(ref) > 0)
+    std::printf("%-58s %10.2f ms / %8.2f ms = %7.1fx\n", "  the same less reading and checking the packs",
+                get(r50) - get(nurPacks), get(ref), (get(r50) - get(nurPacks)) / get(ref));
+  ratio("rebuild 5000 terms / 2500 terms", r50, r25);
+  ratio("rebuild 2500 terms / 1000 terms", r25, r10);
+  ratio("start-up, no pack changed / prepared inserts (5000 terms)",
+        "BM_Startup_Unchanged/iterations:5/repeats:3/process_time", ref);
   ratio("new-game tree at 5000 terms / its two bare queries", "BM_NeuesSpielBaum", "BM_Query_Reference/query:3");
   ratio("  GetBegriffeZuLaut of 140 sounds / bare statement", "BM_BegriffeZuLaut140", "BM_BegriffeZuLaut140_Reference");
   ratio("  bare GetBegriffeZuLaut of 140 sounds / two bare queries", "BM_BegriffeZuLaut140_Reference",
