@@ -373,18 +373,18 @@ void TSpiel::Karteninitialisieren() {
     db_.GetBildeckNummern(nummern);
     const bool mitStand = db_.GetBildeckStaende(staende);
     std::map<int32_t, int> anzahl;
-    std::map<int32_t, int32_t> reihe;
+    std::map<std::string, int32_t> reihe;  // by DATEINAME: the packs in the order of their first entries
     std::vector<platform::TDateiMerkmale> merkmale(n);
     for (size_t i = 0; i < n; ++i) {
       TListenEintrag& e = eintraege[i];
       e.Vorhanden = !platform::Merkmale(liste[i], merkmale[i]) && merkmale[i].Regulaer;
       if (!e.Vorhanden) continue;
       e.System = IstSystemBildeck(FileNameOf(liste[i]));
-      const auto it = nummern.find(BildeckDateiname(liste[i]));
+      const std::string dbPfad = BildeckDateiname(liste[i]);
+      e.Reihe = reihe.emplace(dbPfad, static_cast<int32_t>(reihe.size())).first->second;
+      const auto it = nummern.find(dbPfad);
       e.Nr = it == nummern.end() ? 0 : it->second;
-      if (e.Nr == 0) continue;
-      ++anzahl[e.Nr];
-      reihe.emplace(e.Nr, static_cast<int32_t>(reihe.size()));
+      if (e.Nr != 0) ++anzahl[e.Nr];
     }
     std::set<int32_t> frisch;  // numbers with an entry that must be read
     for (size_t i = 0; i < n; ++i) {
@@ -395,7 +395,6 @@ void TSpiel::Karteninitialisieren() {
         aendern = true;
         continue;
       }
-      e.Reihe = reihe[e.Nr];
       const auto s = staende.find(e.Nr);
       e.Aktuell = mitStand && s != staende.end() && s->second.Stand == e.Stand;
       if (!e.Aktuell) frisch.insert(e.Nr);
