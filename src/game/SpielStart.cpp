@@ -368,10 +368,11 @@ void TSpiel::Karteninitialisieren() {
   bool aendern = false;
   std::vector<size_t> auftrag(n, SIZE_MAX);
   std::optional<TBildeckVorbereitung> vorbereitung;
+  // Read whatever else fails: a start that cannot find its packs drops them all.
+  const bool mitStand = db_.GetBildeckStaende(staende);
   if (!fund.Fehler) {
     std::map<std::string, int32_t> nummern;
     db_.GetBildeckNummern(nummern);
-    const bool mitStand = db_.GetBildeckStaende(staende);
     std::map<int32_t, int> anzahl;
     std::map<std::string, int32_t> reihe;  // by DATEINAME: the packs in the order of their first entries
     std::vector<platform::TDateiMerkmale> merkmale(n);
