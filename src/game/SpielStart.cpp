@@ -373,7 +373,8 @@ void TSpiel::Karteninitialisieren() {
   if (!fund.Fehler) {
     std::map<std::string, int32_t> nummern;
     db_.GetBildeckNummern(nummern);
-    std::map<int32_t, int> anzahl;
+    std::map<std::string, int> anzahl;     // entries of each DATEINAME
+    std::set<int32_t> vorhanden;            // numbers of the packs present
     std::map<std::string, int32_t> reihe;  // by DATEINAME: the packs in the order of their first entries
     std::vector<platform::TDateiMerkmale> merkmale(n);
     for (size_t i = 0; i < n; ++i) {
@@ -385,13 +386,14 @@ void TSpiel::Karteninitialisieren() {
       e.Reihe = reihe.emplace(dbPfad, static_cast<int32_t>(reihe.size())).first->second;
       const auto it = nummern.find(dbPfad);
       e.Nr = it == nummern.end() ? 0 : it->second;
-      if (e.Nr != 0) ++anzahl[e.Nr];
+      ++anzahl[dbPfad];
+      if (e.Nr != 0) vorhanden.insert(e.Nr);
     }
     std::set<int32_t> frisch;  // numbers with an entry that must be read
     for (size_t i = 0; i < n; ++i) {
       TListenEintrag& e = eintraege[i];
       if (!e.Vorhanden) continue;
-      e.Stand = StandText(merkmale[i], e.Nr == 0 ? 1 : anzahl[e.Nr], fund.Pruefschluessel);
+      e.Stand = StandText(merkmale[i], anzahl[BildeckDateiname(liste[i])], fund.Pruefschluessel);
       if (e.Nr == 0) {
         aendern = true;
         continue;
@@ -402,7 +404,7 @@ void TSpiel::Karteninitialisieren() {
       else if (s->second.Reihe != e.Reihe) aendern = true;  // only the pairs' order moves
     }
     for (const auto& [nr, stand] : staende)
-      if (!anzahl.count(nr)) frisch.insert(nr);  // gone, or no longer a plain file
+      if (!vorhanden.count(nr)) frisch.insert(nr);  // gone, or no longer a plain file
     vergessen.assign(frisch.begin(), frisch.end());
     // An index of a build that rebuilt every link at every start, or links whose
     // packs this start does not know: they all go, as they always went.

@@ -395,13 +395,16 @@ TEST(GameStartupIndex, anAddedAndARemovedPackChangeTheIndexInOneTransaction) {
 }
 
 TEST(GameStartupIndex, aPackFoundTwiceKeepsItsLinksTwiceAndLosesOneWithItsSecondEntry) {
+  ZaehlVfs vfs;
   SpielUmgebung u;
   const std::string pfad = u.Bildecks() + "/tiere.set";
   test::SchreibeBildeck(pfad, test::TierPack());
   WriteRegString("Software\\Ravelt-Software\\Bildecks\\Tiere\\Daten", "pfad", pfad);
   u.Starten();
   EXPECT_EQ(Anzahl(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 18);
+  ZaehlVfs::Null();
   NeuStarten(u);
+  EXPECT_EQ(ZaehlVfs::Stand().journale, 0);
   EXPECT_EQ(PoolBegriffe(*u.spiel), 18);
   EXPECT_EQ(Anzahl(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 18);
   WriteRegString("Software\\Ravelt-Software\\Bildecks\\Tiere\\Daten", "pfad", "");
