@@ -174,7 +174,8 @@ std::error_code Merkmale(const std::string& pfad, TDateiMerkmale& out) {
   const DWORD fehler = ok ? 0 : ::GetLastError();
   ::CloseHandle(h);
   if (!ok) return Win32Fehler(fehler);
-  const auto zeit = [](std::int64_t intervalle) { return intervalle * 100; };  // 100 ns steps
+  // 100 ns steps since 1601, as nanoseconds since 1970 (which still fit 64 bits).
+  const auto zeit = [](std::int64_t intervalle) { return (intervalle - 116444736000000000) * 100; };
   out.Regulaer = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                  (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   out.Groesse = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

@@ -85,6 +85,8 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
       // check keys as one text (STAND), the check's result with its messages, the
       // term directories it indexed and the pack's table of minimal pairs. A pack
       // whose facts are unchanged is taken from here instead of being read again.
+      // The messages are kept as they are shown (UTF-8), the terms and pairs as the
+      // pack spells them (Windows-1252).
       {"BILDECKSTAND",
        " CREATE TABLE [BILDECKSTAND] ( [BILDECKS_NR] INTEGER NOT NULL PRIMARY KEY, [STAND] VARCHAR(200) NOT NULL, "
        "[REIHE] INTEGER NOT NULL DEFAULT(0), [ERGEBNIS] INTEGER NOT NULL DEFAULT(0), [MELDUNGEN] TEXT NOT NULL "
