@@ -413,6 +413,31 @@ TEST(GameStartupIndex, aPackFoundTwiceKeepsItsLinksTwiceAndLosesOneWithItsSecond
   EXPECT_EQ(Anzahl(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 9);
 }
 
+TEST(GameStartupIndex, termsWithAnyBytesComeBackFromTheIndexAsThePackSpellsThem) {
+  SpielUmgebung u;
+  test::PackVorlage p;
+  p.name = "Sonderbar";
+  for (const std::string t : {std::string("100%"), std::string("%41%"), std::string("Tab\there"),
+                              std::string("Zeile\r\nzwei"), std::string("\xC4rger \xFC" "ber"), std::string(" ")}) {
+    test::BegriffVorlage b;
+    b.begriff = t;
+    b.mp3 = false;
+    b.laute = {{"s", "1", "1"}};
+    p.begriffe.push_back(b);
+  }
+  p.begriffe.back().bild = false;  // and a term without a picture, whose message comes again
+  test::SchreibeBildeck(u.Bildecks() + "/sonder.set", p);
+  u.Starten();
+  const std::string pool = PoolText(*u.spiel);
+  const std::vector<std::string> meldungen = u.prompt.Messages();
+  ASSERT_EQ(meldungen.size(), 2u);
+  u.prompt.Clear();
+  NeuStarten(u);
+  EXPECT_EQ(PoolText(*u.spiel), pool);
+  EXPECT_EQ(u.prompt.Messages(), meldungen);
+  EXPECT_NE(u.spiel->Pool().ErstesBildeck("Tab\there"), 0);
+}
+
 TEST(GameStartupIndex, theLinksOfAnOlderIndexGoInTheFirstTransaction) {
   SpielUmgebung u;
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
