@@ -43,12 +43,13 @@ std::vector<TVorbereiteterBegriff> LiesBegriffe(const TBildeck& bildeck) {
 }
 
 TVorbereitetesBildeck BereiteBildeckVor(const std::string& pfad, const TPublicKey& schluessel,
-                                        const std::string& chiffreSchluessel) {
+                                        const std::string& chiffreSchluessel, TLesePuffer* puffer) {
   TVorbereitetesBildeck v;
   try {
     TBildeck bildeck;
     bildeck.SetCipherKey(chiffreSchluessel);
-    bildeck.LoadFromFile(pfad);
+    if (puffer) bildeck.LoadFromFile(pfad, *puffer);
+    else bildeck.LoadFromFile(pfad);
     v.Pruefung = EvaluatePack(bildeck, pfad, schluessel);
     if (v.Pruefung.Result == TPackCheck::Accepted) {
       v.Begriffe = LiesBegriffe(bildeck);
@@ -101,6 +102,9 @@ TBildeckVorbereitung::~TBildeckVorbereitung() {
 }
 
 void TBildeckVorbereitung::Arbeite() {
+  // One buffer for all the packs of this thread: fresh memory for each was a page
+  // fault per 4 KB of every pack.
+  TLesePuffer puffer;
   while (true) {
     std::size_t j;
     {
@@ -109,7 +113,7 @@ void TBildeckVorbereitung::Arbeite() {
       if (stop_ || naechster_ >= pfade_.size()) return;
       j = naechster_++;
     }
-    TVorbereitetesBildeck v = BereiteBildeckVor(pfade_[j], schluessel_, chiffreSchluessel_);
+    TVorbereitetesBildeck v = BereiteBildeckVor(pfade_[j], schluessel_, chiffreSchluessel_, &puffer);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (j >= genommen_) fertig_[j] = std::move(v);
@@ -127,7 +131,8 @@ TVorbereitetesBildeck TBildeckVorbereitung::Holen(std::size_t j) {
     // Without workers, or asked again for one already gone: done here.
     if (workers_.empty() || j < genommen_) {
       lock.unlock();
-      return BereiteBildeckVor(pfade_[j], schluessel_, chiffreSchluessel_);
+      if (!eigenerPuffer_) eigenerPuffer_ = std::make_unique<TLesePuffer>();
+      return BereiteBildeckVor(pfade_[j], schluessel_, chiffreSchluessel_, eigenerPuffer_.get());
     }
     for (std::size_t k = genommen_; k < j; ++k)
       if (fertig_[k]) {

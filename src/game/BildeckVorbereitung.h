@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,9 +49,12 @@ class TBildeck;
 // The term directories of a loaded pack as the index reads them.
 std::vector<TVorbereiteterBegriff> LiesBegriffe(const TBildeck& bildeck);
 
-// The whole pure work for one pack file (UTF-8 path), on the calling thread.
+class TLesePuffer;
+
+// The whole pure work for one pack file (UTF-8 path), on the calling thread; read
+// into `puffer` when given (one per thread), else into fresh memory.
 TVorbereitetesBildeck BereiteBildeckVor(const std::string& pfad, const TPublicKey& schluessel,
-                                        const std::string& chiffreSchluessel);
+                                        const std::string& chiffreSchluessel, TLesePuffer* puffer = nullptr);
 
 // A few worker threads that prepare the packs of a list in order, at most
 // `vorlauf` packs ahead of the one last taken, so that large packs do not pile up
@@ -95,6 +99,8 @@ class TBildeckVorbereitung {
   std::size_t genommen_ = 0;   // entries before it are taken or dropped
   bool stop_ = false;
   std::vector<std::thread> workers_;
+  // For the work Holen does itself (always on the one calling thread).
+  std::unique_ptr<TLesePuffer> eigenerPuffer_;
 };
 
 }  // namespace wimmelo

@@ -235,7 +235,9 @@ class TSpiel {
   bool SystemBildeckVerworfen() const { return systemVerworfen_; }
 
  private:
-  void LeseSystemBildeck(const std::string& pfad);
+  // `bekannt`: what the last start found of this very file (its check is not made
+  // again); else the pack is checked and `neu` receives the outcome.
+  void LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBildeckStand* bekannt, TBildeckStand& neu);
   void IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname);
   void DrawWelcome();
   void DrawQuestion();
@@ -344,7 +346,8 @@ class TSpiel {
   std::map<std::string, int32_t>& begriffBildeck_ = pool_.begriffBildeck_;
   // The minimal-pair tables of this run's packs, in list order, with the pack's path.
   std::vector<std::pair<std::string, std::string>> paarTabellen_;
-  void TrageMinimalpaareEin();
+  // Gives the warnings of damaged tables; with `schreiben` the pairs are stored anew.
+  void TrageMinimalpaareEin(bool schreiben);
   // The path of pack `nr`: this start's, else the database's.
   std::string BildeckPfadVon(int32_t nr);
 

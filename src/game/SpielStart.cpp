@@ -7,6 +7,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "common/Cp1252.h"
 #include "common/Errors.h"
@@ -22,7 +23,9 @@
 #include "packs/Bildeck.h"
 #include "packs/ContentSignature.h"
 #include "packs/PackCipher.h"
+#include "packs/Md5Hex.h"
 #include "packs/PackHash.h"
+#include "platform/Datei.h"
 #include "store/Aussprache.h"
 #include "store/BildeckPfad.h"
 #include "store/RvSQLite.h"
@@ -45,10 +48,156 @@ using BegriffNummern = std::map<std::pair<std::string, int32_t>, int32_t>;
 using LautNummern = std::map<std::tuple<std::string, int32_t, int32_t>, int32_t>;
 using BegriffBildecks = std::map<std::string, int32_t>;
 
-// Enters the terms of an accepted pack into the index and the pool.
-void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
-               LautNummern& lautNummern, BegriffBildecks& begriffBildecks,
-               const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr, const std::string& dateiname) {
+// One term directory of a pack as the pool takes it, with the number its term has.
+struct TKartenEintrag {
+  std::string Ordner, Begriff;
+  bool Bild = false;
+  int32_t Nr = 0;
+};
+
+// Stored texts: records end with '\n', fields with '\t'; '%' escapes itself, the
+// two separators and NUL (which no stored text may hold), so any bytes go through.
+void Feld(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '\t': out += "%09"; break;
+      case '\n': out += "%0A"; break;
+      case '\0': out += "%00"; break;
+      default: out += c;
+    }
+  }
+  out += '\t';
+}
+
+int HexWert(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The records of a stored text, each as its fields; a damaged text gives what it can.
+std::vector<std::vector<std::string>> Datensaetze(std::string_view text) {
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> satz;
+  std::string feld;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%' && i + 2 < text.size() && HexWert(text[i + 1]) >= 0 && HexWert(text[i + 2]) >= 0) {
+      feld += static_cast<char>(HexWert(text[i + 1]) * 16 + HexWert(text[i + 2]));
+      i += 2;
+    } else if (c == '\t') {
+      satz.push_back(std::move(feld));
+      feld.clear();
+    } else if (c == '\n') {
+      out.push_back(std::move(satz));
+      satz.clear();
+    } else {
+      feld += c;
+    }
+  }
+  return out;
+}
+
+std::string KartenText(const std::vector<TKartenEintrag>& karten) {
+  std::string out;
+  for (const TKartenEintrag& k : karten) {
+    Feld(out, k.Ordner);
+    Feld(out, k.Begriff);
+    Feld(out, k.Bild ? "1" : "0");
+    Feld(out, std::to_string(k.Nr));
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<TKartenEintrag> KartenAus(const std::string& text) {
+  std::vector<TKartenEintrag> out;
+  for (auto& f : Datensaetze(text)) {
+    if (f.size() < 4) continue;
+    TKartenEintrag k;
+    k.Ordner = std::move(f[0]);
+    k.Begriff = std::move(f[1]);
+    k.Bild = f[2] == "1";
+    try {
+      k.Nr = StrToInt(f[3]);
+    } catch (const EConvertError&) {
+      k.Nr = 0;
+    }
+    out.push_back(std::move(k));
+  }
+  return out;
+}
+
+std::string MeldungenText(const TPackCheckOutcome& o) {
+  std::string out;
+  for (const TPackCheckMessage& m : o.Messages) {
+    Feld(out, m.Dialog ? "1" : "0");
+    Feld(out, m.Caption);
+    Feld(out, m.Text);
+    out += '\n';
+  }
+  return out;
+}
+
+TPackCheckOutcome PruefungAus(int32_t ergebnis, const std::string& meldungen) {
+  TPackCheckOutcome o;
+  o.Result = ergebnis == 0 ? TPackCheck::Accepted : ergebnis == 1 ? TPackCheck::Mismatch : TPackCheck::Defective;
+  for (auto& f : Datensaetze(meldungen)) {
+    if (f.size() < 3) continue;
+    o.Messages.push_back({std::move(f[2]), f[0] == "1", std::move(f[1])});
+  }
+  return o;
+}
+
+int32_t ErgebnisZahl(TPackCheck p) { return p == TPackCheck::Accepted ? 0 : p == TPackCheck::Mismatch ? 1 : 2; }
+
+std::string PaareText(const std::string& tabelle) {
+  std::string out;
+  Feld(out, tabelle);
+  out += '\n';
+  return out;
+}
+
+std::string PaareAus(const std::string& text) {
+  auto saetze = Datensaetze(text);
+  return saetze.empty() || saetze[0].empty() ? std::string() : std::move(saetze[0][0]);
+}
+
+// A term's pool entry, or the message that its picture is missing.
+void InPool(std::vector<TKarte>& karten, const TKartenEintrag& e, int32_t bildeckNr, const std::string& dateiname) {
+  if (!e.Bild) {
+    CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(e.Begriff) + " nicht gefunden");
+    return;
+  }
+  TKarte k;
+  k.Begriff = e.Begriff;
+  k.BegriffNr = e.Nr;
+  k.Rueckseite = 0;
+  k.BildeckNr = bildeckNr;
+  k.System = 0;
+  k.Dateiname = dateiname;
+  karten.push_back(std::move(k));
+}
+
+// The pool entries of a pack the last start indexed, with the messages indexing gave.
+void AusIndex(std::vector<TKarte>& karten, BegriffBildecks& begriffBildecks, const std::vector<TKartenEintrag>& liste,
+              int32_t bildeckNr, const std::string& dateiname) {
+  for (const TKartenEintrag& e : liste) {
+    begriffBildecks.emplace(e.Begriff, bildeckNr);  // the first pack of the list wins
+    if (TrimAnsi(e.Begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(e.Ordner));
+    InPool(karten, e, bildeckNr, dateiname);
+  }
+}
+
+// Enters the terms of an accepted pack into the index and the pool; returns them
+// with their numbers, as the next start takes them from the index.
+std::vector<TKartenEintrag> Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
+                                      LautNummern& lautNummern, BegriffBildecks& begriffBildecks,
+                                      const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr,
+                                      const std::string& dateiname) {
+  std::vector<TKartenEintrag> eintraege;
+  eintraege.reserve(begriffe.size());
   for (const TVorbereiteterBegriff& b : begriffe) {
     const std::string& begriff = b.Begriff;
     begriffBildecks.emplace(begriff, bildeckNr);  // the first pack of the list wins
@@ -61,18 +210,8 @@ void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begr
       begriffNr = db.GetBegriffNr(begriff, bildeckNr, "");
       if (begriffNr != 0) begriffNummern.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
     }
-    if (!b.Bild) {
-      CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(begriff) + " nicht gefunden");
-    } else {
-      TKarte k;
-      k.Begriff = begriff;
-      k.BegriffNr = begriffNr;
-      k.Rueckseite = 0;
-      k.BildeckNr = bildeckNr;
-      k.System = 0;
-      k.Dateiname = dateiname;
-      karten.push_back(std::move(k));
-    }
+    const TKartenEintrag& e = eintraege.emplace_back(TKartenEintrag{b.Ordner, begriff, b.Bild, begriffNr});
+    InPool(karten, e, bildeckNr, dateiname);
     for (const TVorbereiteterLaut& l : b.Laute) {
       try {
         const auto schluessel = std::make_tuple(l.Laut, l.Position, l.Typ);
@@ -94,6 +233,7 @@ void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begr
       }
     }
   }
+  return eintraege;
 }
 
 }  // namespace
@@ -144,6 +284,8 @@ struct TFund {
   std::exception_ptr Fehler;
   TPublicKey Schluessel;
   std::string ChiffreSchluessel;
+  // Stands for every key a check depends on: another key, another verdict.
+  std::string Pruefschluessel;
 };
 
 TFund FindeBildecks(const std::string& programmOrdner) {
@@ -169,10 +311,32 @@ TFund FindeBildecks(const std::string& programmOrdner) {
     // The trusted key and the cipher key (with their settings) once for all packs of this start.
     fund.Schluessel = TrustedPublicKey();
     fund.ChiffreSchluessel = TPackCipher::CurrentKey();
+    fund.Pruefschluessel = MD5Hex(fund.Schluessel.Modulus + "|" + fund.Schluessel.Exponent + "|" +
+                                  fund.Schluessel.Content + "|" + TrustedContentKey() + "|" + fund.ChiffreSchluessel);
   } catch (...) {
     fund.Fehler = std::current_exception();
   }
   return fund;
+}
+
+}  // namespace
+
+namespace {
+
+// A pack of the list as this start found it.
+struct TListenEintrag {
+  bool Vorhanden = false;
+  bool System = false;
+  int32_t Nr = 0;        // 0: not registered yet
+  std::string Stand;     // its facts now (TBildeckStand::Stand)
+  int32_t Reihe = 0;     // the place of its number's first entry among the packs present
+  bool Aktuell = false;  // the last start read this very file with these keys
+};
+
+std::string StandText(const platform::TDateiMerkmale& m, int anzahl, const std::string& pruefschluessel) {
+  return "g" + std::to_string(m.Groesse) + " m" + std::to_string(m.Geaendert) + " c" +
+         std::to_string(m.StatusGeaendert) + " i" + std::to_string(m.Nummer) + " n" + std::to_string(anzahl) + " k" +
+         pruefschluessel;
 }
 
 }  // namespace
@@ -187,19 +351,75 @@ void TSpiel::Karteninitialisieren() {
   // (warnings and errors are handed on below, where they always came), so that the
   // workers are busy while the database is prepared. The cipher's one self-test
   // runs here, so that its message (if any) cannot come from a worker.
+  //
+  // A pack file whose facts (size, times, file number) and check keys are those the
+  // last start recorded is not read again: its check result, its terms and its
+  // pairs come from the index, which stays as it is. Only what changed is written,
+  // in one transaction; a start where nothing changed writes nothing.
   TFund fund = FindeBildecks(programmOrdner_);
   db_.BildeckeNeuErfassen();
   const std::vector<std::string>& liste = fund.Liste;
   const size_t n = liste.size();
+  std::vector<TListenEintrag> eintraege(n);
+  std::map<int32_t, TBildeckStand> staende;
+  std::vector<int32_t> vergessen;  // packs whose rows go before anything is indexed
+  bool aendern = false;
   std::vector<size_t> auftrag(n, SIZE_MAX);
   std::optional<TBildeckVorbereitung> vorbereitung;
+  // Read whatever else fails: a start that cannot find its packs drops them all.
+  const bool mitStand = db_.GetBildeckStaende(staende);
   if (!fund.Fehler) {
+    std::map<std::string, int32_t> nummern;
+    db_.GetBildeckNummern(nummern);
+    std::map<std::string, int> anzahl;     // entries of each DATEINAME
+    std::set<int32_t> vorhanden;            // numbers of the packs present
+    std::map<std::string, int32_t> reihe;  // by DATEINAME: the packs in the order of their first entries
+    std::vector<platform::TDateiMerkmale> merkmale(n);
+    for (size_t i = 0; i < n; ++i) {
+      TListenEintrag& e = eintraege[i];
+      e.Vorhanden = !platform::Merkmale(liste[i], merkmale[i]) && merkmale[i].Regulaer;
+      if (!e.Vorhanden) continue;
+      e.System = IstSystemBildeck(FileNameOf(liste[i]));
+      const std::string dbPfad = BildeckDateiname(liste[i]);
+      e.Reihe = reihe.emplace(dbPfad, static_cast<int32_t>(reihe.size())).first->second;
+      const auto it = nummern.find(dbPfad);
+      e.Nr = it == nummern.end() ? 0 : it->second;
+      ++anzahl[dbPfad];
+      if (e.Nr != 0) vorhanden.insert(e.Nr);
+    }
+    std::set<int32_t> frisch;  // numbers with an entry that must be read
+    for (size_t i = 0; i < n; ++i) {
+      TListenEintrag& e = eintraege[i];
+      if (!e.Vorhanden) continue;
+      e.Stand = StandText(merkmale[i], anzahl[BildeckDateiname(liste[i])], fund.Pruefschluessel);
+      if (e.Nr == 0) {
+        aendern = true;
+        continue;
+      }
+      const auto s = staende.find(e.Nr);
+      e.Aktuell = mitStand && s != staende.end() && s->second.Stand == e.Stand;
+      if (!e.Aktuell) frisch.insert(e.Nr);
+      else if (s->second.Reihe != e.Reihe) aendern = true;  // only the pairs' order moves
+    }
+    for (const auto& [nr, stand] : staende)
+      if (!vorhanden.count(nr)) frisch.insert(nr);  // gone, or no longer a plain file
+    vergessen.assign(frisch.begin(), frisch.end());
+    // An index of a build that rebuilt every link at every start, or links whose
+    // packs this start does not know: they all go, as they always went.
+    if (staende.empty() && mitStand) {
+      db_.Database().Query("select exists(select 1 from XBEGRIFFELAUTE) N;");
+      if (db_.Database().FieldByName(1, "N") == "1") aendern = true;
+    }
+    if (!vergessen.empty()) aendern = true;
+
     std::vector<std::string> zuPruefen;
-    for (size_t i = 0; i < n; ++i)
-      if (!IstSystemBildeck(FileNameOf(liste[i]))) {
+    for (size_t i = 0; i < n; ++i) {
+      const TListenEintrag& e = eintraege[i];
+      if (e.Vorhanden && !e.System && !e.Aktuell) {
         auftrag[i] = zuPruefen.size();
         zuPruefen.push_back(liste[i]);
       }
+    }
     if (!zuPruefen.empty()) {
       TPackCipher::SelfTestOnce();
       const unsigned threads = TBildeckVorbereitung::ThreadsFuer(zuPruefen.size());
@@ -210,6 +430,11 @@ void TSpiel::Karteninitialisieren() {
       }
     }
   }
+  if (fund.Fehler) {
+    // Nothing of this start's packs is known: the index of the last one goes.
+    for (const auto& [nr, stand] : staende) vergessen.push_back(nr);
+    aendern = true;
+  }
 
   Karten.clear();
   bildeckPfade_.clear();
@@ -218,64 +443,123 @@ void TSpiel::Karteninitialisieren() {
   systemNr_ = 0;
   systemPfad_.clear();
   systemVerworfen_ = false;
-  db_.ClearBegriffeLaute();
   progress.Anzeigen("Kartensätze laden...", "");
-  db_.BeginTransaction();
+  // The transaction holds the removal of the old rows with the new ones, so the
+  // index is never committed half made.
+  bool offen = false;
+  const auto schreiben = [&] {
+    if (!offen) db_.BeginTransaction();
+    offen = true;
+  };
+  if (aendern) {
+    schreiben();
+    if (staende.empty()) db_.ClearBegriffeLaute();
+    db_.VergissBildecke(vergessen);
+  }
+  bool nummernGeladen = false;
   begriffNummern_.clear();
   lautNummern_.clear();
+  std::set<int32_t> genommen;  // packs whose rows this start has taken or made
   try {
-    // Every term known so far, in table order (the first row of a text wins, as in
-    // GetBegriffNr); new terms are added as they are inserted.
-    TRvSQLite& sql = db_.Database();
-    sql.Query("select BEGRIFFE_NR,BEGRIFF,BILDECKS_NR from BEGRIFFE where ORDNER='' order by BEGRIFFE_NR;");
-    for (int r = 1; r <= sql.RowCount(); ++r)
-      begriffNummern_.emplace(std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
-                              StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
-
     for (const std::string& w : fund.Warnungen) AddWarnung(w);
     if (fund.Fehler) std::rethrow_exception(fund.Fehler);
 
     for (size_t i = 0; i < n; ++i) {
       const std::string& pfad = liste[i];
+      const TListenEintrag& e = eintraege[i];
       progress.Fortschritt("Datei: " + pfad, static_cast<double>(i + 1) / static_cast<double>(n));
-      if (!QFileInfo(QString::fromStdString(pfad)).isFile()) {
+      if (!e.Vorhanden) {
         AddWarnung("Das Bildeck " + MitteKuerzen(pfad, kPfadInMeldung) + " konnte nicht gefunden werden!");
         continue;
       }
       const std::string dateiname = FileNameOf(pfad);
-      if (IstSystemBildeck(dateiname)) {
-        LeseSystemBildeck(pfad);
-        continue;
+      int32_t nr = e.Nr;
+      if (nr == 0) {
+        // Registered now; a second entry of the same path finds this number.
+        schreiben();
+        const std::string dbPfad = BildeckDateiname(pfad);
+        nr = db_.GetBildeckNr(dbPfad);
+        if (nr == 0) nr = db_.InsertBildeck(dbPfad, e.System);
       }
-      const std::string dbPfad = BildeckDateiname(pfad);
-      int32_t nr = db_.GetBildeckNr(dbPfad);
-      if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
       db_.BildeckGefunden(nr);
-      bildeckPfade_.emplace(nr, pfad);
-      // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
-      TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
-      if (v.Fehler) std::rethrow_exception(v.Fehler);
-      if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted) {
-        Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, v.Begriffe, nr, dateiname);
-        if (v.Minimalpaare) paarTabellen_.emplace_back(pfad, std::move(*v.Minimalpaare));
+      const auto alt = staende.find(nr);
+      const TBildeckStand* bekannt = e.Aktuell && alt != staende.end() ? &alt->second : nullptr;
+      TBildeckStand neu;
+      neu.Nr = nr;
+      neu.Stand = e.Stand;
+      neu.Reihe = e.Reihe;
+      if (e.System) {
+        LeseSystemBildeck(pfad, nr, bekannt, neu);
+      } else {
+        bildeckPfade_.emplace(nr, pfad);
+        if (bekannt) {
+          // Unchanged since the last start: its verdict and its terms are in the index.
+          if (ShowPackCheck(PruefungAus(bekannt->Ergebnis, bekannt->Meldungen)) == TPackCheck::Accepted) {
+            AusIndex(Karten, begriffBildeck_, KartenAus(bekannt->Begriffe), nr, dateiname);
+            if (bekannt->MitPaaren) paarTabellen_.emplace_back(pfad, PaareAus(bekannt->Paare));
+          }
+        } else {
+          // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
+          TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
+          if (v.Fehler) std::rethrow_exception(v.Fehler);
+          schreiben();
+          neu.Ergebnis = ErgebnisZahl(v.Pruefung.Result);
+          neu.Meldungen = MeldungenText(v.Pruefung);
+          if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted) {
+            if (!nummernGeladen) {
+              // Every term known so far, in table order (the first row of a text
+              // wins, as in GetBegriffNr); new terms are added as they are inserted.
+              nummernGeladen = true;
+              TRvSQLite& sql = db_.Database();
+              sql.Query("select BEGRIFFE_NR,BEGRIFF,BILDECKS_NR from BEGRIFFE where ORDNER='' order by BEGRIFFE_NR;");
+              for (int r = 1; r <= sql.RowCount(); ++r)
+                begriffNummern_.emplace(
+                    std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
+                    StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
+            }
+            neu.Begriffe = KartenText(Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_,
+                                                v.Begriffe, nr, dateiname));
+            if (v.Minimalpaare) {
+              neu.MitPaaren = true;
+              neu.Paare = PaareText(*v.Minimalpaare);
+              paarTabellen_.emplace_back(pfad, std::move(*v.Minimalpaare));
+            }
+          }
+        }
+      }
+      genommen.insert(nr);
+      if (!bekannt) {
+        schreiben();
+        db_.SetBildeckStand(neu);
+      } else if (bekannt->Reihe != neu.Reihe) {
+        schreiben();
+        db_.SetBildeckReihe(nr, neu.Reihe);
       }
     }
   } catch (const std::exception& e) {
-    // The remaining packs are not read; what was indexed so far is kept.
+    // The remaining packs are not read; what was indexed so far is kept, and the
+    // index of those not reached goes with them, so that it matches the pool.
     vorbereitung.reset();
     CurrentPrompt().ShowMessage(RoutineErrorText("Karteninitialisieren", e));
+    std::vector<int32_t> rest;
+    for (const auto& [nr, stand] : staende)
+      if (!genommen.count(nr)) rest.push_back(nr);
+    if (!rest.empty()) {
+      schreiben();
+      db_.VergissBildecke(rest);
+    }
   }
   vorbereitung.reset();
   begriffNummern_.clear();
   lautNummern_.clear();
-  TrageMinimalpaareEin();
+  TrageMinimalpaareEin(offen);
   progress.Schliessen();
-  db_.CommitTransaction();
+  if (offen) db_.CommitTransaction();
 }
 
-void TSpiel::TrageMinimalpaareEin() {
-  // Refilled like the links: only pairs whose words this run's packs show.
-  db_.ClearMinimalpaare();
+void TSpiel::TrageMinimalpaareEin(bool schreiben) {
+  // Refilled with the links: only pairs whose words this run's packs show.
+  if (schreiben) db_.ClearMinimalpaare();
   std::map<std::string, int32_t> nummern;
   for (const TKarte& k : Karten)
     if (!k.System && k.BegriffNr != 0) nummern.emplace(k.Begriff, k.BegriffNr);
@@ -289,6 +573,7 @@ void TSpiel::TrageMinimalpaareEin() {
     if (beschaedigt > 0)
       AddWarnung("Die Minimalpaare im Bildeck " + pfad + " sind besch\xC3\xA4" "digt: " + std::to_string(beschaedigt) +
                  (beschaedigt == 1 ? " Zeile wurde" : " Zeilen wurden") + " \xC3\xBC" "bergangen.");
+    if (!schreiben) continue;
     for (const TMinimalpaar& p : LoesePaareAuf(zeilen, nummer))
       db_.InsertMinimalpaar(p.BegriffA, p.BegriffB, p.Kontrast, p.Prozess);
   }
@@ -296,20 +581,22 @@ void TSpiel::TrageMinimalpaareEin() {
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
-  Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, LiesBegriffe(bildeck), bildeckNr,
+  (void)Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, LiesBegriffe(bildeck), bildeckNr,
             dateiname);
 }
 
-void TSpiel::LeseSystemBildeck(const std::string& pfad) {
-  const std::string dbPfad = BildeckDateiname(pfad);
-  int32_t nr = db_.GetBildeckNr(dbPfad);
-  if (nr == 0) nr = db_.InsertBildeck(dbPfad, true);
-  db_.BildeckGefunden(nr);
-  TBildeck bildeck;
-  bildeck.LoadFromFile(pfad);
+void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBildeckStand* bekannt,
+                               TBildeckStand& neu) {
   // A system pack changed after signing is not used at all: the pairs, stars and
-  // prompts it carries would be someone else's.
-  if (CheckContentSignature(bildeck, TrustedContentKey()).Result == TContentCheck::Invalid) {
+  // prompts it carries would be someone else's. Known as such, it is not read again.
+  const bool verworfen = bekannt && bekannt->Ergebnis != 0;
+  TBildeck bildeck;
+  if (!verworfen) bildeck.LoadFromFile(pfad);
+  // Its pictures are read at every start (one small file), its signature only when
+  // the file is new to the index.
+  if (verworfen ||
+      (!bekannt && CheckContentSignature(bildeck, TrustedContentKey()).Result == TContentCheck::Invalid)) {
+    neu.Ergebnis = ErgebnisZahl(TPackCheck::Defective);
     AddWarnung("Das Systembildeck " + MitteKuerzen(pfad, kPfadInMeldung) +
                " wurde nach seiner Signatur ver\xC3\xA4ndert. Wimmelo l\xC3\xA4uft ohne seine Bilder und "
                "Aufnahmen weiter.");
@@ -321,7 +608,11 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   bildeckPfade_[nr] = pfad;
   systemNr_ = nr;
   systemPfad_ = pfad;
-  if (auto paare = PaarTabelleAus(bildeck)) paarTabellen_.emplace_back(pfad, std::move(*paare));
+  if (auto paare = PaarTabelleAus(bildeck)) {
+    neu.MitPaaren = true;
+    neu.Paare = PaareText(*paare);
+    paarTabellen_.emplace_back(pfad, std::move(*paare));
+  }
   const int32_t kp = bildeck.GetDirIndex("Kartenpaare", -1);
   const std::string dateiname = FileNameOf(pfad);
 

@@ -1,5 +1,6 @@
 #include "packs/Bildeck.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -72,8 +73,10 @@ std::string OpenError(const std::string& path, const std::error_code& ec) {
   return "Die Datei \"" + path + "\" kann nicht gelesen werden (" + ec.message() + ")";
 }
 
-// Reads a whole file into one uninitialised buffer (it is overwritten at once).
-std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& size) {
+// Reads a whole file into the memory `platz` gives for its size (uninitialised:
+// it is overwritten at once); returns the bytes read.
+template <typename Platz>
+std::size_t ReadWholeFile(const std::string& path, Platz&& platz) {
   // Not blocking: a pipe in place of a pack would otherwise wait for a writer for ever.
   std::error_code ec;
   platform::TDatei file = platform::TDatei::ZumLesen(path, ec);
@@ -86,17 +89,16 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& s
   constexpr std::int64_t kMaxPackBytes = std::int64_t{1} << 30;
   if (st.Groesse < 0 || st.Groesse > kMaxPackBytes)
     throw std::runtime_error("Die Datei \"" + path + "\" kann kein Bildeck sein: sie hat mehr als 1 GB");
-  size = static_cast<std::size_t>(st.Groesse);
-  std::unique_ptr<uint8_t[]> buf(new uint8_t[size]);
+  const std::size_t size = static_cast<std::size_t>(st.Groesse);
+  uint8_t* buf = platz(size);
   std::size_t got = 0;
   while (got < size) {
-    const std::int64_t n = file.Lesen(buf.get() + got, size - got, ec);
+    const std::int64_t n = file.Lesen(buf + got, size - got, ec);
     if (n < 0) throw std::runtime_error(OpenError(path, ec));
     if (n == 0) break;  // the file shrank while being read: parse what arrived
     got += static_cast<std::size_t>(n);
   }
-  size = got;
-  return buf;
+  return got;
 }
 
 }  // namespace
@@ -104,11 +106,38 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const std::string& path, std::size_t& s
 TBildeck::TBildeck() = default;
 TBildeck::~TBildeck() { Clear(); }
 
+uint8_t* TLesePuffer::Platz(std::size_t n) {
+  if (!daten_ || n > groesse_) {
+    daten_.reset();
+    // A little more than asked, so that packs of about one size share the pages.
+    const std::size_t neu = std::max(n, groesse_ + groesse_ / 2);
+    daten_.reset(new uint8_t[neu == 0 ? 1 : neu]);
+    groesse_ = neu;
+  }
+  return daten_.get();
+}
+
+void TBildeck::LoadFromFile(const std::string& path, TLesePuffer& puffer) {
+  uint8_t* data = nullptr;
+  std::size_t size = 0;
+  try {
+    size = ReadWholeFile(path, [&](std::size_t n) { return data = puffer.Platz(n); });
+  } catch (const std::bad_alloc&) {
+    throw EBildeckException("Fehler in LoadFromFile: Zu wenig Arbeitsspeicher");
+  } catch (const std::exception& e) {
+    throw EBildeckException(std::string("Fehler in LoadFromFile: ") + e.what());
+  }
+  LoadFromData(data, size);
+}
+
 void TBildeck::LoadFromFile(const std::string& path) {
   std::unique_ptr<uint8_t[]> buf;
   std::size_t size = 0;
   try {
-    buf = ReadWholeFile(path, size);
+    size = ReadWholeFile(path, [&](std::size_t n) {
+      buf.reset(new uint8_t[n]);
+      return buf.get();
+    });
   } catch (const std::bad_alloc&) {
     throw EBildeckException("Fehler in LoadFromFile: Zu wenig Arbeitsspeicher");
   } catch (const std::exception& e) {
@@ -124,9 +153,13 @@ void TBildeck::LoadFromBytes(std::string_view bytes) {
 }
 
 void TBildeck::LoadFromBuffer(std::unique_ptr<uint8_t[]> bytes, std::size_t size) {
+  uint8_t* data = bytes.get();
+  buffers_.push_back(std::move(bytes));
+  LoadFromData(data, size);
+}
+
+void TBildeck::LoadFromData(uint8_t* data, std::size_t size) {
   try {
-    uint8_t* data = bytes.get();
-    buffers_.push_back(std::move(bytes));
     const bool enciphered = size >= sizeof kMagic && std::memcmp(data, kMagic, sizeof kMagic) == 0;
     enciphered_ = enciphered;
     if (!enciphered) {

@@ -44,6 +44,19 @@ struct TFileEntry {
   int32_t ID = -1;
 };
 
+// Memory that one thread reads pack after pack into, so that each read neither
+// takes nor faults in fresh pages. A pack loaded into it borrows it: the buffer
+// outlives that pack object and serves one pack at a time.
+class TLesePuffer {
+ public:
+  // At least `n` bytes; what was in it is gone.
+  uint8_t* Platz(std::size_t n);
+
+ private:
+  std::unique_ptr<uint8_t[]> daten_;
+  std::size_t groesse_ = 0;
+};
+
 class TBildeck {
  public:
   TBildeck();
@@ -55,6 +68,8 @@ class TBildeck {
   // + reason ("Fehler in Dateiformat" for any damaged or truncated table stream).
   // Called once on a fresh object; after a failure the object is only destroyed or cleared.
   void LoadFromFile(const std::string& path);
+  // The same into `puffer`, which the pack uses until it is cleared or destroyed.
+  void LoadFromFile(const std::string& path, TLesePuffer& puffer);
   // The same from bytes in memory; takes the buffer over and deciphers it in place.
   void LoadFromBuffer(std::unique_ptr<uint8_t[]> bytes, std::size_t size);
   void LoadFromBytes(std::string_view bytes);
@@ -110,6 +125,8 @@ class TBildeck {
  private:
   int32_t NewID() { return ++idCounter_; }
   void ReadTables(const uint8_t* begin, const uint8_t* end, bool enciphered);
+  // Deciphers and reads bytes that stay where they are for the life of the tables.
+  void LoadFromData(uint8_t* data, std::size_t size);
   void AddFile(TFileEntry entry);
   void AddIndexed(std::unordered_map<std::string, int32_t>& map, int32_t owner, std::string_view name,
                   int32_t index, std::vector<int32_t>* first);

@@ -160,6 +160,48 @@ std::error_code TDatei::Status(TDateiStatus& status) const {
   return {};
 }
 
+std::error_code Merkmale(const std::string& pfad, TDateiMerkmale& out) {
+  out = {};
+#ifdef _WIN32
+  const HANDLE h = ::CreateFileW(Breit(pfad).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Win32Fehler(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basis{};
+  const bool ok = ::GetFileInformationByHandle(h, &info) &&
+                  ::GetFileInformationByHandleEx(h, FileBasicInfo, &basis, sizeof basis);
+  const DWORD fehler = ok ? 0 : ::GetLastError();
+  ::CloseHandle(h);
+  if (!ok) return Win32Fehler(fehler);
+  // 100 ns steps since 1601, as nanoseconds since 1970 (which still fit 64 bits).
+  const auto zeit = [](std::int64_t intervalle) { return (intervalle - 116444736000000000) * 100; };
+  out.Regulaer = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  out.Groesse = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  out.Geaendert = zeit(basis.LastWriteTime.QuadPart);
+  out.StatusGeaendert = zeit(basis.ChangeTime.QuadPart);
+  out.Nummer = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+#else
+  struct stat st {};
+  if (::stat(pfad.c_str(), &st) != 0) return Errno();
+  const auto zeit = [](const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+  };
+  out.Regulaer = S_ISREG(st.st_mode);
+  out.Groesse = static_cast<std::int64_t>(st.st_size);
+#ifdef __APPLE__
+  out.Geaendert = zeit(st.st_mtimespec);
+  out.StatusGeaendert = zeit(st.st_ctimespec);
+#else
+  out.Geaendert = zeit(st.st_mtim);
+  out.StatusGeaendert = zeit(st.st_ctim);
+#endif
+  out.Nummer = static_cast<std::uint64_t>(st.st_ino);
+#endif
+  return {};
+}
+
 std::int64_t TDatei::Lesen(void* ziel, std::size_t n, std::error_code& ec) {
   ec.clear();
   for (;;) {

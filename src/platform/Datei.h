@@ -20,6 +20,21 @@ struct TDateiStatus {
   std::int64_t Groesse = 0;
 };
 
+// What tells whether a file is still the one seen before, without reading it: its
+// size, its modification time, the time its contents or attributes last changed
+// (which no tool can set back, unlike the modification time) and its number on
+// its file system. Times in nanoseconds of the system's clock.
+struct TDateiMerkmale {
+  bool Regulaer = false;
+  std::int64_t Groesse = 0;
+  std::int64_t Geaendert = 0;
+  std::int64_t StatusGeaendert = 0;
+  std::uint64_t Nummer = 0;
+};
+
+// The facts of the file `pfad` (behind a symbolic link, the file it names).
+std::error_code Merkmale(const std::string& pfad, TDateiMerkmale& out);
+
 class TDatei {
  public:
   TDatei() = default;

@@ -243,6 +243,64 @@ int32_t TDatenbank::InsertBildeck(const std::string& dateiname, bool isSystem) {
   return nr;
 }
 
+void TDatenbank::GetBildeckNummern(std::map<std::string, int32_t>& out) {
+  out.clear();
+  database_.Query("select BILDECKS_NR,DATEINAME from BILDECKS order by BILDECKS_NR;", {});
+  const int nr = database_.ColumnIndex("BILDECKS_NR"), name = database_.ColumnIndex("DATEINAME");
+  for (int r = 1; r <= database_.RowCount(); ++r)
+    out.emplace(database_.Cell(r, name), StrToInt(database_.Cell(r, nr)));
+}
+
+bool TDatenbank::GetBildeckStaende(std::map<int32_t, TBildeckStand>& out) {
+  out.clear();
+  // A file that could not gain the table (read-only, of an older build) is read
+  // as it always was, without a message at every start.
+  database_.Query("select count(*) N from sqlite_master where type='table' and name='BILDECKSTAND';", {});
+  if (database_.FieldByName(1, "N") != "1") return false;
+  database_.Query("select * from BILDECKSTAND;", {});
+  const int n = database_.RowCount();
+  if (n < 1) return true;
+  const int cNr = database_.ColumnIndex("BILDECKS_NR"), cStand = database_.ColumnIndex("STAND"),
+            cReihe = database_.ColumnIndex("REIHE"), cErgebnis = database_.ColumnIndex("ERGEBNIS"),
+            cMeldungen = database_.ColumnIndex("MELDUNGEN"), cBegriffe = database_.ColumnIndex("BEGRIFFE"),
+            cMit = database_.ColumnIndex("MIT_PAAREN"), cPaare = database_.ColumnIndex("PAARE");
+  for (int r = 1; r <= n; ++r) {
+    TBildeckStand s;
+    s.Nr = StrToInt(database_.Cell(r, cNr));
+    s.Stand = database_.Cell(r, cStand);
+    s.Reihe = StrToInt(database_.Cell(r, cReihe));
+    s.Ergebnis = StrToInt(database_.Cell(r, cErgebnis));
+    s.Meldungen = database_.Cell(r, cMeldungen);
+    s.Begriffe = database_.Cell(r, cBegriffe);
+    s.MitPaaren = database_.Cell(r, cMit) == "1";
+    s.Paare = database_.Cell(r, cPaare);
+    out[s.Nr] = std::move(s);
+  }
+  return true;
+}
+
+bool TDatenbank::SetBildeckStand(const TBildeckStand& s) {
+  return database_.Exec(
+             "insert or replace into BILDECKSTAND(BILDECKS_NR,STAND,REIHE,ERGEBNIS,MELDUNGEN,BEGRIFFE,MIT_PAAREN,"
+             "PAARE) values(?,?,?,?,?,?,?,?);",
+             {SqlValue::Num(s.Nr), SqlValue::Text(s.Stand), SqlValue::Num(s.Reihe), SqlValue::Num(s.Ergebnis),
+              SqlValue::Text(s.Meldungen), SqlValue::Text(s.Begriffe), SqlValue::Num(s.MitPaaren ? 1 : 0),
+              SqlValue::Text(s.Paare)}) == 0;
+}
+
+bool TDatenbank::SetBildeckReihe(int32_t nr, int32_t reihe) {
+  return database_.Exec("update BILDECKSTAND set REIHE=? where BILDECKS_NR=?;",
+                        {SqlValue::Num(reihe), SqlValue::Num(nr)}) == 0;
+}
+
+bool TDatenbank::VergissBildecke(const std::vector<int32_t>& nummern) {
+  if (nummern.empty()) return true;
+  const std::string liste = SqlNumList(nummern);
+  const bool links = database_.Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR in (select BEGRIFFE_NR from "
+                                    "BEGRIFFE where BILDECKS_NR in (" + liste + "));") == 0;
+  return database_.Exec("delete from BILDECKSTAND where BILDECKS_NR in (" + liste + ");") == 0 && links;
+}
+
 TDBBildeck TDatenbank::GetBildeck(int32_t nr) {
   TDBBildeck b;
   database_.Query("select * from BILDECKS where BILDECKS_NR=?;", {SqlValue::Num(nr)});

@@ -11,6 +11,7 @@
 // throws EConvertError to the caller, except where noted.
 // Texts in and out are Windows-1252 bytes. Arrays are emptied, then filled.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,19 @@ struct TSpielKennung {
   int32_t Nr = 0;  // 0: the game has no row
   int32_t SpielerNr = 0;
   double Spielstart = 0;  // day number, as it was written
+};
+
+// What start-up last found of one pack it read (a row of BILDECKSTAND). The texts
+// are start-up's own; the store keeps them as they are (they hold no NUL).
+struct TBildeckStand {
+  int32_t Nr = 0;
+  std::string Stand;  // the file's facts and the check keys, compared as a whole
+  int32_t Reihe = 0;  // its place in the pack list of that start
+  int32_t Ergebnis = 0;
+  std::string Meldungen;
+  std::string Begriffe;
+  bool MitPaaren = false;
+  std::string Paare;
 };
 
 // What became of a write for a running game: stored, not stored because the game's
@@ -91,6 +105,19 @@ class TDatenbank {
   // this start did not find stands for the first term of the same text in a pack
   // it found; a number without either is kept. Each number once, in order.
   aoi AktuelleBegriffe(const aoi& begriffe);
+
+  // The first number of every DATEINAME in the registry, as GetBildeckNr would give it.
+  void GetBildeckNummern(std::map<std::string, int32_t>& out);
+
+  // What start-up last found of the packs, by pack number.
+  // False when the file has no such table (it could not be made): nothing is known.
+  bool GetBildeckStaende(std::map<int32_t, TBildeckStand>& out);
+  // Stores the row for s.Nr, replacing the one there; false on failure.
+  bool SetBildeckStand(const TBildeckStand& s);
+  bool SetBildeckReihe(int32_t nr, int32_t reihe);
+  // Drops what start-up found of these packs and the links of their terms (one
+  // statement each, however many packs), so that the next reading makes them anew.
+  bool VergissBildecke(const std::vector<int32_t>& nummern);
 
   // Term and sound index.
   int ClearBegriffeLaute();

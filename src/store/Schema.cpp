@@ -81,6 +81,18 @@ const std::vector<TTabellenSchema>& ProgrammTabellen() {
        " CREATE TABLE [AUSSPRACHE] ( [AUSSPRACHE_NR] INTEGER NOT NULL PRIMARY KEY, [SPIELZUG_NR] INTEGER NOT "
        "NULL, [BEWERTUNG] INTEGER NOT NULL, [AUFNAHME] VARCHAR(80) NOT NULL DEFAULT('') )",
        false},
+      // What start-up last found of each pack it read: the file's facts with the
+      // check keys as one text (STAND), the check's result with its messages, the
+      // term directories it indexed and the pack's table of minimal pairs. A pack
+      // whose facts are unchanged is taken from here instead of being read again.
+      // The messages are kept as they are shown (UTF-8), the terms and pairs as the
+      // pack spells them (Windows-1252).
+      {"BILDECKSTAND",
+       " CREATE TABLE [BILDECKSTAND] ( [BILDECKS_NR] INTEGER NOT NULL PRIMARY KEY, [STAND] VARCHAR(200) NOT NULL, "
+       "[REIHE] INTEGER NOT NULL DEFAULT(0), [ERGEBNIS] INTEGER NOT NULL DEFAULT(0), [MELDUNGEN] TEXT NOT NULL "
+       "DEFAULT(''), [BEGRIFFE] TEXT NOT NULL DEFAULT(''), [MIT_PAAREN] INTEGER NOT NULL DEFAULT(0), [PAARE] TEXT "
+       "NOT NULL DEFAULT('') )",
+       false},
   };
   return tabellen;
 }

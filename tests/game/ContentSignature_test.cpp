@@ -158,6 +158,18 @@ TEST(GameContentSignature, systemPackChangedAfterSigningIsLeftOutWithOneWarning)
     u.spiel->SpielStarten(a);
     EXPECT_TRUE(u.spiel->NeueRunde());
     u.spiel->DrawGame();
+
+    // The next start knows the pack from its index and leaves it out again, with its warning.
+    u.spiel.reset();
+    u.db.Database().Close();
+    u.spiel = std::make_unique<TSpiel>(u.db, *u.player, u.home.Path() + "/prog");
+    u.Starten();
+    ASSERT_EQ(u.spiel->Warnungen().size(), 1u);
+    EXPECT_EQ(u.spiel->Warnungen()[0].substr(0, 18), "Das Systembildeck ");
+    EXPECT_TRUE(u.spiel->SystemBildeckVerworfen());
+    EXPECT_EQ(PoolSystem(*u.spiel), 0);
+    EXPECT_FALSE(u.spiel->SternGrau);
+    EXPECT_EQ(PoolTerms(*u.spiel), 9);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -205,6 +206,39 @@ TEST(PlatformDatei, AMovedFileKeepsItsHandleAndClosesOnce) {
   c = std::move(b);
   EXPECT_FALSE(c.Schliessen());
   EXPECT_EQ(Inhalt(home.File("a")), "abc");
+}
+
+TEST(PlatformDatei, FactsTellAFileChangedInPlaceWithItsTimeSetBack) {
+  TempOrdner home;
+  const std::string pfad = home.File("b\xC3\xA4r.set");
+  { std::ofstream(U8(pfad), std::ios::binary) << "abcdef"; }
+  // A whole second, which every library sets exactly.
+  const auto zeit = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(U8(pfad))) -
+                    std::chrono::seconds(10);
+  std::filesystem::last_write_time(U8(pfad), zeit);
+  platform::TDateiMerkmale vorher;
+  ASSERT_FALSE(platform::Merkmale(pfad, vorher));
+  EXPECT_TRUE(vorher.Regulaer);
+  EXPECT_EQ(vorher.Groesse, 6);
+  EXPECT_NE(vorher.Nummer, 0u);
+  // Same size, same file, the modification time put back: only the change time differs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  {
+    std::fstream f(U8(pfad), std::ios::binary | std::ios::in | std::ios::out);
+    f << "abcdeX";
+  }
+  std::filesystem::last_write_time(U8(pfad), zeit);
+  platform::TDateiMerkmale nachher;
+  ASSERT_FALSE(platform::Merkmale(pfad, nachher));
+  EXPECT_EQ(nachher.Groesse, vorher.Groesse);
+  EXPECT_EQ(nachher.Nummer, vorher.Nummer);
+  EXPECT_EQ(nachher.Geaendert, vorher.Geaendert);
+  EXPECT_NE(nachher.StatusGeaendert, vorher.StatusGeaendert);
+
+  platform::TDateiMerkmale ordner;
+  ASSERT_FALSE(platform::Merkmale(home.Path(), ordner));
+  EXPECT_FALSE(ordner.Regulaer);
+  EXPECT_EQ(platform::Merkmale(home.File("fehlt"), ordner), std::errc::no_such_file_or_directory);
 }
 
 TEST(PlatformProgramm, NamesTheRunningProgramAndItsUser) {

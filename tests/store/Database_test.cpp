@@ -72,7 +72,7 @@ TEST_F(DatabaseIndex, FirstOpenCreatesFolderAndAllTables) {
   const auto rows = raw.Rows("select name from sqlite_master where type='table' and name<>'sqlite_sequence' order by name");
   std::vector<std::string> names;
   for (const auto& r : rows) names.push_back(r[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "LAUTE", "MINIMALPAARE", "PREFS",
+  EXPECT_EQ(names, (std::vector<std::string>{"AUSSPRACHE", "BEGRIFFE", "BILDECKS", "BILDECKSTAND", "LAUTE", "MINIMALPAARE", "PREFS",
                                              "SPIELAUSWAHL", "SPIELAUSWAHLKONTRAST", "SPIELE", "SPIELER", "SPIELZUG",
                                              "SPIELZUGKONTRAST", "UEBUNGSLISTEN", "XBEGRIFFELAUTE"}));
   EXPECT_EQ(raw.Scalar("select count(*) from sqlite_master where type in ('view','trigger')"), "0");
