@@ -217,7 +217,7 @@ void Reference(benchmark::State& state, Brett& b) {
     return;
   }
   QImage img(1920, 1080, QImage::Format_RGB32);
-  const auto& feld = b.u.spiel->Spielfeld;
+  const auto& feld = b.u.spiel->Flaechen().Karten;
   for (auto _ : state) {
     GradientFill(img, 0, 0, img.width(), img.height(), QColor(100, 160, 180), QColor(140, 160, 220),
                  QColor(100, 180, 240), 128);
@@ -255,7 +255,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
   }
   for (auto _ : state) {
     for (const TKarte& k : b.u.spiel->Spielfeld) {
-      TKarte& p = b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)];
+      TKarte& p = TSpielZugang::PoolEintrag(*b.u.spiel, k.KartenIndex);
       p.Bild.reset();
       p.BildVersucht = false;
     }
@@ -263,7 +263,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
     benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
   }
   for (const TKarte& k : b.u.spiel->Spielfeld)
-    if (!b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)].Bild) state.SkipWithError("a picture is missing");
+    if (!b.u.spiel->Pool().Eintraege()[static_cast<size_t>(k.KartenIndex)].Bild) state.SkipWithError("a picture is missing");
 }
 void BM_DrawGame15NewPictures(benchmark::State& state) { DrawGameNewPictures(state, Synthetisch()); }
 void BM_DrawGame15TwemojiNewPictures(benchmark::State& state) { DrawGameNewPictures(state, Twemoji()); }
@@ -396,7 +396,7 @@ void BM_Karteninitialisieren(benchmark::State& state) {
   TBildeckVorbereitung::SetMaxThreads(static_cast<unsigned>(state.range(1)));
   for (auto _ : state) {
     p.u.spiel->Karteninitialisieren();
-    if (p.u.spiel->Karten.size() != 100u * static_cast<std::size_t>(anzahl) + 30) state.SkipWithError("pool incomplete");
+    if (p.u.spiel->Pool().Eintraege().size() != 100u * static_cast<std::size_t>(anzahl) + 30) state.SkipWithError("pool incomplete");
   }
   TBildeckVorbereitung::SetMaxThreads(0);
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());

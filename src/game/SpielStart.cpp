@@ -43,15 +43,13 @@ bool IstSystemBildeck(const std::string& dateiname) {
 
 using BegriffNummern = std::map<std::pair<std::string, int32_t>, int32_t>;
 using LautNummern = std::map<std::tuple<std::string, int32_t, int32_t>, int32_t>;
-using BegriffBildecks = std::map<std::string, int32_t>;
 
 // Enters the terms of an accepted pack into the index and the pool.
-void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
-               LautNummern& lautNummern, BegriffBildecks& begriffBildecks,
+void Indexiere(TDatenbank& db, TKartenpool& pool, BegriffNummern& begriffNummern, LautNummern& lautNummern,
                const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr, const std::string& dateiname) {
   for (const TVorbereiteterBegriff& b : begriffe) {
     const std::string& begriff = b.Begriff;
-    begriffBildecks.emplace(begriff, bildeckNr);  // the first pack of the list wins
+    pool.BegriffGefunden(begriff, bildeckNr);  // the first pack of the list wins
     if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
     int32_t begriffNr;
     const auto bekannt = begriffNummern.find({begriff, bildeckNr});
@@ -71,7 +69,7 @@ void Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begr
       k.BildeckNr = bildeckNr;
       k.System = 0;
       k.Dateiname = dateiname;
-      karten.push_back(std::move(k));
+      pool.Hinzufuegen(std::move(k));
     }
     for (const TVorbereiteterLaut& l : b.Laute) {
       try {
@@ -213,9 +211,7 @@ void TSpiel::Karteninitialisieren() {
     }
   }
 
-  Karten.clear();
-  bildeckPfade_.clear();
-  begriffBildeck_.clear();
+  pool_.Leeren();
   paarTabellen_.clear();
   systemNr_ = 0;
   systemPfad_.clear();
@@ -253,12 +249,12 @@ void TSpiel::Karteninitialisieren() {
       int32_t nr = db_.GetBildeckNr(dbPfad);
       if (nr == 0) nr = db_.InsertBildeck(dbPfad, false);
       db_.BildeckGefunden(nr);
-      bildeckPfade_.emplace(nr, pfad);
+      pool_.BildeckHinzufuegen(nr, pfad);
       // As far as anyone can tell the pack is opened here: a damaged one ends start-up now.
       TVorbereitetesBildeck v = vorbereitung->Holen(auftrag[i]);
       if (v.Fehler) std::rethrow_exception(v.Fehler);
       if (ShowPackCheck(v.Pruefung) == TPackCheck::Accepted) {
-        Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, v.Begriffe, nr, dateiname);
+        Indexiere(db_, pool_, begriffNummern_, lautNummern_, v.Begriffe, nr, dateiname);
         if (v.Minimalpaare) paarTabellen_.emplace_back(pfad, std::move(*v.Minimalpaare));
       }
     }
@@ -279,7 +275,7 @@ void TSpiel::TrageMinimalpaareEin() {
   // Refilled like the links: only pairs whose words this run's packs show.
   db_.ClearMinimalpaare();
   std::map<std::string, int32_t> nummern;
-  for (const TKarte& k : Karten)
+  for (const TKarte& k : pool_.Eintraege())
     if (!k.System && k.BegriffNr != 0) nummern.emplace(k.Begriff, k.BegriffNr);
   const auto nummer = [&](const std::string& wort) {
     const auto it = nummern.find(wort);
@@ -298,8 +294,7 @@ void TSpiel::TrageMinimalpaareEin() {
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
-  Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, LiesBegriffe(bildeck), bildeckNr,
-            dateiname);
+  Indexiere(db_, pool_, begriffNummern_, lautNummern_, LiesBegriffe(bildeck), bildeckNr, dateiname);
 }
 
 void TSpiel::LeseSystemBildeck(const std::string& pfad) {
@@ -320,7 +315,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   }
   // Its recordings come from here for the rest of the run (the last one read, like
   // its pictures), whatever older system rows the database holds.
-  bildeckPfade_[nr] = pfad;
+  pool_.SystemBildeckSetzen(nr, pfad);
   systemNr_ = nr;
   systemPfad_ = pfad;
   if (auto paare = PaarTabelleAus(bildeck)) paarTabellen_.emplace_back(pfad, std::move(*paare));
@@ -341,7 +336,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
   rueck.System = 1;
   rueck.BildeckNr = nr;
   rueck.Dateiname = dateiname;
-  Karten.push_back(std::move(rueck));
+  pool_.Hinzufuegen(std::move(rueck));
 
   struct Fest {
     std::shared_ptr<TSVGObject>* ziel;
@@ -349,13 +344,14 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
     const char* meldung;
     const char* begriff;
   };
+  TFesteBilder bilder;
   const std::array<Fest, 6> feste{{
-      {&SternGrau, "star_grau.svd", "Grauer Stern wurde nicht gefunden", "willkommen"},
-      {&SternGruen, "star_gruen.svd", "Gr\xC3\xBCner Stern wurde nicht gefunden", "willkommen"},
-      {&SternRot, "star_rot.svd", "Roter Stern wurde nicht gefunden", "willkommen"},
-      {&Willkommen, "herzlichwillkommen.svd", "Willkommensbild wurde nicht gefunden", "willkommen"},
-      {&Frage, "woverstecktsich.svd", "Fragebild wurde nicht gefunden", "woverstecktsich"},
-      {&Wiederholen, "wiederholen.svd", "Wiederholen-Bild wurde nicht gefunden", "wiederholen"},
+      {&bilder.SternGrau, "star_grau.svd", "Grauer Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.SternGruen, "star_gruen.svd", "Gr\xC3\xBCner Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.SternRot, "star_rot.svd", "Roter Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.Willkommen, "herzlichwillkommen.svd", "Willkommensbild wurde nicht gefunden", "willkommen"},
+      {&bilder.Frage, "woverstecktsich.svd", "Fragebild wurde nicht gefunden", "woverstecktsich"},
+      {&bilder.Wiederholen, "wiederholen.svd", "Wiederholen-Bild wurde nicht gefunden", "wiederholen"},
   }};
   for (const Fest& f : feste) {
     *f.ziel = Lade(kp, f.datei, f.meldung);
@@ -365,8 +361,9 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
     platz.BildeckNr = nr;
     platz.Begriff = f.begriff;
     platz.Dateiname = dateiname;
-    Karten.push_back(std::move(platz));
+    pool_.Hinzufuegen(std::move(platz));
   }
+  pool_.SetFesteBilder(std::move(bilder));
 
   // This start's system pack (the first system row may be one that has moved).
   const int32_t systemNr = nr;
@@ -380,7 +377,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad) {
     k.BildeckNr = systemNr;
     k.Begriff = begriff;
     k.Dateiname = dateiname;
-    Karten.push_back(std::move(k));
+    pool_.Hinzufuegen(std::move(k));
   };
   Belohnung(bildeck.GetDirIndex("urkunde", -1), "urkunde", "Urkunde");
   // Names in Windows-1252 (as in the pack), messages in UTF-8.

@@ -372,7 +372,7 @@ TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
     EXPECT_EQ(karte->role(), QAccessible::Button);
     EXPECT_EQ(box->indexOfChild(karte), i);
     EXPECT_EQ(karte->parent(), box);
-    const TKarte& k = m.Spiel().Spielfeld[static_cast<size_t>(i)];
+    const TKartenfeld& k = m.Spiel().Flaechen().Karten.at(static_cast<size_t>(i));
     EXPECT_EQ(karte->rect().topLeft(), m.PaintBox1->mapToGlobal(QPoint(k.Links, k.Oben)));
     EXPECT_EQ(box->child(i), karte);  // the same object across calls
   }
@@ -421,7 +421,7 @@ TEST(FormMain, comesUpWithoutPacksAndWithoutADatabase) {
   for (const auto& c : f.u.prompt.Calls())
     gesagt = gesagt || (c.text.find("konnte nicht geöffnet werden") != std::string::npos && c.icon == MessageIcon::Error);
   EXPECT_TRUE(gesagt);
-  EXPECT_TRUE(m.Spiel().Karten.empty());
+  EXPECT_TRUE(m.Spiel().Pool().Eintraege().empty());
   // The missing packs are a warning behind the blinking button.
   ASSERT_EQ(m.Spiel().Warnungen().size(), 1u);
   EXPECT_EQ(m.Spiel().Warnungen()[0].rfind("Es wurden keine Bildecks gefunden.", 0), 0u);
