@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FensterTest.h"
 #include "controls/Float.h"
 #include "controls/Texturpanel.h"
@@ -302,6 +304,36 @@ TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {
   QTest::keyClick(&box, Qt::Key_Space);
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
   EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 3);
+}
+
+// The board's targets are the painter's hit rectangles, and a mouse click on a
+// card's very corner is that card's.
+TEST(FormMain, theBoardsTargetsAreThePaintersRectangles) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(6, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  TPaintBox& box = *m.PaintBox1;
+  const TTrefferflaechen& flaechen = m.Spiel().Flaechen();
+  ASSERT_EQ(flaechen.Bildschirm, TBildschirm::Brett);
+  ASSERT_EQ(flaechen.Karten.size(), 6u);
+  ASSERT_TRUE(flaechen.Wiederholen);
+  const std::vector<TFokusZiel> ziele = box.Ziele();
+  ASSERT_EQ(ziele.size(), 7u);
+  for (size_t k = 0; k < 6; ++k) {
+    const TKartenfeld& feld = flaechen.Karten[k];
+    EXPECT_EQ(ziele[k].Id, static_cast<int32_t>(k));
+    EXPECT_EQ(std::tuple(ziele[k].Links, ziele[k].Oben, ziele[k].Rechts, ziele[k].Unten),
+              std::tuple(feld.Links, feld.Oben, feld.Rechts, feld.Unten));
+  }
+  const TRectF& w = *flaechen.Wiederholen;
+  EXPECT_EQ(ziele[6].Links, static_cast<int>(w.Left));
+  EXPECT_EQ(ziele[6].Unten, static_cast<int>(w.Top + w.Height));
+  const TKartenfeld feld = flaechen.Karten[4];
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(feld.Rechts, feld.Unten));
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
+  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 4);
 }
 
 // One keyboard frame on the screen: the board's goes when the focus goes to the
