@@ -123,7 +123,8 @@ TEST_F(Spielflaeche, theSameViewGivesTheSameImageOnEveryScreenWhateverTheBufferH
     // The view's pictures are only read.
     const auto bilder = BilderVon(a);
     for (size_t i = 0; i < bilder.size(); ++i) {
-      if (bilder[i]) EXPECT_TRUE(Gleich(SpurVon(*bilder[i]), vorher[i])) << "picture " << i;
+      if (!bilder[i]) continue;
+      EXPECT_TRUE(Gleich(SpurVon(*bilder[i]), vorher[i])) << "picture " << i;
     }
   }
 }
