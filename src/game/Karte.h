@@ -1,5 +1,5 @@
 #pragma once
-// One picture: an entry of the pool `Karten` or a card of the board, and the
+// One picture: an entry of the picture pool (TKartenpool) or a card of the board, and the
 // records that describe a game's options and the choice it starts from.
 #include <cstdint>
 #include <memory>
