@@ -263,7 +263,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
     benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
   }
   for (const TKarte& k : b.u.spiel->Spielfeld)
-    if (!b.u.spiel->Pool().Eintraege()[static_cast<size_t>(k.KartenIndex)].Bild) state.SkipWithError("a picture is missing");
+    if (!b.u.spiel->Pool().Eintrag(k.KartenIndex)->Bild) state.SkipWithError("a picture is missing");
 }
 void BM_DrawGame15NewPictures(benchmark::State& state) { DrawGameNewPictures(state, Synthetisch()); }
 void BM_DrawGame15TwemojiNewPictures(benchmark::State& state) { DrawGameNewPictures(state, Twemoji()); }
@@ -396,7 +396,7 @@ void BM_Karteninitialisieren(benchmark::State& state) {
   TBildeckVorbereitung::SetMaxThreads(static_cast<unsigned>(state.range(1)));
   for (auto _ : state) {
     p.u.spiel->Karteninitialisieren();
-    if (p.u.spiel->Pool().Eintraege().size() != 100u * static_cast<std::size_t>(anzahl) + 30) state.SkipWithError("pool incomplete");
+    if (p.u.spiel->Pool().Groesse() != 100u * static_cast<std::size_t>(anzahl) + 30) state.SkipWithError("pool incomplete");
   }
   TBildeckVorbereitung::SetMaxThreads(0);
   if (!p.u.prompt.Calls().empty()) state.SkipWithError(p.u.prompt.Calls().front().text.c_str());
