@@ -47,8 +47,6 @@ struct TSpielflaeche {
   std::string ZielBegriff;  // Windows-1252
   bool BildZeigen = false;
   bool WoerterGeschrieben = false;  // the question screen writes the target's word
-
-  bool operator==(const TSpielflaeche&) const = default;
 };
 
 // A board card's place: all four edges belong to the card; empty (Rechts < Links)
