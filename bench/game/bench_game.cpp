@@ -202,7 +202,7 @@ struct Brett {
     // The board's order is shuffled: each card gets the handle of its own picture.
     std::set<int32_t> packs;
     for (const TKarte& k : u.spiel->Spielfeld) {
-      packs.insert(u.spiel->Karten[static_cast<std::size_t>(k.KartenIndex)].BildeckNr);
+      packs.insert(u.spiel->Pool().Eintraege()[static_cast<std::size_t>(k.KartenIndex)].BildeckNr);
       const Bild& b = bilder[std::stoul(k.Begriff.substr(7))];
       handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(b.svg.data()), b.svg.size(), nullptr));
     }
@@ -250,7 +250,7 @@ void DrawGame(benchmark::State& state, Brett& b, const char* png) {
 void Reference(benchmark::State& state, Brett& b) {
   if (!b.Bereit()) return NichtBereit(state, b);
   QImage img(1920, 1080, QImage::Format_RGB32);
-  const auto& feld = b.u.spiel->Spielfeld;
+  const auto& feld = b.u.spiel->Flaechen().Karten;
   for (auto _ : state) {
     GradientFill(img, 0, 0, img.width(), img.height(), QColor(100, 160, 180), QColor(140, 160, 220),
                  QColor(100, 180, 240), 128);
@@ -285,7 +285,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
   if (!b.Bereit()) return NichtBereit(state, b);
   for (auto _ : state) {
     for (const TKarte& k : b.u.spiel->Spielfeld) {
-      TKarte& p = b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)];
+      TKarte& p = TSpielZugang::PoolEintrag(*b.u.spiel, k.KartenIndex);
       p.Bild.reset();
       p.BildVersucht = false;
     }
@@ -293,7 +293,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
     benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
   }
   for (const TKarte& k : b.u.spiel->Spielfeld)
-    if (!b.u.spiel->Karten[static_cast<size_t>(k.KartenIndex)].Bild) state.SkipWithError("a picture is missing");
+    if (!b.u.spiel->Pool().Eintrag(k.KartenIndex)->Bild) state.SkipWithError("a picture is missing");
 }
 void BM_DrawGame15NewPictures(benchmark::State& state) { DrawGameNewPictures(state, Synthetisch()); }
 void BM_DrawGame15TwemojiNewPictures(benchmark::State& state) { DrawGameNewPictures(state, Twemoji()); }

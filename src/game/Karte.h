@@ -1,6 +1,6 @@
 #pragma once
-// One picture: an entry of the pool `Karten` or a card of the board, and the
-// records of a game's running state.
+// One picture: an entry of the picture pool (TKartenpool) or a card of the board, and the
+// records that describe a game's options and the choice it starts from.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,9 +21,7 @@ struct TKarte {
   uint8_t Aufgedeckt = 0;  // board: face up (every card is dealt face up)
   uint8_t Sichtbar = 0;    // board: in play (drawn, framed, clickable)
   uint8_t Markiert = 0;    // board: clicked in this round
-  int32_t KartenIndex = -1;  // board: index of the pool entry
-  // Board: the last drawn rectangle, all four edges belonging to the card.
-  int32_t Links = 0, Oben = 0, Rechts = -1, Unten = -1;
+  int32_t KartenIndex = -1;  // board: index of the pool entry (where it was drawn: TSpiel::Flaechen)
   std::string Begriff;     // Windows-1252, exactly as the pack's "begriff" header
   int32_t BegriffNr = 0;   // BEGRIFFE_NR
   uint8_t Rueckseite = 0;  // pool: the card-back picture

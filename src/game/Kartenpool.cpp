@@ -8,15 +8,15 @@
 namespace wimmelo {
 
 const TKarte* TKartenpool::Eintrag(int32_t i) const {
-  if (i < 0 || static_cast<size_t>(i) >= Karten.size()) return nullptr;
-  return &Karten[static_cast<size_t>(i)];
+  if (i < 0 || static_cast<size_t>(i) >= karten_.size()) return nullptr;
+  return &karten_[static_cast<size_t>(i)];
 }
 
 int32_t TKartenpool::Finde(const std::string& begriff, int32_t bildeckNr) const {
   const int32_t nr = bildeckNr != 0 ? bildeckNr : ErstesBildeck(begriff);
   if (nr == 0) return -1;
-  for (size_t i = 0; i < Karten.size(); ++i) {
-    const TKarte& k = Karten[i];
+  for (size_t i = 0; i < karten_.size(); ++i) {
+    const TKarte& k = karten_[i];
     // Fixed pictures and the card back share the system pack's number but are no terms.
     if (k.System || k.Rueckseite) continue;
     if (k.BildeckNr == nr && k.Begriff == begriff) return static_cast<int32_t>(i);
@@ -34,9 +34,23 @@ int32_t TKartenpool::ErstesBildeck(const std::string& begriff) const {
   return it == begriffBildeck_.end() ? 0 : it->second;
 }
 
+void TKartenpool::Leeren() {
+  karten_.clear();
+  bildeckPfade_.clear();
+  begriffBildeck_.clear();
+}
+
+void TKartenpool::Hinzufuegen(TKarte karte) { karten_.push_back(std::move(karte)); }
+
+void TKartenpool::BildeckHinzufuegen(int32_t nr, const std::string& pfad) { bildeckPfade_.emplace(nr, pfad); }
+
+void TKartenpool::SystemBildeckSetzen(int32_t nr, const std::string& pfad) { bildeckPfade_[nr] = pfad; }
+
+void TKartenpool::BegriffGefunden(const std::string& begriff, int32_t nr) { begriffBildeck_.emplace(begriff, nr); }
+
 int32_t TKartenpool::RueckseiteIndex() const {
-  for (size_t i = 0; i < Karten.size(); ++i)
-    if (Karten[i].Rueckseite) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < karten_.size(); ++i)
+    if (karten_[i].Rueckseite) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -49,8 +63,8 @@ void TKartenpool::LoadKartenBilder(const std::vector<int32_t>& indizes,
   // A pack is read and deciphered as a whole: one read serves all its pictures here.
   std::map<int32_t, std::vector<int32_t>> jeBildeck;
   for (const int32_t i : indizes) {
-    if (i < 0 || i >= static_cast<int32_t>(Karten.size())) continue;
-    TKarte& k = Karten[i];
+    if (i < 0 || i >= static_cast<int32_t>(karten_.size())) continue;
+    TKarte& k = karten_[i];
     if (k.Bild || k.BildVersucht) continue;
     k.BildVersucht = true;
     jeBildeck[k.BildeckNr].push_back(i);
@@ -62,7 +76,7 @@ void TKartenpool::LoadKartenBilder(const std::vector<int32_t>& indizes,
       TBildeck bildeck;
       bildeck.LoadFromFile(pfad);
       for (const int32_t i : karten) {
-        TKarte& k = Karten[i];
+        TKarte& k = karten_[i];
         try {
           k.Bild = LadeBild(bildeck, bildeck.GetDirIndex(k.Begriff, -1), k.Begriff + ".svd");
         } catch (const std::exception&) {
@@ -71,7 +85,7 @@ void TKartenpool::LoadKartenBilder(const std::vector<int32_t>& indizes,
       }
     } catch (const std::exception&) {
       // The pack changed after start-up: its entries keep no picture and are drawn empty.
-      for (const int32_t i : karten) Karten[i].Bild.reset();
+      for (const int32_t i : karten) karten_[i].Bild.reset();
     }
   }
 }

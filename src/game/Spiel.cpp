@@ -24,12 +24,6 @@ void TSpiel::SetStatus(const std::string& text) {
   beobachter_->StatusGeaendert(status_);
 }
 
-int32_t TSpiel::RueckseiteIndex() const {
-  for (size_t i = 0; i < Karten.size(); ++i)
-    if (Karten[i].Rueckseite) return static_cast<int32_t>(i);
-  return -1;
-}
-
 void TSpiel::SpielStarten(const TSpielKonfiguration& konfiguration) {
   // A database that could not be written is given another chance with each game.
   db_.SchreibenWiederVersuchen();
@@ -90,8 +84,9 @@ bool TSpiel::NeueRunde() {
 
   Spielfeld.clear();
   for (const TDBBegriff& b : z.Begriffe) {
-    for (size_t k = 0; k < Karten.size(); ++k) {
-      const TKarte& p = Karten[k];
+    const std::vector<TKarte>& pool = pool_.Eintraege();
+    for (size_t k = 0; k < pool.size(); ++k) {
+      const TKarte& p = pool[k];
       // Pairs were resolved to terms with a pool picture; odd cards may lack one.
       const bool passt = nachNummer ? !p.System && p.BegriffNr == b.Nr
                                     : p.Begriff == b.Begriff && p.BildeckNr == b.BildeckNr;
@@ -162,8 +157,8 @@ void TSpiel::KarteAnklicken(int32_t i) {
 
 bool TSpiel::KlickAuswerten() {
   TSpielOptionen& o = SpielOptionen;
-  const int32_t ziel =
-      (Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size())) ? Karten[Zielkarte].BegriffNr : 0;
+  const TKarte* zielkarte = pool_.Eintrag(Zielkarte);
+  const int32_t ziel = zielkarte ? zielkarte->BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
   const int64_t ms = uhr_.Nehmen(CurrentClock().Now());
   const TSpielSchreiben zug = db_.InsertSpielzug(spielZeile_, o.FrageZeit, richtig ? 1 : 0, o.SollBegriffNr, ziel,

@@ -26,6 +26,7 @@
 #include "game/RundenAblauf.h"
 #include "game/SpielBeobachter.h"
 #include "game/SpielKonfiguration.h"
+#include "game/Spielflaeche.h"
 #include "game/Stoppuhr.h"
 #include "game/Zustand.h"
 #include "store/Aussprache.h"
@@ -101,22 +102,21 @@ class TSpiel {
   void LoadKartenBilder(const std::vector<int32_t>& indizes);
 
   // --- Drawing --------------------------------------------------------------
+  // Paints what the game area shows now (Spielflaeche) into the back buffer.
   void DrawGame();
-  // The most threads that draw the card faces of a board side by side (the
-  // pixels do not depend on it); 0 restores the default of 4, 1 draws them on
-  // the calling thread. For tests and the benchmark.
+  // What the game area shows now, its pictures loaded (which reads their packs).
+  TSpielflaeche Spielflaeche();
+  // See TSpielflaechenMaler::SetMaxKartenThreads.
   static void SetMaxKartenThreads(unsigned n);
   // The paint box got a new size: the back buffer follows and is redrawn
   // (nothing is drawn before FormShow).
   void FormResize(int width, int height);
-  // Board index of the visible card at (x, y), edges included; -1 if none.
-  int32_t GetKarteAt(int x, int y) const;
   const QImage& BackBuffer() const { return backBuffer_; }
-  // Where the repeat picture and the question picture landed in the last drawing
-  // (back-buffer pixels); the repeat button exists only while WiederholenSichtbar().
-  bool WiederholenSichtbar() const { return wiederholenGemalt_; }
-  const TRectF& WiederholenRechteck() const { return wiederholenRechteck_; }
-  const TRectF& FrageRechteck() const { return frageRechteck_; }
+  // Where the last drawing put what can be clicked (back-buffer pixels): the
+  // window frames, names and clicks these, and a click is tested against them.
+  const TTrefferflaechen& Flaechen() const { return flaechen_; }
+  // Board index of the card drawn at (x, y), edges included; -1 if none.
+  int32_t GetKarteAt(int x, int y) const;
 
   // --- State machine --------------------------------------------------------
   // Steps and re-entry. StartTimerTimer, StateTimerTimer, TonEndeGemeldet,
@@ -175,13 +175,9 @@ class TSpiel {
   // (Nicht stores nothing) with its recording; the next tick draws the next round.
   // False (nothing done) when the board is not showing or a step runs.
   bool Bewerten(TBewertung bewertung);
-  // Where the buttons landed in the last drawing of the board (back-buffer
-  // pixels), in the order Richtig, Ungenau, Falsch, Nicht.
-  const std::vector<TRectF>& BewertungKnoepfe() const { return bewertungKnoepfe_; }
-  // The box of the target's picture on the board (the level meter stands beside it).
-  const TRectF& BewertungBild() const { return bewertungBild_; }
-  // The buttons' texts (UTF-8), also their accessible names.
-  static const char* BewertungText(TBewertung bewertung);
+  // The buttons and the box of the target's picture (the level meter stands beside
+  // it) are in Flaechen(). The buttons' texts (UTF-8), also their accessible names.
+  static const char* BewertungText(TBewertung bewertung) { return BewertungsText(bewertung); }
   // The recorder of the board; none: no recordings. Must outlive the game.
   void SetAufnahme(IAusspracheAufnahme* aufnahme) { aufnahme_ = aufnahme; }
 
@@ -208,7 +204,6 @@ class TSpiel {
  public:
   // The picture pool, the pack paths and the fixed pictures, for the windows to read.
   const TKartenpool& Pool() const { return pool_; }
-  std::vector<TKarte>& Karten = pool_.Karten;  // the pool's entries
   TSpielOptionen SpielOptionen;
   // The minimal pairs of the ticked contrasts (empty in other games) and the
   // current board's pair, when it has one.
@@ -221,15 +216,6 @@ class TSpiel {
   int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
   int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
 
-  // The pool's fixed pictures of the system pack (none until start-up loaded them).
-  std::shared_ptr<TSVGObject>& SternGrau = pool_.SternGrau;
-  std::shared_ptr<TSVGObject>& SternGruen = pool_.SternGruen;
-  std::shared_ptr<TSVGObject>& SternRot = pool_.SternRot;
-  std::shared_ptr<TSVGObject>& Willkommen = pool_.Willkommen;
-  std::shared_ptr<TSVGObject>& Frage = pool_.Frage;
-  std::shared_ptr<TSVGObject>& Wiederholen = pool_.Wiederholen;
-  // The card-back entry of the pool, or -1.
-  int32_t RueckseiteIndex() const;
   // Whether this start left out a system pack whose content was changed after
   // signing (its warning is given already).
   bool SystemBildeckVerworfen() const { return systemVerworfen_; }
@@ -239,16 +225,11 @@ class TSpiel {
   // again); else the pack is checked and `neu` receives the outcome.
   void LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBildeckStand* bekannt, TBildeckStand& neu);
   void IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname);
-  void DrawWelcome();
-  void DrawQuestion();
-  void DrawBoard();
-  void DrawPause();
-  static constexpr const char* kPauseStatus = "Pause \xE2\x80\x94 weiter mit Leertaste";
+  static constexpr const char* kPauseStatus = kPauseZeile;
   // A round that found no card ends the game, not played through; always false.
   bool RundeOhneKarte();
   // Shuffles the board: 101 swaps of two different cards.
   void SpielfeldMischen();
-  void DrawBewertung();
   void BewertungZeigen();
   // Leaves the rating board (Rated) and stores the rating; BewertungAblegen is the
   // storing once the board has been left.
@@ -266,11 +247,6 @@ class TSpiel {
   void SpielZeileVerloren();
   // Looks at the running game's row first; true when the game was abandoned so.
   bool SpielZeileFehlt();
-  // Paints into a box of the image; returns the placed rectangle in image pixels.
-  static TRectF Male(TSVGObject& bild, QImage& ziel, int l, int t, int w, int h);
-  // How many threads draw the faces of a board of `karten` cards.
-  static unsigned KartenThreads(size_t karten);
-  static void Schreibe(const std::string& text, QImage& ziel, int cx, int cy, int fontWidth, int fontHeight);
   // Hands an event to the round's table and carries out the step it finds: the
   // action's part before the change of state, the change, the part after. False
   // when the event changes nothing in this state. `karte`: the card of a right click.
@@ -334,16 +310,11 @@ class TSpiel {
   // This game has said that there is no microphone / no sound output.
   bool mikrofonGemeldet_ = false;
   bool tonGemeldet_ = false;
-  std::vector<TRectF> bewertungKnoepfe_;
-  TRectF bewertungBild_;
 
-  // The pool's record of what this run's start-up read (see TKartenpool), and the
-  // system pack.
-  std::map<int32_t, std::string>& bildeckPfade_ = pool_.bildeckPfade_;
+  // The system pack of this run's start-up (what it read is in the pool).
   int32_t systemNr_ = 0;
   std::string systemPfad_;
   bool systemVerworfen_ = false;
-  std::map<std::string, int32_t>& begriffBildeck_ = pool_.begriffBildeck_;
   // The minimal-pair tables of this run's packs, in list order, with the pack's path.
   std::vector<std::pair<std::string, std::string>> paarTabellen_;
   // Gives the warnings of damaged tables; with `schreiben` the pairs are stored anew.
@@ -358,10 +329,7 @@ class TSpiel {
 
   bool shown_ = false;
   QImage backBuffer_;
-  // The repeat button: the placed rectangle of the repeat picture's last paint.
-  bool wiederholenGemalt_ = false;
-  TRectF wiederholenRechteck_;
-  TRectF frageRechteck_;
+  TTrefferflaechen flaechen_;  // of the back buffer's last painting
 };
 
 // Before something replaces the game's database: when a game runs, asks "Es läuft

@@ -9,27 +9,22 @@
 namespace wimmelo {
 
 std::string TSpiel::BildeckPfadVon(int32_t nr) {
-  const auto bekannt = bildeckPfade_.find(nr);
-  if (bekannt != bildeckPfade_.end()) return bekannt->second;
+  if (pool_.BildeckGelesen(nr)) return pool_.BildeckPfad(nr);
   return db_.GetBildeck(nr).Pfad();
 }
 
 int32_t TSpiel::BildeckVonKarte(int32_t i) const {
   if (i < 0 || i >= static_cast<int32_t>(Spielfeld.size())) return 0;
-  const int32_t k = Spielfeld[i].KartenIndex;
-  if (k < 0 || k >= static_cast<int32_t>(Karten.size())) return 0;
-  return Karten[k].BildeckNr;
+  const TKarte* k = pool_.Eintrag(Spielfeld[i].KartenIndex);
+  return k ? k->BildeckNr : 0;
 }
 
 std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckNr) {
   try {
     // This start's packs first: the term's first database row may name a pack
     // that has moved since (its file then no longer exists).
-    int32_t nr = bildeckPfade_.count(bildeckNr) ? bildeckNr : 0;
-    if (nr == 0) {
-      const auto erstes = begriffBildeck_.find(begriff);
-      if (erstes != begriffBildeck_.end()) nr = erstes->second;
-    }
+    int32_t nr = pool_.BildeckGelesen(bildeckNr) ? bildeckNr : 0;
+    if (nr == 0) nr = pool_.ErstesBildeck(begriff);
     if (nr == 0) {
       const TDBBegriff row = db_.GetBegriff(begriff);
       if (row.Nr == 0)

@@ -46,7 +46,6 @@ bool IstSystemBildeck(const std::string& dateiname) {
 
 using BegriffNummern = std::map<std::pair<std::string, int32_t>, int32_t>;
 using LautNummern = std::map<std::tuple<std::string, int32_t, int32_t>, int32_t>;
-using BegriffBildecks = std::map<std::string, int32_t>;
 
 // One term directory of a pack as the pool takes it, with the number its term has.
 struct TKartenEintrag {
@@ -165,7 +164,7 @@ std::string PaareAus(const std::string& text) {
 }
 
 // A term's pool entry, or the message that its picture is missing.
-void InPool(std::vector<TKarte>& karten, const TKartenEintrag& e, int32_t bildeckNr, const std::string& dateiname) {
+void InPool(TKartenpool& pool, const TKartenEintrag& e, int32_t bildeckNr, const std::string& dateiname) {
   if (!e.Bild) {
     CurrentPrompt().ShowMessage("Bild zu Begriff " + Cp1252ToUtf8(e.Begriff) + " nicht gefunden");
     return;
@@ -177,30 +176,30 @@ void InPool(std::vector<TKarte>& karten, const TKartenEintrag& e, int32_t bildec
   k.BildeckNr = bildeckNr;
   k.System = 0;
   k.Dateiname = dateiname;
-  karten.push_back(std::move(k));
+  pool.Hinzufuegen(std::move(k));
 }
 
 // The pool entries of a pack the last start indexed, with the messages indexing gave.
-void AusIndex(std::vector<TKarte>& karten, BegriffBildecks& begriffBildecks, const std::vector<TKartenEintrag>& liste,
+void AusIndex(TKartenpool& pool, const std::vector<TKartenEintrag>& liste,
               int32_t bildeckNr, const std::string& dateiname) {
   for (const TKartenEintrag& e : liste) {
-    begriffBildecks.emplace(e.Begriff, bildeckNr);  // the first pack of the list wins
+    pool.BegriffGefunden(e.Begriff, bildeckNr);  // the first pack of the list wins
     if (TrimAnsi(e.Begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(e.Ordner));
-    InPool(karten, e, bildeckNr, dateiname);
+    InPool(pool, e, bildeckNr, dateiname);
   }
 }
 
 // Enters the terms of an accepted pack into the index and the pool; returns them
 // with their numbers, as the next start takes them from the index.
-std::vector<TKartenEintrag> Indexiere(TDatenbank& db, std::vector<TKarte>& karten, BegriffNummern& begriffNummern,
-                                      LautNummern& lautNummern, BegriffBildecks& begriffBildecks,
+std::vector<TKartenEintrag> Indexiere(TDatenbank& db, TKartenpool& pool, BegriffNummern& begriffNummern,
+                                      LautNummern& lautNummern,
                                       const std::vector<TVorbereiteterBegriff>& begriffe, int32_t bildeckNr,
                                       const std::string& dateiname) {
   std::vector<TKartenEintrag> eintraege;
   eintraege.reserve(begriffe.size());
   for (const TVorbereiteterBegriff& b : begriffe) {
     const std::string& begriff = b.Begriff;
-    begriffBildecks.emplace(begriff, bildeckNr);  // the first pack of the list wins
+    pool.BegriffGefunden(begriff, bildeckNr);  // the first pack of the list wins
     if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
     int32_t begriffNr;
     const auto bekannt = begriffNummern.find({begriff, bildeckNr});
@@ -211,7 +210,7 @@ std::vector<TKartenEintrag> Indexiere(TDatenbank& db, std::vector<TKarte>& karte
       if (begriffNr != 0) begriffNummern.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
     }
     const TKartenEintrag& e = eintraege.emplace_back(TKartenEintrag{b.Ordner, begriff, b.Bild, begriffNr});
-    InPool(karten, e, bildeckNr, dateiname);
+    InPool(pool, e, bildeckNr, dateiname);
     for (const TVorbereiteterLaut& l : b.Laute) {
       try {
         const auto schluessel = std::make_tuple(l.Laut, l.Position, l.Typ);
@@ -436,9 +435,7 @@ void TSpiel::Karteninitialisieren() {
     aendern = true;
   }
 
-  Karten.clear();
-  bildeckPfade_.clear();
-  begriffBildeck_.clear();
+  pool_.Leeren();
   paarTabellen_.clear();
   systemNr_ = 0;
   systemPfad_.clear();
@@ -491,11 +488,11 @@ void TSpiel::Karteninitialisieren() {
       if (e.System) {
         LeseSystemBildeck(pfad, nr, bekannt, neu);
       } else {
-        bildeckPfade_.emplace(nr, pfad);
+        pool_.BildeckHinzufuegen(nr, pfad);
         if (bekannt) {
           // Unchanged since the last start: its verdict and its terms are in the index.
           if (ShowPackCheck(PruefungAus(bekannt->Ergebnis, bekannt->Meldungen)) == TPackCheck::Accepted) {
-            AusIndex(Karten, begriffBildeck_, KartenAus(bekannt->Begriffe), nr, dateiname);
+            AusIndex(pool_, KartenAus(bekannt->Begriffe), nr, dateiname);
             if (bekannt->MitPaaren) paarTabellen_.emplace_back(pfad, PaareAus(bekannt->Paare));
           }
         } else {
@@ -517,7 +514,7 @@ void TSpiel::Karteninitialisieren() {
                     std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
                     StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
             }
-            neu.Begriffe = KartenText(Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_,
+            neu.Begriffe = KartenText(Indexiere(db_, pool_, begriffNummern_, lautNummern_,
                                                 v.Begriffe, nr, dateiname));
             if (v.Minimalpaare) {
               neu.MitPaaren = true;
@@ -561,7 +558,7 @@ void TSpiel::TrageMinimalpaareEin(bool schreiben) {
   // Refilled with the links: only pairs whose words this run's packs show.
   if (schreiben) db_.ClearMinimalpaare();
   std::map<std::string, int32_t> nummern;
-  for (const TKarte& k : Karten)
+  for (const TKarte& k : pool_.Eintraege())
     if (!k.System && k.BegriffNr != 0) nummern.emplace(k.Begriff, k.BegriffNr);
   const auto nummer = [&](const std::string& wort) {
     const auto it = nummern.find(wort);
@@ -581,8 +578,7 @@ void TSpiel::TrageMinimalpaareEin(bool schreiben) {
 }
 
 void TSpiel::IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname) {
-  (void)Indexiere(db_, Karten, begriffNummern_, lautNummern_, begriffBildeck_, LiesBegriffe(bildeck), bildeckNr,
-            dateiname);
+  (void)Indexiere(db_, pool_, begriffNummern_, lautNummern_, LiesBegriffe(bildeck), bildeckNr, dateiname);
 }
 
 void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBildeckStand* bekannt,
@@ -605,7 +601,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBilde
   }
   // Its recordings come from here for the rest of the run (the last one read, like
   // its pictures), whatever older system rows the database holds.
-  bildeckPfade_[nr] = pfad;
+  pool_.SystemBildeckSetzen(nr, pfad);
   systemNr_ = nr;
   systemPfad_ = pfad;
   if (auto paare = PaarTabelleAus(bildeck)) {
@@ -630,7 +626,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBilde
   rueck.System = 1;
   rueck.BildeckNr = nr;
   rueck.Dateiname = dateiname;
-  Karten.push_back(std::move(rueck));
+  pool_.Hinzufuegen(std::move(rueck));
 
   struct Fest {
     std::shared_ptr<TSVGObject>* ziel;
@@ -638,13 +634,14 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBilde
     const char* meldung;
     const char* begriff;
   };
+  TFesteBilder bilder;
   const std::array<Fest, 6> feste{{
-      {&SternGrau, "star_grau.svd", "Grauer Stern wurde nicht gefunden", "willkommen"},
-      {&SternGruen, "star_gruen.svd", "Gr\xC3\xBCner Stern wurde nicht gefunden", "willkommen"},
-      {&SternRot, "star_rot.svd", "Roter Stern wurde nicht gefunden", "willkommen"},
-      {&Willkommen, "herzlichwillkommen.svd", "Willkommensbild wurde nicht gefunden", "willkommen"},
-      {&Frage, "woverstecktsich.svd", "Fragebild wurde nicht gefunden", "woverstecktsich"},
-      {&Wiederholen, "wiederholen.svd", "Wiederholen-Bild wurde nicht gefunden", "wiederholen"},
+      {&bilder.SternGrau, "star_grau.svd", "Grauer Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.SternGruen, "star_gruen.svd", "Gr\xC3\xBCner Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.SternRot, "star_rot.svd", "Roter Stern wurde nicht gefunden", "willkommen"},
+      {&bilder.Willkommen, "herzlichwillkommen.svd", "Willkommensbild wurde nicht gefunden", "willkommen"},
+      {&bilder.Frage, "woverstecktsich.svd", "Fragebild wurde nicht gefunden", "woverstecktsich"},
+      {&bilder.Wiederholen, "wiederholen.svd", "Wiederholen-Bild wurde nicht gefunden", "wiederholen"},
   }};
   for (const Fest& f : feste) {
     *f.ziel = Lade(kp, f.datei, f.meldung);
@@ -654,8 +651,9 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBilde
     platz.BildeckNr = nr;
     platz.Begriff = f.begriff;
     platz.Dateiname = dateiname;
-    Karten.push_back(std::move(platz));
+    pool_.Hinzufuegen(std::move(platz));
   }
+  pool_.SetFesteBilder(std::move(bilder));
 
   // This start's system pack (the first system row may be one that has moved).
   const int32_t systemNr = nr;
@@ -669,7 +667,7 @@ void TSpiel::LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBilde
     k.BildeckNr = systemNr;
     k.Begriff = begriff;
     k.Dateiname = dateiname;
-    Karten.push_back(std::move(k));
+    pool_.Hinzufuegen(std::move(k));
   };
   Belohnung(bildeck.GetDirIndex("urkunde", -1), "urkunde", "Urkunde");
   // Names in Windows-1252 (as in the pack), messages in UTF-8.

@@ -118,8 +118,8 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
     case TAktion::Zielwort: {
       Variante = 1;
       bool wartet = false;
-      if (Konfiguration().Vorsprechen && Zielkarte >= 0 && Zielkarte < static_cast<int32_t>(Karten.size()))
-        wartet = PlayBegriff(Karten[Zielkarte].Begriff, Karten[Zielkarte].BildeckNr);
+      if (const TKarte* ziel = pool_.Eintrag(Zielkarte); Konfiguration().Vorsprechen && ziel)
+        wartet = PlayBegriff(ziel->Begriff, ziel->BildeckNr);
       if (wartet) DrawGame();
       else Ausloesen(TEreignis::SoundEnded);
       break;
@@ -225,27 +225,20 @@ void TSpiel::PaintBox1MouseDown(TMausTaste taste, int x, int y) {
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei() || Angehalten()) return;
   if (GetZustand() == Zustand::Programmstart) return;
+  // Tested against what the last drawing put where, the same places the window
+  // frames and names.
+  const TTreffer treffer = flaechen_.Treffer(x, y);
   if (BewertungWartet()) {
-    static constexpr TBewertung kReihe[] = {TBewertung::Richtig, TBewertung::Ungenau, TBewertung::Falsch,
-                                            TBewertung::Nicht};
-    for (size_t k = 0; k < bewertungKnoepfe_.size() && k < 4; ++k) {
-      const TRectF& r = bewertungKnoepfe_[k];
-      if (x >= r.Left && x <= r.Left + r.Width && y >= r.Top && y <= r.Top + r.Height) {
-        BewertungSpeichern(kReihe[k]);
-        return;
-      }
-    }
+    if (treffer.Art == TFlaeche::BewertungKnopf) BewertungSpeichern(treffer.Bewertung);
     return;
   }
   if (GetZustand() != Zustand::WarteAufKlick) return;
-  const TRectF& w = wiederholenRechteck_;
-  if (Wiederholen && wiederholenGemalt_ && x >= w.Left && x <= w.Left + w.Width && y >= w.Top &&
-      y <= w.Top + w.Height) {
+  if (treffer.Art == TFlaeche::Wiederholen) {
     Ausloesen(TEreignis::Repeat);
     return;
   }
-  const int32_t i = GetKarteAt(x, y);
-  if (i < 0) return;
+  if (treffer.Art != TFlaeche::Karte) return;
+  const int32_t i = treffer.Karte;
   if (taste == TMausTaste::Rechts) Ausloesen(TEreignis::Say, i);
   else KarteAnklicken(i);
   DrawGame();

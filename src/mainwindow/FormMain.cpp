@@ -590,7 +590,7 @@ void TformMain::StartTimerTimer() {
   if (spiel_->Pool().Eintraege().empty()) {
     spiel_->AddWarnung("Es wurden keine Bildecks gefunden.\r\n\r\nDie Bildecks (Dateien mit der Endung .set) "
                        "gehören in den Ordner \"" + ordner + "\" neben dem Programm.");
-  } else if (!spiel_->Willkommen && !spiel_->SystemBildeckVerworfen()) {
+  } else if (!spiel_->Pool().Willkommen() && !spiel_->SystemBildeckVerworfen()) {
     spiel_->AddWarnung("Das System-Bildeck \"system.set\" fehlt oder ist beschädigt.\r\n\r\nOhne es fehlen "
                        "die Bilder und Klänge des Spiels selbst. Es gehört in den Ordner \"" + ordner + "\".");
   }

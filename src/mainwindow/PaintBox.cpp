@@ -23,30 +23,20 @@ TPaintBox::TPaintBox(TSpiel& spiel, QWidget* parent) : QWidget(parent), spiel_(s
 TPaintBox::~TPaintBox() { TPaintBoxAccessible::Vergessen(this); }
 
 std::vector<TFokusZiel> TPaintBox::Ziele() const {
+  // What the last drawing put where: the very places a click is tested against.
+  const TTrefferflaechen& f = spiel_.Flaechen();
+  const auto ziel = [](int32_t id, const TRectF& r) {
+    return TFokusZiel{id, static_cast<int>(r.Left), static_cast<int>(r.Top), static_cast<int>(r.Left + r.Width),
+                      static_cast<int>(r.Top + r.Height)};
+  };
   std::vector<TFokusZiel> ziele;
-  const TBildschirm bildschirm = spiel_.Bildschirm();
-  if (bildschirm == TBildschirm::Bewertung) {
-    static constexpr int32_t kWerte[] = {1, 2, 3, 0};
-    const std::vector<TRectF>& knoepfe = spiel_.BewertungKnoepfe();
-    for (size_t k = 0; k < knoepfe.size() && k < 4; ++k) {
-      const TRectF& r = knoepfe[k];
-      ziele.push_back({kBewertung + kWerte[k], static_cast<int>(r.Left), static_cast<int>(r.Top),
-                       static_cast<int>(r.Left + r.Width), static_cast<int>(r.Top + r.Height)});
-    }
-    return ziele;
+  for (const TBewertungsKnopf& k : f.BewertungKnoepfe)
+    ziele.push_back(ziel(kBewertung + static_cast<int32_t>(k.Bewertung), k.Rechteck));
+  for (size_t i = 0; i < f.Karten.size(); ++i) {
+    const TKartenfeld& k = f.Karten[i];
+    if (!k.Leer()) ziele.push_back({static_cast<int32_t>(i), k.Links, k.Oben, k.Rechts, k.Unten});
   }
-  // Only the board shows cards; the welcome, question and pause screens have none.
-  if (bildschirm != TBildschirm::Brett) return ziele;
-  for (size_t i = 0; i < spiel_.Spielfeld.size(); ++i) {
-    const TKarte& k = spiel_.Spielfeld[i];
-    if (!k.Sichtbar || k.Rechts < k.Links) continue;
-    ziele.push_back({static_cast<int32_t>(i), k.Links, k.Oben, k.Rechts, k.Unten});
-  }
-  if (spiel_.WiederholenSichtbar()) {
-    const TRectF& r = spiel_.WiederholenRechteck();
-    ziele.push_back({kWiederholen, static_cast<int>(r.Left), static_cast<int>(r.Top),
-                     static_cast<int>(r.Left + r.Width), static_cast<int>(r.Top + r.Height)});
-  }
+  if (f.Wiederholen) ziele.push_back(ziel(kWiederholen, *f.Wiederholen));
   return ziele;
 }
 
@@ -87,9 +77,10 @@ void TPaintBox::paintEvent(QPaintEvent*) {
   const QImage& bild = spiel_.BackBuffer();
   if (bild.isNull()) p.fillRect(rect(), QColor(100, 160, 180));
   else p.drawImage(0, 0, bild);
-  if (spiel_.BewertungWartet() && pegel_ > -120.0) {
+  const TTrefferflaechen& f = spiel_.Flaechen();
+  if (f.Bildschirm == TBildschirm::Bewertung && f.BewertungBild && pegel_ > -120.0) {
     // Drawn over the board, not into it: it moves twenty times a second.
-    const TRectF& b = spiel_.BewertungBild();
+    const TRectF& b = *f.BewertungBild;
     const int w = std::max(8, width() / 40);
     const QRect rahmen(static_cast<int>(b.Left + b.Width) + w, static_cast<int>(b.Top), w,
                        static_cast<int>(b.Height));
@@ -130,12 +121,13 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
 
 void TPaintBox::keyPressEvent(QKeyEvent* event) {
   // A held game knows one key of its own: the space bar lets it go on.
-  if (spiel_.Angehalten()) {
+  const TBildschirm bildschirm = spiel_.Flaechen().Bildschirm;
+  if (bildschirm == TBildschirm::Pause) {
     if (event->key() == Qt::Key_Space) spiel_.Fortsetzen();
     else QWidget::keyPressEvent(event);
     return;
   }
-  if (spiel_.BewertungWartet()) {
+  if (bildschirm == TBildschirm::Bewertung) {
     switch (event->key()) {
       case Qt::Key_1: spiel_.Bewerten(TBewertung::Richtig); return;
       case Qt::Key_2: spiel_.Bewerten(TBewertung::Ungenau); return;

@@ -24,7 +24,7 @@ class IBilderpool {
   virtual std::shared_ptr<TSVGObject> Bild(int32_t i) = 0;
 };
 
-// The game's pool `Karten`; pictures not loaded yet come through LoadKartenBild.
+// The game's picture pool (TSpiel::Pool()); pictures not loaded yet come through LoadKartenBild.
 class TSpielBilderpool : public IBilderpool {
  public:
   explicit TSpielBilderpool(TSpiel& spiel) : spiel_(spiel) {}

@@ -122,8 +122,8 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
       case 'K': {
         ASSERT_TRUE(s.BewertungWartet());
         const int k = step[1] == '0' ? 3 : step[1] - '1';
-        ASSERT_EQ(s.BewertungKnoepfe().size(), 4u);
-        const TRectF& r = s.BewertungKnoepfe()[static_cast<size_t>(k)];
+        ASSERT_EQ(s.Flaechen().BewertungKnoepfe.size(), 4u);
+        const TRectF r = s.Flaechen().BewertungKnoepfe[static_cast<size_t>(k)].Rechteck;
         s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
                              static_cast<int>(r.Top + r.Height / 2));
         EXPECT_FALSE(s.BewertungWartet());
@@ -209,14 +209,16 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   TSpiel& s = *u.spiel;
   ASSERT_TRUE(test::BisZurBewertung(u));
   EXPECT_EQ(s.Status(), "Wie wurde das Wort gesprochen?");
-  const auto& k = s.BewertungKnoepfe();
+  const auto& k = s.Flaechen().BewertungKnoepfe;
   ASSERT_EQ(k.size(), 4u);
+  constexpr TBewertung kReihe[] = {TBewertung::Richtig, TBewertung::Ungenau, TBewertung::Falsch, TBewertung::Nicht};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_GE(k[i].Left, 0);
-    EXPECT_LE(k[i].Left + k[i].Width, s.BackBuffer().width());
-    EXPECT_LE(k[i].Top + k[i].Height, s.BackBuffer().height());
+    EXPECT_EQ(k[i].Bewertung, kReihe[i]);
+    EXPECT_GE(k[i].Rechteck.Left, 0);
+    EXPECT_LE(k[i].Rechteck.Left + k[i].Rechteck.Width, s.BackBuffer().width());
+    EXPECT_LE(k[i].Rechteck.Top + k[i].Rechteck.Height, s.BackBuffer().height());
     if (i > 0) {
-      EXPECT_GT(k[i].Left, k[i - 1].Left + k[i - 1].Width);
+      EXPECT_GT(k[i].Rechteck.Left, k[i - 1].Rechteck.Left + k[i - 1].Rechteck.Width);
     }
   }
   EXPECT_STREQ(TSpiel::BewertungText(TBewertung::Richtig), "Richtig gesprochen");
@@ -228,9 +230,9 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   // While words are shown the word stands between the picture and the buttons, as
   // on the cards; without them that band stays the board's ground.
   const auto band = [&] {
-    const TRectF& b = s.BewertungBild();
+    const TRectF& b = s.Flaechen().BewertungBild.value();
     const int oben = static_cast<int>(b.Top + b.Height) + 2;
-    return s.BackBuffer().copy(QRect(0, oben, s.BackBuffer().width(), static_cast<int>(k[0].Top) - oben - 2));
+    return s.BackBuffer().copy(QRect(0, oben, s.BackBuffer().width(), static_cast<int>(k[0].Rechteck.Top) - oben - 2));
   };
   const auto dunkel = [](const QImage& bild) {
     int n = 0;
@@ -243,7 +245,7 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
   const int ohne = dunkel(band());
   s.SpielOptionen.WoerterZeigen = true;
   s.DrawGame();
-  ASSERT_GT(k[0].Top, s.BewertungBild().Top + s.BewertungBild().Height) << "the buttons stay below the picture";
+  ASSERT_GT(k[0].Rechteck.Top, s.Flaechen().BewertungBild.value().Top + s.Flaechen().BewertungBild.value().Height) << "the buttons stay below the picture";
   const QImage mit = band();
   EXPECT_EQ(ohne, 0);
   EXPECT_GT(dunkel(mit), 50) << "no word under the picture";

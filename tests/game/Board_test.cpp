@@ -33,13 +33,13 @@ class GameBoard : public ::testing::Test {
     u.Starten();
     b_ = u.db.GetBildeckNr(u.home.File("b.set"));
     ASSERT_GT(b_, 0);
-    ASSERT_EQ(u.spiel->Karten.size(), 8u + 7u + 23u);  // two packs, card back and fixed, rewards
+    ASSERT_EQ(u.spiel->Pool().Eintraege().size(), 8u + 7u + 23u);  // two packs, card back and fixed, rewards
     for (const char* t : kVier) begriffeB_.push_back(u.db.GetBegriffNr(t, b_, ""));
   }
   // The pool entry of term t from pack b.
   int32_t PoolB(const std::string& t) const {
-    for (size_t k = 0; k < u.spiel->Karten.size(); ++k)
-      if (u.spiel->Karten[k].Begriff == t && u.spiel->Karten[k].BildeckNr == b_) return static_cast<int32_t>(k);
+    for (size_t k = 0; k < u.spiel->Pool().Eintraege().size(); ++k)
+      if (u.spiel->Pool().Eintraege()[k].Begriff == t && u.spiel->Pool().Eintraege()[k].BildeckNr == b_) return static_cast<int32_t>(k);
     return -1;
   }
   SpielUmgebung u;
@@ -102,7 +102,7 @@ TEST_F(GameBoard, questionScreenShowsPictureAndWordAsChosen) {
     TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
     u.spiel->DrawGame();
     const QImage& img = u.spiel->BackBuffer();
-    const TRectF r = u.spiel->FrageRechteck();
+    const TRectF r = u.spiel->Flaechen().Frage.value();
     const double X0 = r.Left + 0.22 * r.Width, Y0 = r.Top + 0.15 * r.Height, S = 0.3 * r.Width;
     const int l = static_cast<int>(X0 - S / 2), rr = static_cast<int>(X0 + 1.5 * S);
     // Below the picture when both are shown, in its place when only the word is.
@@ -134,7 +134,7 @@ TEST_F(GameBoard, theClickedCardAloneIsHighlighted) {
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::KarteGeklickt);
   const QImage& nachher = u.spiel->BackBuffer();
   for (int32_t i = 0; i < 4; ++i) {
-    const TKarte& k = u.spiel->Spielfeld[static_cast<size_t>(i)];
+    const TKartenfeld& k = u.spiel->Flaechen().Karten.at(static_cast<size_t>(i));
     const QRect feld(k.Links, k.Oben, k.Rechts - k.Links + 1, k.Unten - k.Oben + 1);
     EXPECT_EQ(vorher.copy(feld) == nachher.copy(feld), i != geklickt) << "card " << i;
   }

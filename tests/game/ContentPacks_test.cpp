@@ -39,8 +39,8 @@ TEST(GameContentPacks, startUpAndAWholeGame) {
   u.Starten(1007, 492);
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
   EXPECT_TRUE(u.spiel->Warnungen().empty());
-  ASSERT_TRUE(u.spiel->Willkommen && u.spiel->Frage && u.spiel->Wiederholen && u.spiel->SternGrau);
-  EXPECT_GE(u.spiel->RueckseiteIndex(), 0);
+  ASSERT_TRUE(u.spiel->Pool().Willkommen() && u.spiel->Pool().Frage() && u.spiel->Pool().Wiederholen() && u.spiel->Pool().SternGrau());
+  EXPECT_GE(u.spiel->Pool().RueckseiteIndex(), 0);
   EXPECT_TRUE(u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/content_welcome.png")));
 
   ALautAuswahl laute;

@@ -26,13 +26,13 @@ void SigniereMitWerkzeug(const std::string& pfad) {
 
 int PoolTerms(const TSpiel& s) {
   int n = 0;
-  for (const TKarte& k : s.Karten) n += k.System ? 0 : 1;
+  for (const TKarte& k : s.Pool().Eintraege()) n += k.System ? 0 : 1;
   return n;
 }
 
 int PoolSystem(const TSpiel& s) {
   int n = 0;
-  for (const TKarte& k : s.Karten) n += k.System ? 1 : 0;
+  for (const TKarte& k : s.Pool().Eintraege()) n += k.System ? 1 : 0;
   return n;
 }
 
@@ -135,7 +135,7 @@ TEST(GameContentSignature, systemPackChangedAfterSigningIsLeftOutWithOneWarning)
     if (!c.refused) {
       EXPECT_TRUE(u.spiel->Warnungen().empty());
       EXPECT_EQ(PoolSystem(*u.spiel), 1 + 6 + 23);
-      EXPECT_TRUE(u.spiel->SternGruen);
+      EXPECT_TRUE(u.spiel->Pool().SternGruen());
       ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
       EXPECT_EQ(player.Gespielt.back(), "gut");
       continue;
@@ -146,8 +146,8 @@ TEST(GameContentSignature, systemPackChangedAfterSigningIsLeftOutWithOneWarning)
                                            "seine Bilder und Aufnahmen weiter.");
     // Neither its pictures nor its recordings, changed or not, are used.
     EXPECT_EQ(PoolSystem(*u.spiel), 0);
-    EXPECT_FALSE(u.spiel->SternGrau || u.spiel->SternGruen || u.spiel->SternRot || u.spiel->Willkommen ||
-                 u.spiel->Frage || u.spiel->Wiederholen);
+    EXPECT_FALSE(u.spiel->Pool().SternGrau() || u.spiel->Pool().SternGruen() || u.spiel->Pool().SternRot() || u.spiel->Pool().Willkommen() ||
+                 u.spiel->Pool().Frage() || u.spiel->Pool().Wiederholen());
     EXPECT_FALSE(u.spiel->PlaySystemBegriff("gut"));
     EXPECT_FALSE(u.spiel->PlaySystemBegriff("schlecht"));
     EXPECT_TRUE(player.Gespielt.empty());
@@ -168,7 +168,7 @@ TEST(GameContentSignature, systemPackChangedAfterSigningIsLeftOutWithOneWarning)
     EXPECT_EQ(u.spiel->Warnungen()[0].substr(0, 18), "Das Systembildeck ");
     EXPECT_TRUE(u.spiel->SystemBildeckVerworfen());
     EXPECT_EQ(PoolSystem(*u.spiel), 0);
-    EXPECT_FALSE(u.spiel->SternGrau);
+    EXPECT_FALSE(u.spiel->Pool().SternGrau());
     EXPECT_EQ(PoolTerms(*u.spiel), 9);
   }
 }

@@ -50,7 +50,7 @@ TEST_P(GameDrawingThreads, sameBoardWhateverTheThreads) {
   const QImage vier = Zeichne(4);
   EXPECT_TRUE(eins == vier);
   // A picture really lies on the board (not an empty background on both sides).
-  const TKarte& k = feld[0];
+  const TKartenfeld& k = u.spiel->Flaechen().Karten.at(0);
   EXPECT_NE(eins.pixel((k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2), eins.pixel(k.Links + 1, k.Oben + 1));
 }
 

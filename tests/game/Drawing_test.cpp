@@ -50,6 +50,7 @@ class GameDrawing : public ::testing::Test {
 TEST_F(GameDrawing, nineCardsAt1007x492) {
   Spiel(9, 3);
   const auto& f = u.spiel->Spielfeld;
+  const auto& feld = u.spiel->Flaechen().Karten;
   ASSERT_EQ(f.size(), 9u);
   // Card size min(271, 125) = 125; cells 125 + 125 / 12 = 135.42 pixels apart.
   const double step = 125 + 125 / 12.0;
@@ -58,29 +59,29 @@ TEST_F(GameDrawing, nineCardsAt1007x492) {
   const int y0 = 418 / 2 - 395 / 2;
   for (int k = 0; k < 9; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(f[k].Rechts - f[k].Links, 125);
-    EXPECT_EQ(f[k].Unten - f[k].Oben, 125);
-    EXPECT_EQ(f[k].Links, static_cast<int>(x0 + (k % 3) * step));
-    EXPECT_EQ(f[k].Oben, static_cast<int>(y0 + (k / 3) * step));
+    EXPECT_EQ(feld[k].Rechts - feld[k].Links, 125);
+    EXPECT_EQ(feld[k].Unten - feld[k].Oben, 125);
+    EXPECT_EQ(feld[k].Links, static_cast<int>(x0 + (k % 3) * step));
+    EXPECT_EQ(feld[k].Oben, static_cast<int>(y0 + (k / 3) * step));
   }
   // Edges belong to the card, the gap to none.
-  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Rechts, f[0].Unten), 0);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Links, f[0].Oben), 0);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Rechts + 1, f[0].Oben + 10), -1);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[1].Links - 1, f[1].Oben + 10), -1);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[1].Links, f[1].Oben + 10), 1);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[0].Links + 10, f[0].Unten + 1), -1);
-  EXPECT_EQ(u.spiel->GetKarteAt(f[8].Rechts, f[8].Unten), 8);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[0].Rechts, feld[0].Unten), 0);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[0].Links, feld[0].Oben), 0);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[0].Rechts + 1, feld[0].Oben + 10), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[1].Links - 1, feld[1].Oben + 10), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[1].Links, feld[1].Oben + 10), 1);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[0].Links + 10, feld[0].Unten + 1), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[8].Rechts, feld[8].Unten), 8);
   // The card's face: a white frame of 5 pixels in the gradient, then its picture;
   // the shadow lies 3 pixels down and right.
   const QImage& img = u.spiel->BackBuffer();
-  const TKarte& pool = u.spiel->Karten[f[4].KartenIndex];
-  const int cx = (f[4].Links + f[4].Rechts) / 2, cy = (f[4].Oben + f[4].Unten) / 2;
+  const TKarte& pool = u.spiel->Pool().Eintraege()[f[4].KartenIndex];
+  const int cx = (feld[4].Links + feld[4].Rechts) / 2, cy = (feld[4].Oben + feld[4].Unten) / 2;
   EXPECT_EQ(img.pixel(cx, cy), FarbeVon(pool.Begriff)) << pool.Begriff;
   // The face is 125 high: its upper half has 62 rows for 128 bands, so the first
   // band that covers a row is band 2, trunc(250 - 100 / 127 × 2) = 248.
-  EXPECT_EQ(img.pixel(f[4].Links + 2, f[4].Oben), qRgb(248, 248, 250));
-  EXPECT_EQ(img.pixel(f[4].Links + 125 + 1, f[4].Oben + 60), qRgb(0, 0, 0));
+  EXPECT_EQ(img.pixel(feld[4].Links + 2, feld[4].Oben), qRgb(248, 248, 250));
+  EXPECT_EQ(img.pixel(feld[4].Links + 125 + 1, feld[4].Oben + 60), qRgb(0, 0, 0));
   EXPECT_TRUE(pool.Bild);  // loaded on first drawing
   Speichern("board_9.png");
 }
@@ -117,8 +118,9 @@ TEST_F(GameDrawing, screensByState) {
 
   Spiel(15, 5, true);
   const auto& f = u.spiel->Spielfeld;
+  const auto& feld = u.spiel->Flaechen().Karten;
   EXPECT_EQ(f.size(), 9u);  // only nine terms for 15 cells: the rest stay empty
-  EXPECT_EQ(u.spiel->GetKarteAt(f[8].Rechts + 20, f[8].Oben + 5), -1);
+  EXPECT_EQ(u.spiel->GetKarteAt(feld[8].Rechts + 20, feld[8].Oben + 5), -1);
   Speichern("board_15_words.png");
   // The repeat button lies below the board and is clickable in state 10.
   u.spiel->PaintBox1MouseDown(TMausTaste::Links, 1007 / 2 + 50, static_cast<int>(0.85 * 492) + 30);
@@ -129,9 +131,9 @@ TEST_F(GameDrawing, screensByState) {
   TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
   u.spiel->DrawGame();
   Speichern("question_written.png");
-  const TRectF r = u.spiel->FrageRechteck();
+  const TRectF r = u.spiel->Flaechen().Frage.value();
   const double X0 = r.Left + 0.22 * r.Width, Y0 = r.Top + 0.15 * r.Height, S = 0.3 * r.Width;
-  const QRgb ziel = FarbeVon(u.spiel->Karten[u.spiel->Zielkarte].Begriff);
+  const QRgb ziel = FarbeVon(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].Begriff);
   EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), ziel);
   EXPECT_EQ(img.pixel(static_cast<int>(r.Left + 5), static_cast<int>(r.Top + 5)), Farbe(test::kFarbeFrage));
 
@@ -146,10 +148,10 @@ TEST_F(GameDrawing, screensByState) {
 
 TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   Spiel(4, 3, false);
-  const TKarte c = u.spiel->Spielfeld[0];
+  const TKartenfeld c = u.spiel->Flaechen().Karten.at(0);
   const int s = c.Rechts - c.Links;
   const QImage& img = u.spiel->BackBuffer();
-  const QRgb bild = FarbeVon(c.Begriff);
+  const QRgb bild = FarbeVon(u.spiel->Spielfeld[0].Begriff);
   const int probeY = c.Unten - s / 12;  // inside the bottom sixth
   EXPECT_EQ(img.pixel(c.Links + s / 2, probeY), bild);
   u.spiel->SpielOptionen.WoerterZeigen = true;
@@ -170,8 +172,9 @@ TEST_F(GameDrawing, anAreaTooSmallForCardsLeavesNoneClickable) {
   ASSERT_EQ(u.spiel->GetKarteAt(x, y), u.ZielIndex());
   // Cards of a pixel or two are still drawn (their shadow strips are empty) and hit.
   u.spiel->FormResize(1007, 3);
-  ASSERT_EQ(u.spiel->Spielfeld[0].Rechts - u.spiel->Spielfeld[0].Links, 1);
-  EXPECT_EQ(u.spiel->GetKarteAt(u.spiel->Spielfeld[0].Links, u.spiel->Spielfeld[0].Oben), 0);
+  const TKartenfeld& klein = u.spiel->Flaechen().Karten.at(0);
+  ASSERT_EQ(klein.Rechts - klein.Links, 1);
+  EXPECT_EQ(u.spiel->GetKarteAt(klein.Links, klein.Oben), 0);
   for (const auto& [w, h] : {std::pair{2, 492}, std::pair{1007, 2}, std::pair{1, 1}}) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     u.spiel->FormResize(1007, 492);
@@ -218,17 +221,18 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   const TKarte& c = u.spiel->Spielfeld[0];
-  EXPECT_FALSE(u.spiel->Karten[c.KartenIndex].Bild);
-  EXPECT_TRUE(u.spiel->Karten[c.KartenIndex].BildVersucht);
+  EXPECT_FALSE(u.spiel->Pool().Eintraege()[c.KartenIndex].Bild);
+  EXPECT_TRUE(u.spiel->Pool().Eintraege()[c.KartenIndex].BildVersucht);
   // Drawn as an empty card: the gradient's middle colour in its centre.
-  const QColor mitte(u.spiel->BackBuffer().pixel((c.Links + c.Rechts) / 2, (c.Oben + c.Unten) / 2));
+  const TKartenfeld& cf = u.spiel->Flaechen().Karten.at(0);
+  const QColor mitte(u.spiel->BackBuffer().pixel((cf.Links + cf.Rechts) / 2, (cf.Oben + cf.Unten) / 2));
   EXPECT_LE(std::abs(mitte.red() - 150), 2);
   EXPECT_LE(std::abs(mitte.blue() - 250), 2);
   // An unreadable pack file is no different.
   QFile::resize(QString::fromStdString(pfad), 20);
-  u.spiel->Karten[u.spiel->Spielfeld[1].KartenIndex].BildVersucht = false;
+  TSpielZugang::PoolEintrag(*u.spiel, u.spiel->Spielfeld[1].KartenIndex).BildVersucht = false;
   u.spiel->LoadKartenBild(u.spiel->Spielfeld[1].KartenIndex);
-  EXPECT_FALSE(u.spiel->Karten[u.spiel->Spielfeld[1].KartenIndex].Bild);
+  EXPECT_FALSE(u.spiel->Pool().Eintraege()[u.spiel->Spielfeld[1].KartenIndex].Bild);
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
@@ -252,13 +256,13 @@ TEST_F(GameDrawing, aBoardReadsItsPackOnceForAllItsPictures) {
   ASSERT_TRUE(u.spiel->NeueRunde());
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   ASSERT_GE(u.spiel->Spielfeld.size(), 3u);
-  for (const TKarte& card : u.spiel->Spielfeld) ASSERT_FALSE(u.spiel->Karten[card.KartenIndex].Bild);
+  for (const TKarte& card : u.spiel->Spielfeld) ASSERT_FALSE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild);
   const int64_t packBytes = QFileInfo(QString::fromStdString(u.Bildecks() + "/tiere.set")).size();
   const int64_t vorher = GelesenBytes();
   if (vorher < 0) GTEST_SKIP() << "no /proc/self/io";
   u.spiel->DrawGame();
   const int64_t gelesen = GelesenBytes() - vorher;
-  for (const TKarte& card : u.spiel->Spielfeld) EXPECT_TRUE(u.spiel->Karten[card.KartenIndex].Bild) << card.Begriff;
+  for (const TKarte& card : u.spiel->Spielfeld) EXPECT_TRUE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild) << card.Begriff;
   EXPECT_GE(gelesen, packBytes);
   EXPECT_LT(gelesen, 2 * packBytes) << u.spiel->Spielfeld.size() << " cards";
 }
@@ -281,7 +285,7 @@ TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   // The other eight cells are empty and not clickable: only cell 0 answers.
-  const TKarte& c = u.spiel->Spielfeld[0];
+  const TKartenfeld& c = u.spiel->Flaechen().Karten.at(0);
   const int step = static_cast<int>((c.Rechts - c.Links) * 13 / 12.0);
   EXPECT_EQ(u.spiel->GetKarteAt(c.Links + 5, c.Oben + 5), 0);
   EXPECT_EQ(u.spiel->GetKarteAt(c.Links + step + 5, c.Oben + 5), -1);

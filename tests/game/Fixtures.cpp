@@ -218,8 +218,24 @@ int32_t SpielUmgebung::AndererIndex() const {
 }
 
 std::pair<int, int> SpielUmgebung::Mitte(int32_t i) const {
-  const TKarte& k = spiel->Spielfeld[i];
-  return {(k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2};
+  const auto mitte = [](const TKartenfeld& k) { return std::pair{(k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2}; };
+  const TTrefferflaechen& gemalt = spiel->Flaechen();
+  if (static_cast<size_t>(i) < gemalt.Karten.size() && !gemalt.Karten[static_cast<size_t>(i)].Leer())
+    return mitte(gemalt.Karten[static_cast<size_t>(i)]);
+  // Where the card lies on the board of this size while the game area shows something
+  // else: the board painted again without its pictures (they do not move the cards).
+  TSpielflaeche brett;
+  brett.Bildschirm = TBildschirm::Brett;
+  brett.Breite = spiel->BackBuffer().width();
+  brett.Hoehe = spiel->BackBuffer().height();
+  brett.Kartenzahl = spiel->Konfiguration().Kartenzahl;
+  brett.Runden = spiel->Konfiguration().Runden;
+  for (const TKarte& karte : spiel->Spielfeld) {
+    TFlaechenKarte f;
+    f.Sichtbar = karte.Sichtbar != 0;
+    brett.Karten.push_back(f);
+  }
+  return mitte(TSpielflaechenMaler::Malen(brett).Flaechen.Karten.at(static_cast<size_t>(i)));
 }
 
 bool BisZurBewertung(SpielUmgebung& u, int maxTicks) {
@@ -273,7 +289,7 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
     // The child looks for a few ticks before it clicks.
     if (++warteTicks < 5) continue;
     if (runde == wiederholen && !wiederholt) {
-      const TRectF r = s.WiederholenRechteck();
+      const TRectF r = s.Flaechen().Wiederholen.value();
       s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
                            static_cast<int>(r.Top + r.Height / 2));
       wiederholt = true;
@@ -283,7 +299,7 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
     const int32_t karte = runde == falsch ? u.AndererIndex() : u.ZielIndex();
     Zug z;
     z.soll = s.Spielfeld[karte].BegriffNr;
-    z.ist = s.Karten[s.Zielkarte].BegriffNr;
+    z.ist = s.Pool().Eintraege()[s.Zielkarte].BegriffNr;
     z.ausgang = runde == falsch ? 0 : 1;
     z.ms = -1;
     zuege.push_back(z);

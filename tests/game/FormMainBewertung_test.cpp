@@ -24,9 +24,9 @@ bool BisZurBewertung(FensterUmgebung& f) {
     s.TonEndeGemeldet();
     s.ablaufTimerTimer();
     if (s.GetZustand() == Zustand::WarteAufKlick) {
-      const TKarte* ziel = nullptr;
-      for (const TKarte& k : s.Spielfeld)
-        if (k.KartenIndex == s.Zielkarte) ziel = &k;
+      const TKartenfeld* ziel = nullptr;
+      for (size_t k = 0; k < s.Spielfeld.size(); ++k)
+        if (s.Spielfeld[k].KartenIndex == s.Zielkarte) ziel = &s.Flaechen().Karten.at(k);
       if (!ziel) return false;
       QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {},
                         QPoint((ziel->Links + ziel->Rechts) / 2, (ziel->Oben + ziel->Unten) / 2));

@@ -25,7 +25,7 @@ TEST(FormMain, changedSystemPackGivesOneWarning) {
   TformMain& m = *f.form;
   ASSERT_EQ(m.Spiel().Warnungen().size(), 1u);
   EXPECT_NE(m.Spiel().Warnungen()[0].find("Das Systembildeck "), std::string::npos) << m.Spiel().Warnungen()[0];
-  EXPECT_FALSE(m.Spiel().Willkommen);
+  EXPECT_FALSE(m.Spiel().Pool().Willkommen());
   m.warnTimerTimer();
   EXPECT_TRUE(m.flWarnung->isVisible());
 }

@@ -63,7 +63,8 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
 
   const TKarte& karte = f.form->Spiel().Spielfeld[1];
   const auto soll = karte.BegriffNr;  // the board is the next round's by the end
-  QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {}, QPoint((karte.Links + karte.Rechts) / 2, (karte.Oben + karte.Unten) / 2));
+  const TKartenfeld feld = f.form->Spiel().Flaechen().Karten.at(1);
+  QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {}, QPoint((feld.Links + feld.Rechts) / 2, (feld.Oben + feld.Unten) / 2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frage.isEmpty(); }, 30000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().SpielOptionen.Ergebnisse.size() >= 1; }, 30000));
   // Let the machine go on a little: the next round comes, nothing more is stored.

@@ -178,13 +178,13 @@ TEST(FormMainPause, theMenuEntryAndTheSpaceBarHoldAndFreeTheGame) {
   f.SpielStarten(6, 3);
   ASSERT_TRUE(f.BisZumWarten());
   EXPECT_TRUE(m.Ansicht1->actions().contains(m.Pause1));
+  const TKartenfeld k = m.Spiel().Flaechen().Karten.at(0);  // where the card lay before the pause
   m.Pause1->trigger();
   EXPECT_TRUE(m.Spiel().Angehalten());
   EXPECT_TRUE(m.Pause1->isChecked());
   EXPECT_EQ(m.panelStatus->text(), QString::fromUtf8("Pause \u2014 weiter mit Leertaste"));
   test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_pause");
   // A click on the board does nothing while held.
-  const TKarte& k = m.Spiel().Spielfeld[0];
   QTest::mouseClick(m.PaintBox1, Qt::LeftButton, {}, QPoint((k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2));
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::WarteAufKlick);
   QTest::keyClick(m.PaintBox1, Qt::Key_Space);

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FensterTest.h"
 #include "controls/Float.h"
 #include "controls/Texturpanel.h"
@@ -311,6 +313,36 @@ TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {
   EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 3);
 }
 
+// The board's targets are the painter's hit rectangles, and a mouse click on a
+// card's very corner is that card's.
+TEST(FormMain, theBoardsTargetsAreThePaintersRectangles) {
+  FensterUmgebung f;
+  f.Starten();
+  TformMain& m = *f.form;
+  f.SpielStarten(6, 3);
+  ASSERT_TRUE(f.BisZumWarten());
+  TPaintBox& box = *m.PaintBox1;
+  const TTrefferflaechen& flaechen = m.Spiel().Flaechen();
+  ASSERT_EQ(flaechen.Bildschirm, TBildschirm::Brett);
+  ASSERT_EQ(flaechen.Karten.size(), 6u);
+  ASSERT_TRUE(flaechen.Wiederholen);
+  const std::vector<TFokusZiel> ziele = box.Ziele();
+  ASSERT_EQ(ziele.size(), 7u);
+  for (size_t k = 0; k < 6; ++k) {
+    const TKartenfeld& feld = flaechen.Karten[k];
+    EXPECT_EQ(ziele[k].Id, static_cast<int32_t>(k));
+    EXPECT_EQ(std::tuple(ziele[k].Links, ziele[k].Oben, ziele[k].Rechts, ziele[k].Unten),
+              std::tuple(feld.Links, feld.Oben, feld.Rechts, feld.Unten));
+  }
+  const TRectF& w = *flaechen.Wiederholen;
+  EXPECT_EQ(ziele[6].Links, static_cast<int>(w.Left));
+  EXPECT_EQ(ziele[6].Unten, static_cast<int>(w.Top + w.Height));
+  const TKartenfeld feld = flaechen.Karten[4];
+  QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(feld.Rechts, feld.Unten));
+  EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
+  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 4);
+}
+
 // One keyboard frame on the screen: the board's goes when the focus goes to the
 // toolbar, and comes back where it was; a toolbar button's mouse frame does not
 // outlast a window its command opened.
@@ -379,7 +411,7 @@ TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
     EXPECT_EQ(karte->role(), QAccessible::Button);
     EXPECT_EQ(box->indexOfChild(karte), i);
     EXPECT_EQ(karte->parent(), box);
-    const TKarte& k = m.Spiel().Spielfeld[static_cast<size_t>(i)];
+    const TKartenfeld& k = m.Spiel().Flaechen().Karten.at(static_cast<size_t>(i));
     EXPECT_EQ(karte->rect().topLeft(), m.PaintBox1->mapToGlobal(QPoint(k.Links, k.Oben)));
     EXPECT_EQ(box->child(i), karte);  // the same object across calls
   }
@@ -428,7 +460,7 @@ TEST(FormMain, comesUpWithoutPacksAndWithoutADatabase) {
   for (const auto& c : f.u.prompt.Calls())
     gesagt = gesagt || (c.text.find("konnte nicht geöffnet werden") != std::string::npos && c.icon == MessageIcon::Error);
   EXPECT_TRUE(gesagt);
-  EXPECT_TRUE(m.Spiel().Karten.empty());
+  EXPECT_TRUE(m.Spiel().Pool().Eintraege().empty());
   // The missing packs are a warning behind the blinking button.
   ASSERT_EQ(m.Spiel().Warnungen().size(), 1u);
   EXPECT_EQ(m.Spiel().Warnungen()[0].rfind("Es wurden keine Bildecks gefunden.", 0), 0u);

@@ -24,10 +24,9 @@ TEST(Kartenpool, findsEachTermInItsOwnPackAndThePathAsFound) {
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
   const TKartenpool& pool = u.spiel->Pool();
-  EXPECT_EQ(&pool.Eintraege(), &u.spiel->Karten);  // the engine's pool, not a copy
 
   std::vector<int32_t> packs;
-  for (const auto& [nr, pfad] : pool.bildeckPfade_) {
+  for (const auto& [nr, pfad] : pool.BildeckPfade()) {
     EXPECT_EQ(pool.BildeckPfad(nr), pfad);
     if (Dateiname(pfad) != "system.set") packs.push_back(nr);
   }
@@ -67,12 +66,10 @@ TEST(Kartenpool, holdsTheFixedPicturesOfTheSystemPackOnly) {
     if (mitSystem) test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
     u.Starten();
     const TKartenpool& pool = u.spiel->Pool();
-    for (const auto* bild : {&pool.SternGrau, &pool.SternGruen, &pool.SternRot, &pool.Willkommen, &pool.Frage,
-                             &pool.Wiederholen})
+    for (const auto* bild : {&pool.SternGrau(), &pool.SternGruen(), &pool.SternRot(), &pool.Willkommen(),
+                             &pool.Frage(), &pool.Wiederholen()})
       EXPECT_EQ(static_cast<bool>(*bild), mitSystem);
-    EXPECT_EQ(pool.Frage, u.spiel->Frage);  // one set of pictures, shared with the engine
     const int32_t rueckseite = pool.RueckseiteIndex();
-    EXPECT_EQ(rueckseite, u.spiel->RueckseiteIndex());
     EXPECT_EQ(rueckseite >= 0, mitSystem);
     if (rueckseite >= 0) {
       EXPECT_TRUE(pool.Eintrag(rueckseite)->Rueckseite);

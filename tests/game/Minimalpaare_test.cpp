@@ -184,7 +184,7 @@ class KontrastSpiel : public ::testing::Test {
     u.Starten();
   }
   int32_t Nr(const char* begriff) {
-    for (const TKarte& k : u.spiel->Karten)
+    for (const TKarte& k : u.spiel->Pool().Eintraege())
       if (!k.System && k.Begriff == begriff) return k.BegriffNr;
     return 0;
   }
@@ -253,7 +253,7 @@ TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsIt
     for (const TKarte& c : u.spiel->Spielfeld) auf.insert(c.BegriffNr);
     EXPECT_EQ(auf.size(), 4u);
     EXPECT_TRUE(auf.count(r.Partner));
-    EXPECT_EQ(u.spiel->Karten[u.spiel->Zielkarte].BegriffNr, r.Ziel);
+    EXPECT_EQ(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].BegriffNr, r.Ziel);
     EXPECT_TRUE(r.Kontrast == "a \x96 b" || r.Kontrast == "c \x96 d");
     EXPECT_FALSE(auf.count(Nr("Sand")));  // a contrast not ticked
     // Round 0 clicks the partner, round 1 a card of the other pair, the rest the target.

@@ -26,16 +26,16 @@ struct Lauf {
   // Every term entry of the pool gets its picture.
   void ErwarteBilder() {
     int begriffe = 0;
-    for (size_t i = 0; i < u.spiel->Karten.size(); ++i) {
-      if (u.spiel->Karten[i].System) continue;
+    for (size_t i = 0; i < u.spiel->Pool().Eintraege().size(); ++i) {
+      if (u.spiel->Pool().Eintraege()[i].System) continue;
       ++begriffe;
       u.spiel->LoadKartenBild(static_cast<int32_t>(i));
-      EXPECT_TRUE(u.spiel->Karten[i].Bild) << Cp1252ToUtf8(u.spiel->Karten[i].Begriff);
+      EXPECT_TRUE(u.spiel->Pool().Eintraege()[i].Bild) << Cp1252ToUtf8(u.spiel->Pool().Eintraege()[i].Begriff);
     }
     EXPECT_GT(begriffe, 0);
   }
   int32_t PoolNr(const std::string& begriff, int32_t bildeckNr = 0) {
-    for (const TKarte& k : u.spiel->Karten)
+    for (const TKarte& k : u.spiel->Pool().Eintraege())
       if (!k.System && k.Begriff == begriff && (bildeckNr == 0 || k.BildeckNr == bildeckNr)) return k.BildeckNr;
     return 0;
   }
@@ -146,7 +146,7 @@ TEST(GamePackPathsMoved, wordsSoundsAndPicturesFollowTheMovedPacks) {
   }
   EXPECT_TRUE(l.u.prompt.Calls().empty()) << l.u.prompt.Calls().front().text;
   // The reward pictures name this run's system pack too.
-  for (const TKarte& k : l.u.spiel->Karten) {
+  for (const TKarte& k : l.u.spiel->Pool().Eintraege()) {
     if (k.System && k.Begriff == "krone") {
       EXPECT_EQ(l.u.db.GetBildeck(k.BildeckNr).Pfad(), l.u.home.File("neu/bildecks/system.set"));
     }

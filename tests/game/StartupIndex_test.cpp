@@ -142,14 +142,14 @@ int Anzahl(TDatenbank& db, const std::string& sql) {
 
 int PoolBegriffe(const TSpiel& s) {
   int n = 0;
-  for (const TKarte& k : s.Karten) n += k.System ? 0 : 1;
+  for (const TKarte& k : s.Pool().Eintraege()) n += k.System ? 0 : 1;
   return n;
 }
 
 // What a pool entry is made of, for comparing two starts.
 std::string PoolText(const TSpiel& s) {
   std::string t;
-  for (const TKarte& k : s.Karten)
+  for (const TKarte& k : s.Pool().Eintraege())
     t += k.Begriff + "|" + std::to_string(k.BegriffNr) + "|" + std::to_string(k.BildeckNr) + "|" + k.Dateiname + "|" +
          std::to_string(k.System) + std::to_string(k.Rueckseite) + (k.Bild ? "B" : "-") + "\n";
   return t;
@@ -227,7 +227,7 @@ TEST(GameStartupIndex, anUnchangedStartReadsNoPackAndWritesNothing) {
   EXPECT_EQ(PoolText(*u.spiel), pool);
   EXPECT_EQ(u.spiel->Pool().ErstesBildeck("Sonne"), erstesTiere);
   EXPECT_EQ(u.spiel->Pool().BildeckPfad(erstesTiere), tierePfad);
-  EXPECT_TRUE(u.spiel->SternGrau && u.spiel->Willkommen && u.spiel->Frage && u.spiel->Wiederholen);
+  EXPECT_TRUE(u.spiel->Pool().SternGrau() && u.spiel->Pool().Willkommen() && u.spiel->Pool().Frage() && u.spiel->Pool().Wiederholen());
 
   // And the game plays from it: a whole game, its pictures loaded from the packs.
   const int32_t mia = u.db.InsertSpieler("Mia", "", "", "", "");
@@ -244,7 +244,7 @@ TEST(GameStartupIndex, anUnchangedStartReadsNoPackAndWritesNothing) {
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   for (const TKarte& k : u.spiel->Spielfeld) {
     u.spiel->LoadKartenBild(k.KartenIndex);
-    EXPECT_TRUE(u.spiel->Karten[k.KartenIndex].Bild) << k.Begriff;
+    EXPECT_TRUE(u.spiel->Pool().Eintraege()[static_cast<size_t>(k.KartenIndex)].Bild) << k.Begriff;
   }
 }
 

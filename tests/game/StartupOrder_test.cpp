@@ -97,10 +97,10 @@ TEST(GameStartupOrder, refusedPacksReportInListOrderAmongGoodOnes) {
                                 });
   EXPECT_EQ(u.spiel->Warnungen(), std::vector<std::string>{"Das Bildeck " + weg + " konnte nicht gefunden werden!"});
   // The three accepted packs, in list order, each with its own terms.
-  ASSERT_EQ(u.spiel->Karten.size(), 27u);
-  EXPECT_EQ(u.spiel->Karten[0].Dateiname, "a.set");
-  EXPECT_EQ(u.spiel->Karten[9].Dateiname, "d.set");
-  EXPECT_EQ(u.spiel->Karten[18].Dateiname, "i.set");
+  ASSERT_EQ(u.spiel->Pool().Eintraege().size(), 27u);
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[0].Dateiname, "a.set");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[9].Dateiname, "d.set");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[18].Dateiname, "i.set");
   EXPECT_EQ(Count(u.db, "select count(*) N from BILDECKS;"), 8);
   EXPECT_EQ(Count(u.db, "select count(*) N from BEGRIFFE;"), 27);
   EXPECT_EQ(Count(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 27);
@@ -141,8 +141,8 @@ TEST(GameStartupOrder, damagedPackInTheMiddleEndsStartUpAtItsTurn) {
             "Fehler in Karteninitialisieren: EBildeckException/Fehler in LoadFromFile: Fehler in Dateiformat");
   EXPECT_EQ(progress.calls, (std::vector<std::string>{"Anzeigen Kartensätze laden...", "Datei: " + a,
                                                        "Datei: " + b, "Schliessen"}));
-  ASSERT_EQ(u.spiel->Karten.size(), 9u);
-  for (const TKarte& k : u.spiel->Karten) EXPECT_EQ(k.Dateiname, "a.set");
+  ASSERT_EQ(u.spiel->Pool().Eintraege().size(), 9u);
+  for (const TKarte& k : u.spiel->Pool().Eintraege()) EXPECT_EQ(k.Dateiname, "a.set");
   // The damaged pack got its row before it was opened, as always; the later ones none.
   EXPECT_EQ(Count(u.db, "select count(*) N from BILDECKS;"), 2);
   // Committed: another connection sees the first pack's index.

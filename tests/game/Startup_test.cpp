@@ -30,7 +30,7 @@ int Count(TDatenbank& db, const std::string& sql) {
 
 int PoolTerms(const TSpiel& s) {
   int n = 0;
-  for (const TKarte& k : s.Karten) n += k.System ? 0 : 1;
+  for (const TKarte& k : s.Pool().Eintraege()) n += k.System ? 0 : 1;
   return n;
 }
 
@@ -52,23 +52,23 @@ TEST(GameStartup, indexesPacksAndFillsThePool) {
   EXPECT_EQ(u.spiel->Status(), "Herzlich Willkommen zu Wimmelo!");
   // Nine term pictures first (not loaded yet), then the system entries.
   ASSERT_EQ(PoolTerms(*u.spiel), 9);
-  EXPECT_EQ(u.spiel->Karten[0].Begriff, "Sonne");
-  EXPECT_EQ(u.spiel->Karten[0].Dateiname, "tiere.set");
-  EXPECT_FALSE(u.spiel->Karten[0].Bild);
-  EXPECT_EQ(u.spiel->Karten.size(), 9u + 1 + 6 + 23);
-  const TKarte& back = u.spiel->Karten[9];
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[0].Begriff, "Sonne");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[0].Dateiname, "tiere.set");
+  EXPECT_FALSE(u.spiel->Pool().Eintraege()[0].Bild);
+  EXPECT_EQ(u.spiel->Pool().Eintraege().size(), 9u + 1 + 6 + 23);
+  const TKarte& back = u.spiel->Pool().Eintraege()[9];
   EXPECT_TRUE(back.Rueckseite && back.System && back.Bild);
-  EXPECT_EQ(u.spiel->RueckseiteIndex(), 9);
-  EXPECT_EQ(u.spiel->Karten[10].Begriff, "willkommen");
-  EXPECT_EQ(u.spiel->Karten[14].Begriff, "woverstecktsich");
-  EXPECT_EQ(u.spiel->Karten[15].Begriff, "wiederholen");
-  EXPECT_EQ(u.spiel->Karten[16].Begriff, "urkunde");
-  EXPECT_EQ(u.spiel->Karten[20].Begriff, "k\xE4nguru");
-  EXPECT_EQ(u.spiel->Karten[29].Begriff, "vbk\xE4nguru");
-  EXPECT_EQ(u.spiel->Karten.back().Begriff, "schwert");
-  EXPECT_EQ(u.spiel->Karten.back().BildeckNr, u.db.GetSystemBildeckNr());
-  EXPECT_TRUE(u.spiel->SternGrau && u.spiel->SternGruen && u.spiel->SternRot && u.spiel->Willkommen &&
-              u.spiel->Frage && u.spiel->Wiederholen);
+  EXPECT_EQ(u.spiel->Pool().RueckseiteIndex(), 9);
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[10].Begriff, "willkommen");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[14].Begriff, "woverstecktsich");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[15].Begriff, "wiederholen");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[16].Begriff, "urkunde");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[20].Begriff, "k\xE4nguru");
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[29].Begriff, "vbk\xE4nguru");
+  EXPECT_EQ(u.spiel->Pool().Eintraege().back().Begriff, "schwert");
+  EXPECT_EQ(u.spiel->Pool().Eintraege().back().BildeckNr, u.db.GetSystemBildeckNr());
+  EXPECT_TRUE(u.spiel->Pool().SternGrau() && u.spiel->Pool().SternGruen() && u.spiel->Pool().SternRot() && u.spiel->Pool().Willkommen() &&
+              u.spiel->Pool().Frage() && u.spiel->Pool().Wiederholen());
 
   EXPECT_EQ(Count(u.db, "select count(*) N from BILDECKS;"), 2);
   EXPECT_EQ(Count(u.db, "select count(*) N from BEGRIFFE;"), 9);
@@ -83,9 +83,9 @@ TEST(GameStartup, indexesPacksAndFillsThePool) {
   EXPECT_EQ(progress.calls.back(), "Schliessen");
 
   // A second start finds the same numbers and rebuilds the links.
-  const int32_t sonne = u.spiel->Karten[0].BegriffNr;
+  const int32_t sonne = u.spiel->Pool().Eintraege()[0].BegriffNr;
   u.spiel->StartTimerTimer();
-  EXPECT_EQ(u.spiel->Karten[0].BegriffNr, sonne);
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[0].BegriffNr, sonne);
   EXPECT_EQ(Count(u.db, "select count(*) N from BEGRIFFE;"), 9);
   EXPECT_EQ(Count(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 9);
 }
@@ -97,7 +97,7 @@ TEST(GameStartup, packFoundTwiceIsReadTwice) {
   Register("Tiere", pfad);
   u.Starten();
   EXPECT_EQ(PoolTerms(*u.spiel), 18);
-  EXPECT_EQ(u.spiel->Karten[0].BegriffNr, u.spiel->Karten[9].BegriffNr);
+  EXPECT_EQ(u.spiel->Pool().Eintraege()[0].BegriffNr, u.spiel->Pool().Eintraege()[9].BegriffNr);
   EXPECT_EQ(Count(u.db, "select count(*) N from BEGRIFFE;"), 9);
   EXPECT_EQ(Count(u.db, "select count(*) N from XBEGRIFFELAUTE;"), 18);
   EXPECT_EQ(Count(u.db, "select count(*) N from BILDECKS;"), 1);
@@ -148,8 +148,8 @@ TEST(GameStartup, missingAndUnregisteredPacksBecomeWarnings) {
   EXPECT_EQ(w[0], "Der Dateipfad des registrierten Bildecks \"Leer\" wurde nicht gefunden!");
   EXPECT_EQ(w[1], "Das Bildeck " + weg + " konnte nicht gefunden werden!");
   // Without the system pack there are no fixed pictures and no card back.
-  EXPECT_FALSE(u.spiel->Willkommen);
-  EXPECT_EQ(u.spiel->RueckseiteIndex(), -1);
+  EXPECT_FALSE(u.spiel->Pool().Willkommen());
+  EXPECT_EQ(u.spiel->Pool().RueckseiteIndex(), -1);
 }
 
 TEST(GameStartup, packWithoutTermPicturesIsIndexedWithoutPool) {
@@ -175,7 +175,7 @@ TEST(GameStartup, noPacksAtAllGivesAnEmptyPoolAndBackground) {
   SpielUmgebung u;
   QDir(QString::fromStdString(u.Bildecks())).removeRecursively();
   u.Starten(200, 100);
-  EXPECT_TRUE(u.spiel->Karten.empty());
+  EXPECT_TRUE(u.spiel->Pool().Eintraege().empty());
   EXPECT_TRUE(u.spiel->Warnungen().empty());
   EXPECT_TRUE(u.prompt.Calls().empty());
   // Only the background: the top row is the gradient's first colour everywhere.
@@ -268,12 +268,12 @@ TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   EXPECT_EQ(m[19], "Dachs wurde nicht gefunden");
   EXPECT_EQ(m[20], "Känguru wurde nicht gefunden");  // "vbkänguru" uses the animal's message
   EXPECT_EQ(m.back(), "Schwert wurde nicht gefunden");
-  EXPECT_FALSE(u.spiel->Willkommen || u.spiel->Frage || u.spiel->Wiederholen || u.spiel->SternGrau);
+  EXPECT_FALSE(u.spiel->Pool().Willkommen() || u.spiel->Pool().Frage() || u.spiel->Pool().Wiederholen() || u.spiel->Pool().SternGrau());
   // The card back's entry exists without a picture; the six placeholders too.
-  const int32_t r = u.spiel->RueckseiteIndex();
+  const int32_t r = u.spiel->Pool().RueckseiteIndex();
   ASSERT_GE(r, 0);
-  EXPECT_FALSE(u.spiel->Karten[r].Bild);
-  EXPECT_EQ(u.spiel->Karten.size(), 9u + 1 + 6);
+  EXPECT_FALSE(u.spiel->Pool().Eintraege()[r].Bild);
+  EXPECT_EQ(u.spiel->Pool().Eintraege().size(), 9u + 1 + 6);
   // Every screen still draws, without a repeat button.
   TSpielKonfiguration a;
   a.Kartenzahl = 4;
@@ -283,7 +283,7 @@ TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->Spielfeld[0].Aufgedeckt = 0;  // face down: the empty card back
   u.spiel->DrawGame();
-  EXPECT_FALSE(u.spiel->WiederholenSichtbar());
+  EXPECT_FALSE(u.spiel->Flaechen().Wiederholen);
   TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
   u.spiel->DrawGame();
 }

@@ -169,7 +169,7 @@ TEST_P(GameStateMachine, script) {
         break;
       }
       case 'P': {
-        const TRectF r = s.WiederholenRechteck();
+        const TRectF r = s.Flaechen().Wiederholen.value();
         s.PaintBox1MouseDown(TMausTaste::Links, static_cast<int>(r.Left + r.Width / 2),
                              static_cast<int>(r.Top + r.Height / 2));
         break;
@@ -180,7 +180,7 @@ TEST_P(GameStateMachine, script) {
     if (s.GetZustand() == Zustand::KarteGeklickt && ersterKlick.empty()) ersterKlick = s.SpielOptionen.SollText;
     // What was played in this step, told apart by the round's target.
     const std::string zielText =
-        s.Zielkarte >= 0 ? AnsiLowerCase(s.Karten[static_cast<size_t>(s.Zielkarte)].Begriff) : "";
+        s.Zielkarte >= 0 ? AnsiLowerCase(s.Pool().Eintraege()[static_cast<size_t>(s.Zielkarte)].Begriff) : "";
     for (size_t k = gespielt.size(); k < player.Gespielt.size(); ++k) gespielt.push_back(Token(player.Gespielt[k], zielText));
     // The time of a round is taken when its first question has ended, once.
     if (s.GetZustand() == Zustand::NeueRunde) ersteWarte = -1;

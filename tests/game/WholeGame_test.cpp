@@ -39,7 +39,7 @@ TEST(GameWhole, threeRoundsDrivenByTimersAndClicks) {
   test::SchreibeBildeck(u.Bildecks() + "/tiere.set", test::TierPack());
   test::SchreibeSystemBildeck(u.Bildecks() + "/system.set");
   u.Starten();
-  ASSERT_EQ(u.spiel->Karten.size(), 9u + 30);
+  ASSERT_EQ(u.spiel->Pool().Eintraege().size(), 9u + 30);
   bool endeFenster = false;
   TTestBeobachter beobachter(*u.spiel);
   beobachter.Beendet = [&] { endeFenster = true; };

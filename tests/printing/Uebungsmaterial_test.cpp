@@ -212,7 +212,7 @@ class Sammeln : public ::testing::Test {
     return w;
   }
   int32_t Nr(const char* begriff) {
-    for (const TKarte& k : u.spiel->Karten)
+    for (const TKarte& k : u.spiel->Pool().Eintraege())
       if (!k.System && k.Begriff == begriff) return k.BegriffNr;
     return 0;
   }

@@ -16,6 +16,8 @@ struct TSpielZugang {
   static void Setze(TRundenAblauf& ablauf, const TStand& stand) { ablauf.stand_ = stand; }
   // Changes what a running game was started with, which nothing else can: for tests
   // that look at one game under another configuration.
+  // A pool entry to change: a loaded picture forgotten, a failed load to be tried again.
+  static TKarte& PoolEintrag(TSpiel& spiel, int32_t i) { return spiel.pool_.karten_.at(static_cast<size_t>(i)); }
   static void AendereKonfiguration(TSpiel& spiel, const std::function<void(TSpielKonfiguration&)>& aendern) {
     TSpielKonfiguration k = spiel.Konfiguration();
     aendern(k);
