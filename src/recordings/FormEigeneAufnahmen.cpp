@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +21,6 @@
 #include "common/Helpers.h"
 #include "common/Prompt.h"
 #include "game/MediaPlayer.h"
-#include "game/TempRecording.h"
 #include "recordings/Aufnahmegeraet.h"
 #include "recordings/PackAufnahme.h"
 
@@ -248,9 +246,10 @@ void TformEigeneAufnahmen::SpielePack(int zeile) {
       CurrentPrompt().ShowMessage("Das Bildeck hat für diesen Begriff keine solche Aufnahme.");
       return;
     }
-    const std::string pfad = WriteTempRecording(GetTempFolder(), CurrentClock().Now(), *daten);
-    tempDateien_.push_back(pfad);
-    Spiele(pfad);
+    // Played from memory: the pack's recording never lands in the temporary folder.
+    player_.Close();
+    if (!player_.OpenBytes(*daten) || !player_.Play())
+      CurrentPrompt().ShowMessage("Die Aufnahme kann nicht abgespielt werden.");
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler beim Lesen des Bildecks: " + ExceptionClassName(e) + "/" + e.what());
   }
@@ -317,8 +316,6 @@ void TformEigeneAufnahmen::Loesche(int zeile) {
 
 void TformEigeneAufnahmen::Aufraeumen() {
   player_.Close();
-  for (const std::string& p : tempDateien_) QFile::remove(QString::fromStdString(p));
-  tempDateien_.clear();
 }
 
 }  // namespace wimmelo

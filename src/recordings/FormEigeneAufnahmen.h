@@ -57,7 +57,7 @@ class TformEigeneAufnahmen : public QDialog {
   TAufnahmegeraet& Geraet() { return *geraet_; }
   const TAufnahmeBegriff* Gewaehlt() const;
   void SetzePegel(double dbfs);  // the meter shows -60 .. 0 dBFS
-  // Stops what plays and removes the temporary files of the packs' recordings.
+  // Stops what plays.
   void Aufraeumen();
 
  private:
@@ -83,7 +83,6 @@ class TformEigeneAufnahmen : public QDialog {
   IMediaPlayer& player_;
   TAufnahmenListe begriffe_;
   std::vector<TAufnahmeBegriff> sichtbar_;
-  std::vector<std::string> tempDateien_;
   std::unique_ptr<TAufnahmegeraet> geraet_;
   int aufnahmeZeile_ = -1;
 

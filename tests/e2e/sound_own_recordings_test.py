@@ -1,7 +1,7 @@
 """The own-recordings window's buttons as they are heard, from a private sound
 server's null sink: "Anhören" plays the adult's own recording and "Bildeck" the
 pack's, each in full (the longest stretch of sound at least nine tenths of the
-file's own)."""
+file's own), the pack's from memory, through no temporary file."""
 
 import json
 import os
@@ -12,8 +12,21 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import wimmelo_e2e as e2e  # noqa: E402
 import tonserver  # noqa: E402
 from own_recordings_test import open_recordings_at  # noqa: E402
+from sound_game_test import als_datei, query_bytes, wimmelo_pack  # noqa: E402
 
 ZEILE = "Weibliche Stimme, gefragt"
+
+
+def pack_aufnahme(s, begriff, variante):
+    """A recording of the word's first pack, as our pack tool reads it."""
+    rows = query_bytes(s, "select k.DATEINAME from BEGRIFFE b join BILDECKS k on k.BILDECKS_NR = b.BILDECKS_NR "
+                          "where b.BEGRIFF = ? and b.ORDNER = '' order by b.BEGRIFFE_NR limit 1", (begriff,))
+    if not rows:
+        raise e2e.E2EError("no pack holds %s" % begriff)
+    pack = rows[0][0]
+    # A path that Windows-1252 cannot hold is stored as UTF-8 behind a byte order mark.
+    pack = pack[3:].decode("utf-8") if pack.startswith(b"\xef\xbb\xbf") else pack.decode("cp1252")
+    return wimmelo_pack(s, pack, "%s/%s %s.mp3" % (begriff, begriff, variante))
 
 
 def test(session):
@@ -41,9 +54,11 @@ def test(session):
             s.wait_for(name=ZEILE + ": Aufnahme des Bildecks anhören", role="push button").click()
             heard = a.wait_quiet_after_sound()
         neu = [n for n in s.temp_recordings() if n not in vorher]
-        if len(neu) != 1:
-            raise e2e.E2EError("the pack's recording was not written once: %r" % neu)
-        got, want = tonserver.require_heard(heard, os.path.join(s.tmp, neu[0]), "Bildeck")
+        if neu:
+            raise e2e.E2EError("the pack's recording went through the temporary folder: %r" % neu)
+        # What the button plays: the word's first pack, female voice, first variant.
+        got, want = tonserver.require_heard(heard, als_datei(s, "sonne_w1.mp3", pack_aufnahme(s, "Sonne", "w1")),
+                                            "Bildeck")
         print("Bildeck: heard %d ms of %d ms" % (got, want))
 
         s.wait_for(name="Schließen", role="push button").click()

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,20 +123,15 @@ TEST_F(FormEigeneAufnahmenTest, ImportListenDeleteForOneVoiceAndVariant) {
   EXPECT_FALSE(store.Hat(k));
 }
 
-TEST_F(FormEigeneAufnahmenTest, PacksRecordingPlaysFromATemporaryFileThatIsRemoved) {
+TEST_F(FormEigeneAufnahmenTest, PacksRecordingPlaysFromMemoryAndWritesNoFile) {
   form.Vorbereiten(liste);
   ASSERT_TRUE(Waehle("Sonne", "haus.set"));
+  const QStringList vorher = QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden);
   form.PackKnopf(1)->click();  // female, said back
-  const std::string gespielt = player.LastPlayed();
-  ASSERT_NE(gespielt, "");
-  QFile f(QString::fromStdString(gespielt));
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll().toStdString(), test::TonMp3());
-  f.close();
-  EXPECT_NE(gespielt.find("Pimbo_mp3_"), std::string::npos);
-  // Closing the window (Execute's end) removes it.
-  form.Aufraeumen();
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(gespielt)));
+  EXPECT_EQ(player.LastPlayedBytes(), test::TonMp3());
+  EXPECT_EQ(player.LastPlayed(), "");
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden), vorher);
+  EXPECT_TRUE(u.prompt.Messages().empty());
 }
 
 }  // namespace
