@@ -74,7 +74,7 @@ TEST(StatistikLogik, MovesShowTheAskedTermUnderSollAndTheClickedOne) {
     u.spiel->StartZeitmessung();
     u.clock.AdvanceMs(1530);
     const int32_t i = runde == 0 ? u.AndererIndex() : u.ZielIndex();
-    gefragtGeklickt.emplace_back(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].Begriff, u.spiel->Spielfeld[i].Begriff);
+    gefragtGeklickt.emplace_back(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte()].Begriff, u.spiel->Spielfeld()[i].Begriff);
     u.spiel->KarteAnklicken(i);
     u.spiel->KlickAuswerten();
   }
