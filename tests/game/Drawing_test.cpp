@@ -164,6 +164,32 @@ TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   EXPECT_TRUE(schwarz);
 }
 
+// The view menu's switch: the running board is drawn again with or without the
+// words as soon as the setting changes, and not again when it stays.
+TEST_F(GameDrawing, switchingTheWordsRedrawsTheRunningBoardWhenTheSettingChanges) {
+  struct Zaehler : ISpielBeobachter {
+    int bilder = 0;
+    void Neugezeichnet(const QImage&) override { ++bilder; }
+  } zaehler;
+  Spiel(4, 3, false);
+  u.spiel->SetBeobachter(&zaehler);
+  const QImage ohne = u.spiel->BackBuffer().copy();
+  u.spiel->SetWoerterZeigen(true);
+  EXPECT_EQ(zaehler.bilder, 1);
+  EXPECT_TRUE(u.spiel->Optionen().WoerterZeigen);
+  const QImage mit = u.spiel->BackBuffer().copy();
+  EXPECT_NE(mit, ohne);
+  u.spiel->DrawGame();
+  EXPECT_EQ(u.spiel->BackBuffer(), mit) << "the switch drew what a repaint draws";
+  zaehler.bilder = 0;
+  u.spiel->SetWoerterZeigen(true);
+  EXPECT_EQ(zaehler.bilder, 0);
+  u.spiel->SetWoerterZeigen(false);
+  EXPECT_EQ(zaehler.bilder, 1);
+  EXPECT_EQ(u.spiel->BackBuffer(), ohne);
+  u.spiel->SetBeobachter(nullptr);
+}
+
 // A game area too small for any card leaves no card of the last drawing clickable;
 // grown again, the cards are where they are drawn.
 TEST_F(GameDrawing, anAreaTooSmallForCardsLeavesNoneClickable) {
