@@ -70,7 +70,9 @@ class TSpiel {
   // Finds, checks and indexes the packs and fills the pool (see the .cpp).
   void Karteninitialisieren();
   void AddWarnung(const std::string& text);  // UTF-8
-  std::vector<std::string>& Warnungen() { return warnungen_; }
+  const std::vector<std::string>& Warnungen() const { return warnungen_; }
+  // The adult has seen them all.
+  void WarnungenLeeren() { warnungen_.clear(); }
 
   // --- Rounds ---------------------------------------------------------------
   // Starts a game with a copy of `konfiguration`, which it keeps unchanged until the
@@ -93,7 +95,7 @@ class TSpiel {
   // The wait for the click begins: the first time in a round (after the question
   // was opened in state 30) the reaction time starts, and FrageZeit is now.
   void StartZeitmessung();
-  TStoppuhr& Stoppuhr() { return uhr_; }
+  const TStoppuhr& Stoppuhr() const { return uhr_; }
   void SetStatus(const std::string& text);  // UTF-8
   const std::string& Status() const { return status_; }
   // Loads pool entry i's picture from its pack; on any failure it stays without one.

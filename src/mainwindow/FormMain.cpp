@@ -526,7 +526,7 @@ void TformMain::flWarnungClick() {
 }
 
 void TformMain::WarnungenZeigen() {
-  std::vector<std::string>& liste = spiel_->Warnungen();
+  const std::vector<std::string>& liste = spiel_->Warnungen();
   if (liste.empty()) return;
   size_t i = 0;
   for (;;) {
@@ -543,7 +543,7 @@ void TformMain::WarnungenZeigen() {
       break;
     }
   }
-  liste.clear();
+  spiel_->WarnungenLeeren();
 }
 
 // --- Window events ----------------------------------------------------------

@@ -24,6 +24,7 @@ struct TSpielZugang {
   static TSpielOptionen& Optionen(TSpiel& spiel) { return spiel.optionen_; }
   static std::vector<TKarte>& Spielfeld(TSpiel& spiel) { return spiel.spielfeld_; }
   static int32_t& Variante(TSpiel& spiel) { return spiel.variante_; }
+  static TStoppuhr& Stoppuhr(TSpiel& spiel) { return spiel.uhr_; }
   static void AendereKonfiguration(TSpiel& spiel, const std::function<void(TSpielKonfiguration&)>& aendern) {
     TSpielKonfiguration k = spiel.Konfiguration();
     aendern(k);
