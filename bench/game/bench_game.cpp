@@ -201,7 +201,7 @@ struct Brett {
     u.spiel->DrawGame();  // loads every picture
     // The board's order is shuffled: each card gets the handle of its own picture.
     std::set<int32_t> packs;
-    for (const TKarte& k : u.spiel->Spielfeld) {
+    for (const TKarte& k : u.spiel->Spielfeld()) {
       packs.insert(u.spiel->Pool().Eintraege()[static_cast<std::size_t>(k.KartenIndex)].BildeckNr);
       const Bild& b = bilder[std::stoul(k.Begriff.substr(7))];
       handles.push_back(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(b.svg.data()), b.svg.size(), nullptr));
@@ -284,7 +284,7 @@ void BM_ReferenceTwemoji(benchmark::State& state) { Reference(state, Twemoji());
 void DrawGameNewPictures(benchmark::State& state, Brett& b) {
   if (!b.Bereit()) return NichtBereit(state, b);
   for (auto _ : state) {
-    for (const TKarte& k : b.u.spiel->Spielfeld) {
+    for (const TKarte& k : b.u.spiel->Spielfeld()) {
       TKarte& p = TSpielZugang::PoolEintrag(*b.u.spiel, k.KartenIndex);
       p.Bild.reset();
       p.BildVersucht = false;
@@ -292,7 +292,7 @@ void DrawGameNewPictures(benchmark::State& state, Brett& b) {
     b.u.spiel->DrawGame();
     benchmark::DoNotOptimize(b.u.spiel->BackBuffer().constBits());
   }
-  for (const TKarte& k : b.u.spiel->Spielfeld)
+  for (const TKarte& k : b.u.spiel->Spielfeld())
     if (!b.u.spiel->Pool().Eintrag(k.KartenIndex)->Bild) state.SkipWithError("a picture is missing");
 }
 void BM_DrawGame15NewPictures(benchmark::State& state) { DrawGameNewPictures(state, Synthetisch()); }

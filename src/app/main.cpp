@@ -131,10 +131,9 @@ int main(int argc, char** argv) {
   // The player of the running game, else the one who played last, with the choice stored for her.
   formMain.SetBefehl(wimmelo::TBefehl::UebungsmaterialDrucken, [&formMain, &formUebungsmaterial] {
     wimmelo::TDatenbank& db = formMain.Datenbank();
-    const auto& o = formMain.Spiel().SpielOptionen;
     wimmelo::TMaterialAuswahl a;
     const int32_t laufender = formMain.Spiel().Konfiguration().SpielerNr;
-    a.SpielerNr = o.Laeuft && laufender > 0
+    a.SpielerNr = formMain.Spiel().Laeuft() && laufender > 0
                       ? laufender
                       : db.GetSpielerNr(wimmelo::Utf8ToCp1252(wimmelo::ReadSetting("letzterspieler")));
     if (a.SpielerNr > 0) {
@@ -154,8 +153,7 @@ int main(int argc, char** argv) {
     formNeuesSpiel.SetSpielerverwaltung(&verwaltung);  // the name added there
     verwaltung.StatistikOeffnen = [&formStatistik](int32_t nr) { formStatistik->Execute(nr); };
     verwaltung.Logik().LaufenderSpieler = [&formMain] {
-      const auto& o = formMain.Spiel().SpielOptionen;
-      return o.Laeuft ? formMain.Spiel().Konfiguration().SpielerNr : 0;
+      return formMain.Spiel().Laeuft() ? formMain.Spiel().Konfiguration().SpielerNr : 0;
     };
     wimmelo::SicherungEinbauen(verwaltung, formMain.Datenbank(),
                                optionen.dbPfad.empty() ? wimmelo::DefaultDatabasePath() : optionen.dbPfad,

@@ -31,8 +31,8 @@ void TSpiel::SpielStarten(const TSpielKonfiguration& konfiguration) {
   k->AusspracheAufnehmen = k->Aufnehmen();  // never a recording without rating
   konfiguration_ = std::move(k);
   const TSpielKonfiguration& c = *konfiguration_;
-  TSpielOptionen& o = SpielOptionen;
-  Zielkarte = -1;
+  TSpielOptionen& o = optionen_;
+  zielkarte_ = -1;
   o.Ergebnisse.clear();
   o.KarteA = -1;
   o.KarteB = -1;
@@ -52,14 +52,14 @@ void TSpiel::SpielStarten(const TSpielKonfiguration& konfiguration) {
     SpeichereSpielAuswahl(db_, o.SpieleNr, c.Laute, c.Begriffe, c.ParentLaute, c.Kontraste);
     marke_.Setzen(db_.Database().Path(), c.SpielerNr, o.SpieleNr);
   }
-  Paarziehung = TPaarZiehung();
-  PaarRunde.reset();
+  paarziehung_ = TPaarZiehung();
+  paarRunde_.reset();
   if (!c.Kontraste.empty()) {
     TMinimalpaare alle;
     db_.GetMinimalpaare(alle);
-    Paarziehung = TPaarZiehung(PaareDerKontraste(alle, c.Kontraste));
+    paarziehung_ = TPaarZiehung(PaareDerKontraste(alle, c.Kontraste));
   }
-  Spielfeld.clear();
+  spielfeld_.clear();
   klangFehlt_.reset();
   uhr_ = TStoppuhr();
   Ausloesen(TEreignis::Start);  // ends a hold of the game before
@@ -67,22 +67,22 @@ void TSpiel::SpielStarten(const TSpielKonfiguration& konfiguration) {
 }
 
 bool TSpiel::NeueRunde() {
-  TSpielOptionen& o = SpielOptionen;
+  TSpielOptionen& o = optionen_;
   if (static_cast<int32_t>(o.Ergebnisse.size()) >= Konfiguration().Runden) {
     SpielBeenden();
     return false;
   }
   if (SpielZeileFehlt()) return false;
-  PaarRunde.reset();
+  paarRunde_.reset();
   const TSpielKonfiguration& c = Konfiguration();
   TLautRunden laute(db_, c.Laute, c.Begriffe);
-  TKontrastRunden kontraste(db_, c.Laute, c.Begriffe, Paarziehung);
-  IRundenQuelle& quelle = Paarziehung.Leer() ? static_cast<IRundenQuelle&>(laute) : kontraste;
+  TKontrastRunden kontraste(db_, c.Laute, c.Begriffe, paarziehung_);
+  IRundenQuelle& quelle = paarziehung_.Leer() ? static_cast<IRundenQuelle&>(laute) : kontraste;
   TRundenZiehung z = quelle.Ziehe(c.Kartenzahl);
   const bool nachNummer = z.Suche == TRundenZiehung::TSuche::Nummer;
-  PaarRunde = std::move(z.Paar);
+  paarRunde_ = std::move(z.Paar);
 
-  Spielfeld.clear();
+  spielfeld_.clear();
   for (const TDBBegriff& b : z.Begriffe) {
     const std::vector<TKarte>& pool = pool_.Eintraege();
     for (size_t k = 0; k < pool.size(); ++k) {
@@ -98,29 +98,29 @@ bool TSpiel::NeueRunde() {
       c.KartenIndex = static_cast<int32_t>(k);
       c.BegriffNr = b.Nr;
       c.Begriff = p.Begriff;
-      Spielfeld.push_back(std::move(c));
+      spielfeld_.push_back(std::move(c));
       break;
     }
   }
-  GezogeneBegriffe = nachNummer ? TDBBegriffeArray{} : std::move(z.Begriffe);
+  gezogeneBegriffe_ = nachNummer ? TDBBegriffeArray{} : std::move(z.Begriffe);
 
-  const int32_t n = static_cast<int32_t>(Spielfeld.size());
+  const int32_t n = static_cast<int32_t>(spielfeld_.size());
   int32_t ziel = -1;
   if (z.Ziel != 0)
-    for (const TKarte& c : Spielfeld)
+    for (const TKarte& c : spielfeld_)
       if (c.BegriffNr == z.Ziel) ziel = c.KartenIndex;
   if (n == 0 || (z.Ziel != 0 && ziel < 0)) return RundeOhneKarte();
   SpielfeldMischen();
-  Zielkarte = z.Ziel != 0 ? ziel : Spielfeld[CurrentRandom().Random(n)].KartenIndex;
+  zielkarte_ = z.Ziel != 0 ? ziel : spielfeld_[CurrentRandom().Random(n)].KartenIndex;
   return true;
 }
 
 bool TSpiel::RundeOhneKarte() {
   // Nothing to ask for: the game cannot go on. It is not played through.
-  SpielOptionen.Laeuft = false;
+  optionen_.Laeuft = false;
   marke_.Loesen();
-  Zielkarte = -1;
-  PaarRunde.reset();
+  zielkarte_ = -1;
+  paarRunde_.reset();
   Ausloesen(TEreignis::End);
   SetStatus("Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
   DrawGame();
@@ -128,36 +128,36 @@ bool TSpiel::RundeOhneKarte() {
 }
 
 void TSpiel::SpielfeldMischen() {
-  const int32_t n = static_cast<int32_t>(Spielfeld.size());
+  const int32_t n = static_cast<int32_t>(spielfeld_.size());
   if (n < 2) return;
   for (int swaps = 0; swaps < 101;) {
     const int32_t a = CurrentRandom().Random(n);
     const int32_t b = CurrentRandom().Random(n);
     if (a == b) continue;
-    std::swap(Spielfeld[a], Spielfeld[b]);
+    std::swap(spielfeld_[a], spielfeld_[b]);
     ++swaps;
   }
 }
 
 void TSpiel::StartZeitmessung() {
-  if (uhr_.Starten(CurrentClock().Now())) SpielOptionen.FrageZeit = uhr_.Start();
+  if (uhr_.Starten(CurrentClock().Now())) optionen_.FrageZeit = uhr_.Start();
 }
 
 void TSpiel::KarteAnklicken(int32_t i) {
-  if (i < 0 || i >= static_cast<int32_t>(Spielfeld.size())) return;
-  TKarte& c = Spielfeld[i];
+  if (i < 0 || i >= static_cast<int32_t>(spielfeld_.size())) return;
+  TKarte& c = spielfeld_[i];
   c.Aufgedeckt = 1;
   c.Markiert = 1;
-  SpielOptionen.SollBegriffNr = c.BegriffNr;
-  SpielOptionen.SollText = c.Begriff;
-  SpielOptionen.KarteA = i;
+  optionen_.SollBegriffNr = c.BegriffNr;
+  optionen_.SollText = c.Begriff;
+  optionen_.KarteA = i;
   DrawGame();
   Ausloesen(TEreignis::Click);
 }
 
 bool TSpiel::KlickAuswerten() {
-  TSpielOptionen& o = SpielOptionen;
-  const TKarte* zielkarte = pool_.Eintrag(Zielkarte);
+  TSpielOptionen& o = optionen_;
+  const TKarte* zielkarte = pool_.Eintrag(zielkarte_);
   const int32_t ziel = zielkarte ? zielkarte->BegriffNr : 0;
   const bool richtig = o.SollBegriffNr == ziel;
   const int64_t ms = uhr_.Nehmen(CurrentClock().Now());
@@ -169,8 +169,8 @@ bool TSpiel::KlickAuswerten() {
   }
   // What belongs to the move goes with the number it was stored under, or nowhere.
   const int32_t zugNr = zug == TSpielSchreiben::Gespeichert ? db_.LetzterSpielzug() : 0;
-  if (PaarRunde && zugNr != 0)
-    db_.InsertZugKontrast(zugNr, PaarRunde->Kontrast, PaarRunde->Prozess, PaarRunde->Partner);
+  if (paarRunde_ && zugNr != 0)
+    db_.InsertZugKontrast(zugNr, paarRunde_->Kontrast, paarRunde_->Prozess, paarRunde_->Partner);
   // The rating waits before the next round is drawn (state 29), after the feedback.
   if (Konfiguration().AusspracheBewerten) {
     bewertungAussteht_ = true;
@@ -184,13 +184,13 @@ bool TSpiel::KlickAuswerten() {
 
 void TSpiel::SpielAbbrechen() {
   const bool angehalten = Angehalten();
-  TSpielOptionen& o = SpielOptionen;
+  TSpielOptionen& o = optionen_;
   o.Laeuft = false;
   o.SpieleNr = 0;
   spielZeile_ = {};
   marke_.Loesen();
-  Zielkarte = -1;
-  Spielfeld.clear();
+  zielkarte_ = -1;
+  spielfeld_.clear();
   klangFehlt_.reset();
   uhr_ = TStoppuhr();
   BewertungVerwerfen();
@@ -201,7 +201,7 @@ void TSpiel::SpielAbbrechen() {
 }
 
 bool TSpiel::SpielZeileFehlt() {
-  if (!SpielOptionen.Laeuft || spielZeile_.Nr == 0 || !db_.SpielFehlt(spielZeile_)) return false;
+  if (!optionen_.Laeuft || spielZeile_.Nr == 0 || !db_.SpielFehlt(spielZeile_)) return false;
   SpielZeileVerloren();
   return true;
 }
@@ -218,7 +218,7 @@ void TSpiel::SpielZeileVerloren() {
 }
 
 void TSpiel::SpielBeenden() {
-  SpielOptionen.Laeuft = false;
+  optionen_.Laeuft = false;
   marke_.Loesen();
   if (spielZeile_.Nr != 0 && db_.UpdateSpiel(spielZeile_, true, 0) == TSpielSchreiben::SpielFehlt) {
     SpielZeileVerloren();
@@ -232,7 +232,7 @@ void TSpiel::SpielBeenden() {
 }
 
 bool LaufendesSpielAbbrechen(TSpiel& spiel) {
-  if (!spiel.SpielOptionen.Laeuft) return true;
+  if (!spiel.Laeuft()) return true;
   const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
                                                      MitteKuerzen(Cp1252ToUtf8(spiel.Konfiguration().Spielername),
                                                                   kNameInMeldung) +

@@ -70,7 +70,9 @@ class TSpiel {
   // Finds, checks and indexes the packs and fills the pool (see the .cpp).
   void Karteninitialisieren();
   void AddWarnung(const std::string& text);  // UTF-8
-  std::vector<std::string>& Warnungen() { return warnungen_; }
+  const std::vector<std::string>& Warnungen() const { return warnungen_; }
+  // The adult has seen them all.
+  void WarnungenLeeren() { warnungen_.clear(); }
 
   // --- Rounds ---------------------------------------------------------------
   // Starts a game with a copy of `konfiguration`, which it keeps unchanged until the
@@ -93,7 +95,7 @@ class TSpiel {
   // The wait for the click begins: the first time in a round (after the question
   // was opened in state 30) the reaction time starts, and FrageZeit is now.
   void StartZeitmessung();
-  TStoppuhr& Stoppuhr() { return uhr_; }
+  const TStoppuhr& Stoppuhr() const { return uhr_; }
   void SetStatus(const std::string& text);  // UTF-8
   const std::string& Status() const { return status_; }
   // Loads pool entry i's picture from its pack; on any failure it stays without one.
@@ -204,17 +206,21 @@ class TSpiel {
  public:
   // The picture pool, the pack paths and the fixed pictures, for the windows to read.
   const TKartenpool& Pool() const { return pool_; }
-  TSpielOptionen SpielOptionen;
-  // The minimal pairs of the ticked contrasts (empty in other games) and the
-  // current board's pair, when it has one.
-  TPaarZiehung Paarziehung;
-  std::optional<TPaarRunde> PaarRunde;
-  TDBBegriffeArray GezogeneBegriffe;
-  std::vector<TKarte> Spielfeld;
-  int32_t Zielkarte = -1;
-  TAussprache Aussprache = TAussprache::Unset;
-  int32_t Variante = 1;       // recording variant: 1 asked for, 2 said back
-  int32_t Pausenzaehler = 0;  // ticks of ablaufTimer since state 34
+  // The running (or last) game's round data: its number, the clicked card, the results.
+  const TSpielOptionen& Optionen() const { return optionen_; }
+  bool Laeuft() const { return optionen_.Laeuft; }
+  int32_t SpieleNr() const { return optionen_.SpieleNr; }
+  // The current board and the pool index of its target (-1: none).
+  const std::vector<TKarte>& Spielfeld() const { return spielfeld_; }
+  int32_t Zielkarte() const { return zielkarte_; }
+  // The current board's minimal pair, when it has one.
+  const std::optional<TPaarRunde>& PaarRunde() const { return paarRunde_; }
+  TAussprache Aussprache() const { return aussprache_; }
+  // What the view menu may change while a game runs. Showing the words redraws
+  // the game area when it changes.
+  void SetWoerterZeigen(bool zeigen);
+  void SetQuittieren(bool quittieren) { optionen_.Quittieren = quittieren; }
+  void SetAussprache(TAussprache aussprache) { aussprache_ = aussprache; }
 
   // Whether this start left out a system pack whose content was changed after
   // signing (its warning is given already).
@@ -285,6 +291,17 @@ class TSpiel {
   std::shared_ptr<const TSpielKonfiguration> konfiguration_ = std::make_shared<const TSpielKonfiguration>();
 
   friend struct TSpielZugang;  // tests that start from a given state
+  TSpielOptionen optionen_;
+  // The minimal pairs of the ticked contrasts (empty in other games) and the
+  // current board's pair, when it has one.
+  TPaarZiehung paarziehung_;
+  std::optional<TPaarRunde> paarRunde_;
+  TDBBegriffeArray gezogeneBegriffe_;
+  std::vector<TKarte> spielfeld_;
+  int32_t zielkarte_ = -1;
+  TAussprache aussprache_ = TAussprache::Unset;
+  int32_t variante_ = 1;       // recording variant: 1 asked for, 2 said back
+  int32_t pausenzaehler_ = 0;  // ticks of ablaufTimer since state 34
   TRundenAblauf ablauf_;
   std::string status_;
   std::vector<std::string> warnungen_;

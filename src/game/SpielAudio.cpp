@@ -14,8 +14,8 @@ std::string TSpiel::BildeckPfadVon(int32_t nr) {
 }
 
 int32_t TSpiel::BildeckVonKarte(int32_t i) const {
-  if (i < 0 || i >= static_cast<int32_t>(Spielfeld.size())) return 0;
-  const TKarte* k = pool_.Eintrag(Spielfeld[i].KartenIndex);
+  if (i < 0 || i >= static_cast<int32_t>(spielfeld_.size())) return 0;
+  const TKarte* k = pool_.Eintrag(spielfeld_[i].KartenIndex);
   return k ? k->BildeckNr : 0;
 }
 
@@ -39,7 +39,7 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
       eigene = [this](const std::string& b, const std::string& pack, bool weiblich, int32_t variante) {
         return eigene_->EigeneAufnahme(b, pack, weiblich, variante);
       };
-    const auto daten = klang_.Begriff(BildeckPfadVon(nr), begriff, Aussprache == TAussprache::Weiblich, Variante,
+    const auto daten = klang_.Begriff(BildeckPfadVon(nr), begriff, aussprache_ == TAussprache::Weiblich, variante_,
                                       eigene);
     return daten ? *daten : std::string();
   } catch (const std::exception& e) {
@@ -76,7 +76,7 @@ void TSpiel::TonausgabeMelden() {
 
 bool TSpiel::PlaySystemBegriff(const std::string& name) {
   std::string n = name;
-  const char* suffix = Aussprache == TAussprache::Weiblich ? "_w" : "_m";
+  const char* suffix = aussprache_ == TAussprache::Weiblich ? "_w" : "_m";
   if (n == "woverstecktsichdasbild" || n == "woverstecktsichdiesesbild") n += suffix;
   return Abspielen(GetSystemBegriffAsMP3(n));
 }

@@ -44,7 +44,7 @@ void TSpiel::BewertungAblegen(TBewertung bewertung) {
   bewertungAussteht_ = false;
   const bool aufnahme = aufnahmeLaeuft_;
   aufnahmeLaeuft_ = false;
-  const bool speichern = bewertung != TBewertung::Nicht && bewerteterSpielzug_ != 0 && SpielOptionen.Laeuft;
+  const bool speichern = bewertung != TBewertung::Nicht && bewerteterSpielzug_ != 0 && optionen_.Laeuft;
   std::string name;
   if (aufnahme && aufnahme_) {
     const std::string& db = db_.Database().Path();
@@ -63,7 +63,7 @@ void TSpiel::BewertungAblegen(TBewertung bewertung) {
     std::filesystem::remove(platform::Utf8Pfad(pfad), ec);
   }
   bewerteterSpielzug_ = 0;
-  SpielOptionen.Bewertungen.push_back(static_cast<int32_t>(bewertung));
+  optionen_.Bewertungen.push_back(static_cast<int32_t>(bewertung));
   SetStatus(Status() == kBewertungStatus ? "Aufgabenstellung" : Status());
   DrawGame();
 }

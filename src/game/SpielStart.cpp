@@ -240,7 +240,7 @@ std::vector<TKartenEintrag> Indexiere(TDatenbank& db, TKartenpool& pool, Begriff
 void TSpiel::FormShow(const std::string& dbPfad, int width, int height) {
   Randomize();
   SetStatus("Programmstart");
-  SpielOptionen.Laeuft = false;
+  optionen_.Laeuft = false;
   wiedergabeAnstehend_ = false;
   warnungen_.clear();
   if (dbPfad.empty()) db_.OpenDatabase();

@@ -21,8 +21,8 @@ TSpielflaeche TSpiel::Spielflaeche() {
   a.SternRot = pool_.SternRot();
   a.Kartenzahl = Konfiguration().Kartenzahl;
   a.Runden = Konfiguration().Runden;
-  a.Ergebnisse = SpielOptionen.Ergebnisse;
-  a.WoerterZeigen = SpielOptionen.WoerterZeigen;
+  a.Ergebnisse = optionen_.Ergebnisse;
+  a.WoerterZeigen = optionen_.WoerterZeigen;
   a.BildZeigen = Konfiguration().BildZeigen;
 
   switch (a.Bildschirm) {
@@ -30,8 +30,8 @@ TSpielflaeche TSpiel::Spielflaeche() {
     case TBildschirm::Bewertung:
       // Without the question picture there is no frame to put the target in.
       if (a.Bildschirm == TBildschirm::Frage && !a.Frage) break;
-      if (const TKarte* ziel = pool_.Eintrag(Zielkarte)) {
-        if (!ziel->Bild) LoadKartenBild(Zielkarte);
+      if (const TKarte* ziel = pool_.Eintrag(zielkarte_)) {
+        if (!ziel->Bild) LoadKartenBild(zielkarte_);
         a.ZielDa = true;
         a.ZielBild = ziel->Bild;
         a.ZielBegriff = ziel->Begriff;
@@ -42,14 +42,14 @@ TSpielflaeche TSpiel::Spielflaeche() {
       // The pictures of the cards on the board, a pack read once for all of them.
       const size_t platz = TSpielflaechenMaler::Plaetze(Konfiguration().Kartenzahl);
       std::vector<int32_t> fehlend;
-      for (size_t k = 0; k < Spielfeld.size() && k < platz; ++k) {
-        const TKarte& card = Spielfeld[k];
+      for (size_t k = 0; k < spielfeld_.size() && k < platz; ++k) {
+        const TKarte& card = spielfeld_[k];
         if (card.Sichtbar && card.Aufgedeckt) fehlend.push_back(card.KartenIndex);
       }
       LoadKartenBilder(fehlend);
       bool verdeckt = false;
-      a.Karten.reserve(Spielfeld.size());
-      for (const TKarte& card : Spielfeld) {
+      a.Karten.reserve(spielfeld_.size());
+      for (const TKarte& card : spielfeld_) {
         TFlaechenKarte f;
         if (const TKarte* p = pool_.Eintrag(card.KartenIndex); p && card.Aufgedeckt) f.Bild = p->Bild;
         f.Begriff = card.Begriff;
@@ -80,6 +80,12 @@ void TSpiel::DrawGame() {
   if (backBuffer_.isNull()) return;
   flaechen_ = TSpielflaechenMaler::Malen(Spielflaeche(), backBuffer_);
   beobachter_->Neugezeichnet(backBuffer_);
+}
+
+void TSpiel::SetWoerterZeigen(bool zeigen) {
+  if (optionen_.WoerterZeigen == zeigen) return;
+  optionen_.WoerterZeigen = zeigen;
+  DrawGame();
 }
 
 int32_t TSpiel::GetKarteAt(int x, int y) const { return flaechen_.KarteBei(x, y); }

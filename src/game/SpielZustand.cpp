@@ -25,11 +25,11 @@ bool TSpiel::Gilt(TBedingung bedingung) const {
     case TBedingung::Immer: return true;
     case TBedingung::BewertungFaellig: return bewertungAussteht_;
     case TBedingung::AufgabensoundFehlt: return aufgabensoundFehlt_;
-    case TBedingung::KeineAussprache: return Aussprache == TAussprache::Keine;
-    case TBedingung::Quittieren: return SpielOptionen.Quittieren;
-    case TBedingung::PauseVorbei: return Pausenzaehler > 5;
-    case TBedingung::SpielLaeuft: return SpielOptionen.Laeuft;
-    case TBedingung::SpielLaeuftNicht: return !SpielOptionen.Laeuft;
+    case TBedingung::KeineAussprache: return aussprache_ == TAussprache::Keine;
+    case TBedingung::Quittieren: return optionen_.Quittieren;
+    case TBedingung::PauseVorbei: return pausenzaehler_ > 5;
+    case TBedingung::SpielLaeuft: return optionen_.Laeuft;
+    case TBedingung::SpielLaeuftNicht: return !optionen_.Laeuft;
   }
   return false;
 }
@@ -116,9 +116,9 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
         Ausloesen(TEreignis::SoundEnded);
       break;
     case TAktion::Zielwort: {
-      Variante = 1;
+      variante_ = 1;
       bool wartet = false;
-      if (const TKarte* ziel = pool_.Eintrag(Zielkarte); Konfiguration().Vorsprechen && ziel)
+      if (const TKarte* ziel = pool_.Eintrag(zielkarte_); Konfiguration().Vorsprechen && ziel)
         wartet = PlayBegriff(ziel->Begriff, ziel->BildeckNr);
       if (wartet) DrawGame();
       else Ausloesen(TEreignis::SoundEnded);
@@ -132,23 +132,23 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
       if (aktion == TAktion::WartenZeichnen) DrawGame();
       break;
     case TAktion::KlickwortSprechen: {
-      Variante = 2;
+      variante_ = 2;
       const double aufgenommen = CurrentClock().Now();
-      if (PlayBegriff(SpielOptionen.SollText, BildeckVonKarte(SpielOptionen.KarteA))) break;
+      if (PlayBegriff(optionen_.SollText, BildeckVonKarte(optionen_.KarteA))) break;
       // The error box of a failed start may have stayed open for any time.
       uhr_.NichtZaehlen(MillisecondsBetween(aufgenommen, CurrentClock().Now()));
       // The click is evaluated on the next tick as usual; the question follows the
       // evaluation, so that the time it stays open is not counted for the move.
-      klangFehlt_ = Cp1252ToUtf8(SpielOptionen.SollText);
+      klangFehlt_ = Cp1252ToUtf8(optionen_.SollText);
       Ausloesen(TEreignis::SoundEnded);
       break;
     }
     case TAktion::Auswerten: {
       // The state has advanced first: an error box of the evaluation cannot lead to a second one.
-      Pausenzaehler = 0;
+      pausenzaehler_ = 0;
       const bool richtig = KlickAuswerten();
-      if (!SpielOptionen.Laeuft) break;  // the game's row was gone: it has ended
-      if (SpielOptionen.Quittieren && !PlaySystemBegriff(richtig ? "gut" : "schlecht"))
+      if (!optionen_.Laeuft) break;  // the game's row was gone: it has ended
+      if (optionen_.Quittieren && !PlaySystemBegriff(richtig ? "gut" : "schlecht"))
         Ausloesen(TEreignis::SoundEnded);
       if (klangFehlt_) {
         const std::string wort = *klangFehlt_;
@@ -157,13 +157,13 @@ void TSpiel::Nachher(TAktion aktion, int32_t karte) {
             "Der Klang zu dem Begriff \"" + wort +
                 "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?",
             {"Ja", "Nein"});
-        if (antwort == 0) Aussprache = TAussprache::Keine;
+        if (antwort == 0) aussprache_ = TAussprache::Keine;
       }
       break;
     }
     case TAktion::Vorsprechen:
       SetStatus("Begriff wird ausgesprochen");
-      if (!PlayBegriff(Spielfeld[karte].Begriff, BildeckVonKarte(karte))) Ausloesen(TEreignis::SoundEnded);
+      if (!PlayBegriff(spielfeld_[karte].Begriff, BildeckVonKarte(karte))) Ausloesen(TEreignis::SoundEnded);
       break;
     case TAktion::Zeichnen:
       DrawGame();
@@ -217,7 +217,7 @@ void TSpiel::TonBeendet() {
 void TSpiel::ablaufTimerTimer() {
   const TSchritt schritt(schrittLaeuft_);
   if (!schritt.Frei() || Angehalten()) return;
-  ++Pausenzaehler;
+  ++pausenzaehler_;
   Ausloesen(TEreignis::PauseTick);
 }
 

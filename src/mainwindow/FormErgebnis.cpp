@@ -120,7 +120,7 @@ TformErgebnis::TformErgebnis(QWidget* parent) : QDialog(parent) {
 
 void TformErgebnis::Fuellen(TSpiel& spiel) {
   aosz zuege;
-  spiel.Datenbank().GetSpielzuege(spiel.SpielOptionen.SpieleNr, zuege);
+  spiel.Datenbank().GetSpielzuege(spiel.SpieleNr(), zuege);
   ergebnis_ = ErgebnisAusZuegen(zuege);
   titel_->setText(QString::fromStdString("Das Spiel von " + Cp1252ToUtf8(spiel.Konfiguration().Spielername) +
                                          " ist zu Ende."));
@@ -128,10 +128,10 @@ void TformErgebnis::Fuellen(TSpiel& spiel) {
   zeit_->setText(QString::fromStdString(ZeitText(ergebnis_)));
   zeit_->setVisible(ergebnis_.Runden > 0);
   const std::string gesprochen =
-      spiel.Konfiguration().AusspracheBewerten ? AusspracheText(spiel.SpielOptionen.Bewertungen) : std::string();
+      spiel.Konfiguration().AusspracheBewerten ? AusspracheText(spiel.Optionen().Bewertungen) : std::string();
   aussprache_->setText(QString::fromStdString(gesprochen));
   aussprache_->setVisible(!gesprochen.empty());
-  const QString verwechselt = VerwechslungsText(zuege, LeseSpielPartner(spiel.Datenbank(), spiel.SpielOptionen.SpieleNr));
+  const QString verwechselt = VerwechslungsText(zuege, LeseSpielPartner(spiel.Datenbank(), spiel.SpieleNr()));
   verwechslungen_->setText(verwechselt);
   verwechslungen_->setVisible(!verwechselt.isEmpty());
 

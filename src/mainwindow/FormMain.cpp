@@ -373,11 +373,11 @@ void TformMain::SpielStarten(const TSpielKonfiguration& auswahl) {
 
 void TformMain::AnsichtSetzen() {
   Ansicht1->menuAction()->setVisible(true);
-  Begriffeanzeigen1->setChecked(spiel_->SpielOptionen.WoerterZeigen);
-  ErfolgMisserfolgakustischquittieren1->setChecked(spiel_->SpielOptionen.Quittieren);
-  Nein1->setChecked(spiel_->Aussprache == TAussprache::Keine);
-  WeiblicheStimme1->setChecked(spiel_->Aussprache == TAussprache::Weiblich);
-  MnnlicheStimme1->setChecked(spiel_->Aussprache == TAussprache::Maennlich);
+  Begriffeanzeigen1->setChecked(spiel_->Optionen().WoerterZeigen);
+  ErfolgMisserfolgakustischquittieren1->setChecked(spiel_->Optionen().Quittieren);
+  Nein1->setChecked(spiel_->Aussprache() == TAussprache::Keine);
+  WeiblicheStimme1->setChecked(spiel_->Aussprache() == TAussprache::Weiblich);
+  MnnlicheStimme1->setChecked(spiel_->Aussprache() == TAussprache::Maennlich);
 }
 
 void TformMain::HilfeOeffnen(const std::string& seite) { OpenHelpPage(seite, optionen_.programmOrdner); }
@@ -404,26 +404,25 @@ void TformMain::Float4Click() {
 }
 
 void TformMain::Begriffeanzeigen1Click() {
-  spiel_->SpielOptionen.WoerterZeigen = Begriffeanzeigen1->isChecked();
-  spiel_->DrawGame();
+  spiel_->SetWoerterZeigen(Begriffeanzeigen1->isChecked());
 }
 
 void TformMain::ErfolgMisserfolgakustischquittieren1Click() {
-  spiel_->SpielOptionen.Quittieren = ErfolgMisserfolgakustischquittieren1->isChecked();
+  spiel_->SetQuittieren(ErfolgMisserfolgakustischquittieren1->isChecked());
 }
 
 void TformMain::Nein1Click() {
-  spiel_->Aussprache = TAussprache::Keine;
+  spiel_->SetAussprache(TAussprache::Keine);
   Nein1->setChecked(true);
 }
 
 void TformMain::WeiblicheStimme1Click() {
-  spiel_->Aussprache = TAussprache::Weiblich;
+  spiel_->SetAussprache(TAussprache::Weiblich);
   WeiblicheStimme1->setChecked(true);
 }
 
 void TformMain::MnnlicheStimme1Click() {
-  spiel_->Aussprache = TAussprache::Maennlich;
+  spiel_->SetAussprache(TAussprache::Maennlich);
   MnnlicheStimme1->setChecked(true);
 }
 
@@ -527,7 +526,7 @@ void TformMain::flWarnungClick() {
 }
 
 void TformMain::WarnungenZeigen() {
-  std::vector<std::string>& liste = spiel_->Warnungen();
+  const std::vector<std::string>& liste = spiel_->Warnungen();
   if (liste.empty()) return;
   size_t i = 0;
   for (;;) {
@@ -544,7 +543,7 @@ void TformMain::WarnungenZeigen() {
       break;
     }
   }
-  liste.clear();
+  spiel_->WarnungenLeeren();
 }
 
 // --- Window events ----------------------------------------------------------
@@ -608,7 +607,7 @@ void TformMain::FormResize() {
 }
 
 bool TformMain::FormCloseQuery() {
-  bool darf = !spiel_->SpielOptionen.Laeuft;
+  bool darf = !spiel_->Laeuft();
   if (!darf) {
     const int antwort = CurrentPrompt().ShowDialog("Es läuft gerade ein Spiel mit " +
                                                        MitteKuerzen(Cp1252ToUtf8(spiel_->Konfiguration().Spielername),

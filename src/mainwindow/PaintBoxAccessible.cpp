@@ -106,9 +106,9 @@ QString TZielAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Description) {
     // What a sighted player reads under the card: its word while words are shown, else nothing.
     const TSpiel& spiel = box_->Spiel();
-    if (id_ == TPaintBox::kWiederholen || !spiel.SpielOptionen.WoerterZeigen) return {};
-    if (id_ < 0 || id_ >= static_cast<int>(spiel.Spielfeld.size())) return {};
-    return QString::fromStdString(Cp1252ToUtf8(spiel.Spielfeld[static_cast<size_t>(id_)].Begriff));
+    if (id_ == TPaintBox::kWiederholen || !spiel.Optionen().WoerterZeigen) return {};
+    if (id_ < 0 || id_ >= static_cast<int>(spiel.Spielfeld().size())) return {};
+    return QString::fromStdString(Cp1252ToUtf8(spiel.Spielfeld()[static_cast<size_t>(id_)].Begriff));
   }
   if (t != QAccessible::Name) return {};
   if (id_ == TPaintBox::kWiederholen) return QStringLiteral("Frage wiederholen");

@@ -207,7 +207,7 @@ TSpielKonfiguration KonfigurationAusWahl(TDatenbank& db, int32_t spielerNr, cons
 
 bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
                       const std::function<void(const TSpielKonfiguration&)>& starten) {
-  if (spiel.SpielOptionen.Laeuft) {
+  if (spiel.Laeuft()) {
     const int antwort = CurrentPrompt().ShowDialog(
         "Es läuft gerade ein Spiel mit " +
             MitteKuerzen(Cp1252ToUtf8(spiel.Konfiguration().Spielername), kNameInMeldung) + ".\r\n\r\n" +
@@ -220,8 +220,8 @@ bool NeuesSpielBefehl(TSpiel& spiel, TDatenbank& db, INeuesSpielDialog& dialog,
 
   WriteSetting("letzterspieler", Cp1252ToUtf8(w.Spielername));
   const TSpielKonfiguration a = KonfigurationAusWahl(db, db.GetSpielerNr(w.Spielername), w);
-  if (w.SpracheIndex == 0) spiel.Aussprache = TAussprache::Weiblich;
-  else if (w.SpracheIndex == 1) spiel.Aussprache = TAussprache::Maennlich;
+  if (w.SpracheIndex == 0) spiel.SetAussprache(TAussprache::Weiblich);
+  else if (w.SpracheIndex == 1) spiel.SetAussprache(TAussprache::Maennlich);
   if (starten) starten(a);
   else spiel.SpielStarten(a);
   return true;

@@ -5,6 +5,7 @@
 
 #include "Fixtures.h"
 #include "common/Settings.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -47,14 +48,14 @@ TEST_F(GameAudio, voiceAndVariantChooseTheRecording) {
       {TAussprache::Unset, 1, "sonne m1.mp3", "woverstecktsichdasbild_m"},
   };
   for (const Case& c : cases) {
-    u.spiel->Aussprache = c.aussprache;
-    u.spiel->Variante = c.variante;
+    u.spiel->SetAussprache(c.aussprache);
+    TSpielZugang::Variante(*u.spiel) = c.variante;
     ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
     EXPECT_EQ(Gespielt(player()), c.datei);
     ASSERT_TRUE(u.spiel->PlaySystemBegriff("woverstecktsichdasbild"));
     EXPECT_EQ(Gespielt(player()), c.frage);
   }
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   ASSERT_TRUE(u.spiel->PlaySystemBegriff("woverstecktsichdiesesbild"));
   EXPECT_EQ(Gespielt(player()), "woverstecktsichdiesesbild_w");
   ASSERT_TRUE(u.spiel->PlaySystemBegriff("gut"));
@@ -83,7 +84,7 @@ TEST_F(GameAudio, termOfTwoPacksPlaysFromTheCardsPackElseTheFirstPackRead) {
   test::SchreibeBildeck(u.home.File("zweit.set"), zweit);
   WriteRegString("Software\\Ravelt-Software\\Bildecks\\Zweit\\Daten", "pfad", u.home.File("zweit.set"));
   u.spiel->StartTimerTimer();
-  u.spiel->Variante = 1;
+  TSpielZugang::Variante(*u.spiel) = 1;
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
   EXPECT_EQ(Gespielt(player()), "sonne m1.mp3");
   const int32_t zweitNr = u.db.GetBildeckNr(u.home.File("zweit.set"));
@@ -105,7 +106,7 @@ TEST_F(GameAudio, aWholeGameWritesNothingIntoTheTemporaryFolder) {
   a.Vorsprechen = true;
   a.Quittieren = true;
   a.Laute = {u.LautNr("s")};
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   u.spiel->SpielStarten(a);
   const auto zuege = test::SpieleSpiel(u, 1, -1, [&] { u.clock.AdvanceMs(30); }, 4000);
   ASSERT_EQ(zuege.size(), 2u);
@@ -158,7 +159,7 @@ TEST(GameWithoutSound, saysSoOnceAGameAndGoesOn) {
     EXPECT_FALSE(u.prompt.Calls().back().dialog);
     EXPECT_EQ(u.prompt.Calls().back().text, meldung);
     aosz gespeichert;
-    u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, gespeichert);
+    u.db.GetSpielzuege(u.spiel->SpieleNr(), gespeichert);
     ASSERT_EQ(gespeichert.size(), 3u);
     for (const TSpielZug& z : gespeichert) EXPECT_LT(z.BenoetigteZeit, 60000) << "the message's minute was counted";
     EXPECT_EQ(player.PlayCount() > 0, true);

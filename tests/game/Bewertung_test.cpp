@@ -12,6 +12,7 @@
 #include "common/Settings.h"
 #include "game/TempRecording.h"
 #include "store/Aussprache.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -94,10 +95,10 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
   a.AusspracheAufnehmen = true;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
 
   TSpiel& s = *u.spiel;
-  const int32_t spiel = s.SpielOptionen.SpieleNr;
+  const int32_t spiel = s.SpieleNr();
   std::istringstream in(c.script);
   std::string step;
   while (in >> step) {
@@ -157,7 +158,7 @@ TEST_P(GameRating, waitsForTheRatingAndStoresItWithTheMove) {
   // The file is named by its digest only, in the player's folder.
   ASSERT_EQ(e.Aufnahme.size(), 36u);
   EXPECT_TRUE(std::filesystem::exists(ordner + "/" + e.Aufnahme));
-  EXPECT_EQ(s.SpielOptionen.Bewertungen.back(), c.bewertung);
+  EXPECT_EQ(s.Optionen().Bewertungen.back(), c.bewertung);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, GameRating, ::testing::ValuesIn(kFaelle),
@@ -187,7 +188,7 @@ TEST(GameRatingOff, theNextRoundFollowsAtOnce) {
   EXPECT_EQ(zuege.size(), 3u);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   EXPECT_EQ(aufnahme.starts, 0);
-  EXPECT_TRUE(u.spiel->SpielOptionen.Bewertungen.empty());
+  EXPECT_TRUE(u.spiel->Optionen().Bewertungen.empty());
 }
 
 // The board: the target large, four buttons side by side within the area; the
@@ -240,10 +241,10 @@ TEST(GameRatingBoard, showsFourButtonsAndDropsTheRecordingOnAbandon) {
       for (int x = 0; x < bild.width(); ++x) n += qGray(bild.pixel(x, y)) < 60;
     return n;
   };
-  s.SpielOptionen.WoerterZeigen = false;
+  TSpielZugang::Optionen(s).WoerterZeigen = false;
   s.DrawGame();
   const int ohne = dunkel(band());
-  s.SpielOptionen.WoerterZeigen = true;
+  TSpielZugang::Optionen(s).WoerterZeigen = true;
   s.DrawGame();
   ASSERT_GT(k[0].Rechteck.Top, s.Flaechen().BewertungBild.value().Top + s.Flaechen().BewertungBild.value().Height) << "the buttons stay below the picture";
   const QImage mit = band();

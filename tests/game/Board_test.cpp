@@ -65,16 +65,16 @@ TEST_F(GameBoard, scriptedChanceFixesTermsPicturesOrderAndTarget) {
   EXPECT_EQ(zufall.Left(), 0u);
   // The terms come by number (Sonne, Salat, Sofa, Seil); cells 2 and 3 swapped.
   const std::vector<std::string> reihe = {"Sonne", "Salat", "Seil", "Sofa"};
-  ASSERT_EQ(u.spiel->Spielfeld.size(), 4u);
+  ASSERT_EQ(u.spiel->Spielfeld().size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const TKarte& k = u.spiel->Spielfeld[i];
+    const TKarte& k = u.spiel->Spielfeld()[i];
     EXPECT_EQ(k.Begriff, reihe[i]);
     EXPECT_EQ(k.BegriffNr, u.db.GetBegriffNr(reihe[i], b_, ""));
     // The picture of the term's own pack, not the first one of that text.
     EXPECT_EQ(k.KartenIndex, PoolB(reihe[i]));
   }
-  EXPECT_EQ(u.spiel->Zielkarte, PoolB("Sofa"));
+  EXPECT_EQ(u.spiel->Zielkarte(), PoolB("Sofa"));
 }
 
 // The written word of the question screen and the highlight of a clicked card,

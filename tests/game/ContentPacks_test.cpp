@@ -56,7 +56,7 @@ TEST(GameContentPacks, startUpAndAWholeGame) {
     if (u.db.CountMoeglicheBegriffe(a.Laute, {}) >= a.Kartenzahl) break;
   }
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   int bilder = 0;
   const auto zuege = test::SpieleSpiel(
       u, 1, 2,
@@ -68,7 +68,7 @@ TEST(GameContentPacks, startUpAndAWholeGame) {
       4000);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   aosz gespeichert;
-  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, gespeichert);
+  u.db.GetSpielzuege(u.spiel->SpieleNr(), gespeichert);
   ASSERT_EQ(gespeichert.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(gespeichert[i].Ausgang, zuege[i].ausgang);
   for (const auto& c : u.prompt.Calls()) ADD_FAILURE() << c.text;
@@ -105,16 +105,16 @@ TEST(GameContentPacks, minimalPairsAndAContrastGame) {
   a.WoerterZeigen = true;
   a.Kontraste = {{"Vorverlagerung", "k \x96 t", 0}};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   int bilder = 0;
   std::vector<std::set<std::string>> bretter;
   const auto zuege = test::SpieleSpiel(
       u, 1, 2,
       [&] {
         u.clock.AdvanceMs(30);
-        if (u.spiel->GetZustand() == Zustand::WarteAufKlick && bretter.size() < u.spiel->SpielOptionen.Ergebnisse.size() + 1) {
+        if (u.spiel->GetZustand() == Zustand::WarteAufKlick && bretter.size() < u.spiel->Optionen().Ergebnisse.size() + 1) {
           std::set<std::string> b;
-          for (const TKarte& c : u.spiel->Spielfeld) b.insert(c.Begriff);
+          for (const TKarte& c : u.spiel->Spielfeld()) b.insert(c.Begriff);
           bretter.push_back(b);
           if (bilder++ == 0)
             u.spiel->BackBuffer().save(QString::fromStdString(test::ArtefaktOrdner() + "/content_kontrast_board.png"));

@@ -41,7 +41,7 @@ TEST_P(GameDrawingThreads, sameBoardWhateverTheThreads) {
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
-  auto& feld = u.spiel->Spielfeld;
+  auto& feld = TSpielZugang::Spielfeld(*u.spiel);
   ASSERT_EQ(feld.size(), static_cast<size_t>(f.karten));
   feld[1].Markiert = true;  // green
   feld[2].Aufgedeckt = false;  // the card back

@@ -49,7 +49,7 @@ class GameDrawing : public ::testing::Test {
 
 TEST_F(GameDrawing, nineCardsAt1007x492) {
   Spiel(9, 3);
-  const auto& f = u.spiel->Spielfeld;
+  const auto& f = u.spiel->Spielfeld();
   const auto& feld = u.spiel->Flaechen().Karten;
   ASSERT_EQ(f.size(), 9u);
   // Card size min(271, 125) = 125; cells 125 + 125 / 12 = 135.42 pixels apart.
@@ -88,7 +88,7 @@ TEST_F(GameDrawing, nineCardsAt1007x492) {
 
 TEST_F(GameDrawing, twentyRoundsFillTwoColumnsOfStarsRowByRow) {
   Spiel(6, 20);
-  u.spiel->SpielOptionen.Ergebnisse = {1, 2, 2};
+  TSpielZugang::Optionen(*u.spiel).Ergebnisse = {1, 2, 2};
   u.spiel->DrawGame();
   const QImage& img = u.spiel->BackBuffer();
   // s = min(trunc(100.7 / 27 × 12), trunc(492 / 131 × 12)) = min(44, 45) = 44.
@@ -117,7 +117,7 @@ TEST_F(GameDrawing, screensByState) {
   Speichern("welcome.png");
 
   Spiel(15, 5, true);
-  const auto& f = u.spiel->Spielfeld;
+  const auto& f = u.spiel->Spielfeld();
   const auto& feld = u.spiel->Flaechen().Karten;
   EXPECT_EQ(f.size(), 9u);  // only nine terms for 15 cells: the rest stay empty
   EXPECT_EQ(u.spiel->GetKarteAt(feld[8].Rechts + 20, feld[8].Oben + 5), -1);
@@ -133,7 +133,7 @@ TEST_F(GameDrawing, screensByState) {
   Speichern("question_written.png");
   const TRectF r = u.spiel->Flaechen().Frage.value();
   const double X0 = r.Left + 0.22 * r.Width, Y0 = r.Top + 0.15 * r.Height, S = 0.3 * r.Width;
-  const QRgb ziel = FarbeVon(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].Begriff);
+  const QRgb ziel = FarbeVon(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte()].Begriff);
   EXPECT_EQ(img.pixel(static_cast<int>(X0 + S / 2), static_cast<int>(Y0 + 0.4 * S)), ziel);
   EXPECT_EQ(img.pixel(static_cast<int>(r.Left + 5), static_cast<int>(r.Top + 5)), Farbe(test::kFarbeFrage));
 
@@ -151,10 +151,10 @@ TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   const TKartenfeld c = u.spiel->Flaechen().Karten.at(0);
   const int s = c.Rechts - c.Links;
   const QImage& img = u.spiel->BackBuffer();
-  const QRgb bild = FarbeVon(u.spiel->Spielfeld[0].Begriff);
+  const QRgb bild = FarbeVon(u.spiel->Spielfeld()[0].Begriff);
   const int probeY = c.Unten - s / 12;  // inside the bottom sixth
   EXPECT_EQ(img.pixel(c.Links + s / 2, probeY), bild);
-  u.spiel->SpielOptionen.WoerterZeigen = true;
+  TSpielZugang::Optionen(*u.spiel).WoerterZeigen = true;
   u.spiel->DrawGame();
   EXPECT_NE(img.pixel(c.Links + s / 2, probeY - 2), bild);
   // Somewhere in the bottom sixth the word is written in black.
@@ -162,6 +162,32 @@ TEST_F(GameDrawing, wordsLeaveTheBottomSixthForTheText) {
   for (int x = c.Links; x <= c.Rechts && !schwarz; ++x)
     for (int y = c.Unten - s / 6; y < c.Unten && !schwarz; ++y) schwarz = qGray(img.pixel(x, y)) < 64;
   EXPECT_TRUE(schwarz);
+}
+
+// The view menu's switch: the running board is drawn again with or without the
+// words as soon as the setting changes, and not again when it stays.
+TEST_F(GameDrawing, switchingTheWordsRedrawsTheRunningBoardWhenTheSettingChanges) {
+  struct Zaehler : ISpielBeobachter {
+    int bilder = 0;
+    void Neugezeichnet(const QImage&) override { ++bilder; }
+  } zaehler;
+  Spiel(4, 3, false);
+  u.spiel->SetBeobachter(&zaehler);
+  const QImage ohne = u.spiel->BackBuffer().copy();
+  u.spiel->SetWoerterZeigen(true);
+  EXPECT_EQ(zaehler.bilder, 1);
+  EXPECT_TRUE(u.spiel->Optionen().WoerterZeigen);
+  const QImage mit = u.spiel->BackBuffer().copy();
+  EXPECT_NE(mit, ohne);
+  u.spiel->DrawGame();
+  EXPECT_EQ(u.spiel->BackBuffer(), mit) << "the switch drew what a repaint draws";
+  zaehler.bilder = 0;
+  u.spiel->SetWoerterZeigen(true);
+  EXPECT_EQ(zaehler.bilder, 0);
+  u.spiel->SetWoerterZeigen(false);
+  EXPECT_EQ(zaehler.bilder, 1);
+  EXPECT_EQ(u.spiel->BackBuffer(), ohne);
+  u.spiel->SetBeobachter(nullptr);
 }
 
 // A game area too small for any card leaves no card of the last drawing clickable;
@@ -220,7 +246,7 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   ASSERT_TRUE(u.spiel->NeueRunde());
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
-  const TKarte& c = u.spiel->Spielfeld[0];
+  const TKarte& c = u.spiel->Spielfeld()[0];
   EXPECT_FALSE(u.spiel->Pool().Eintraege()[c.KartenIndex].Bild);
   EXPECT_TRUE(u.spiel->Pool().Eintraege()[c.KartenIndex].BildVersucht);
   // Drawn as an empty card: the gradient's middle colour in its centre.
@@ -230,9 +256,9 @@ TEST(GameDrawingEdge, aPictureThatCanNoLongerBeLoadedStaysEmpty) {
   EXPECT_LE(std::abs(mitte.blue() - 250), 2);
   // An unreadable pack file is no different.
   QFile::resize(QString::fromStdString(pfad), 20);
-  TSpielZugang::PoolEintrag(*u.spiel, u.spiel->Spielfeld[1].KartenIndex).BildVersucht = false;
-  u.spiel->LoadKartenBild(u.spiel->Spielfeld[1].KartenIndex);
-  EXPECT_FALSE(u.spiel->Pool().Eintraege()[u.spiel->Spielfeld[1].KartenIndex].Bild);
+  TSpielZugang::PoolEintrag(*u.spiel, u.spiel->Spielfeld()[1].KartenIndex).BildVersucht = false;
+  u.spiel->LoadKartenBild(u.spiel->Spielfeld()[1].KartenIndex);
+  EXPECT_FALSE(u.spiel->Pool().Eintraege()[u.spiel->Spielfeld()[1].KartenIndex].Bild);
   EXPECT_TRUE(u.prompt.Calls().empty());
 }
 
@@ -255,16 +281,16 @@ TEST_F(GameDrawing, aBoardReadsItsPackOnceForAllItsPictures) {
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
-  ASSERT_GE(u.spiel->Spielfeld.size(), 3u);
-  for (const TKarte& card : u.spiel->Spielfeld) ASSERT_FALSE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild);
+  ASSERT_GE(u.spiel->Spielfeld().size(), 3u);
+  for (const TKarte& card : u.spiel->Spielfeld()) ASSERT_FALSE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild);
   const int64_t packBytes = QFileInfo(QString::fromStdString(u.Bildecks() + "/tiere.set")).size();
   const int64_t vorher = GelesenBytes();
   if (vorher < 0) GTEST_SKIP() << "no /proc/self/io";
   u.spiel->DrawGame();
   const int64_t gelesen = GelesenBytes() - vorher;
-  for (const TKarte& card : u.spiel->Spielfeld) EXPECT_TRUE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild) << card.Begriff;
+  for (const TKarte& card : u.spiel->Spielfeld()) EXPECT_TRUE(u.spiel->Pool().Eintraege()[card.KartenIndex].Bild) << card.Begriff;
   EXPECT_GE(gelesen, packBytes);
-  EXPECT_LT(gelesen, 2 * packBytes) << u.spiel->Spielfeld.size() << " cards";
+  EXPECT_LT(gelesen, 2 * packBytes) << u.spiel->Spielfeld().size() << " cards";
 }
 
 TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
@@ -279,9 +305,9 @@ TEST(GameDrawingEdge, aRoundWithOneCardIsNotShuffledAndAsksForIt) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  ASSERT_EQ(u.spiel->Spielfeld.size(), 1u);
-  EXPECT_EQ(u.spiel->Spielfeld[0].Begriff, "Sonne");
-  EXPECT_EQ(u.spiel->Zielkarte, u.spiel->Spielfeld[0].KartenIndex);
+  ASSERT_EQ(u.spiel->Spielfeld().size(), 1u);
+  EXPECT_EQ(u.spiel->Spielfeld()[0].Begriff, "Sonne");
+  EXPECT_EQ(u.spiel->Zielkarte(), u.spiel->Spielfeld()[0].KartenIndex);
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
   u.spiel->DrawGame();
   // The other eight cells are empty and not clickable: only cell 0 answers.

@@ -40,7 +40,7 @@ void FensterUmgebung::SpielStarten(int karten, int runden, bool woerter) {
   a.WoerterZeigen = woerter;
   a.Quittieren = false;
   a.Laute = {form->Datenbank().FindLaut("s", 1, 1).Nr};
-  form->Spiel().Aussprache = TAussprache::Weiblich;
+  form->Spiel().SetAussprache(TAussprache::Weiblich);
   form->SpielStarten(a);
 }
 

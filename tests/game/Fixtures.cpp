@@ -204,15 +204,15 @@ void SpielUmgebung::Starten(int w, int h) {
 int32_t SpielUmgebung::LautNr(const std::string& laut) { return db.FindLaut(laut, 1, 1).Nr; }
 
 int32_t SpielUmgebung::ZielIndex() const {
-  for (size_t i = 0; i < spiel->Spielfeld.size(); ++i)
-    if (spiel->Spielfeld[i].KartenIndex == spiel->Zielkarte) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < spiel->Spielfeld().size(); ++i)
+    if (spiel->Spielfeld()[i].KartenIndex == spiel->Zielkarte()) return static_cast<int32_t>(i);
   return -1;
 }
 
 int32_t SpielUmgebung::AndererIndex() const {
   const int32_t z = ZielIndex();
-  for (size_t i = 0; i < spiel->Spielfeld.size(); ++i)
-    if (static_cast<int32_t>(i) != z && spiel->Spielfeld[i].BegriffNr != spiel->Spielfeld[z].BegriffNr)
+  for (size_t i = 0; i < spiel->Spielfeld().size(); ++i)
+    if (static_cast<int32_t>(i) != z && spiel->Spielfeld()[i].BegriffNr != spiel->Spielfeld()[z].BegriffNr)
       return static_cast<int32_t>(i);
   return -1;
 }
@@ -230,7 +230,7 @@ std::pair<int, int> SpielUmgebung::Mitte(int32_t i) const {
   brett.Hoehe = spiel->BackBuffer().height();
   brett.Kartenzahl = spiel->Konfiguration().Kartenzahl;
   brett.Runden = spiel->Konfiguration().Runden;
-  for (const TKarte& karte : spiel->Spielfeld) {
+  for (const TKarte& karte : spiel->Spielfeld()) {
     TFlaechenKarte f;
     f.Sichtbar = karte.Sichtbar != 0;
     brett.Karten.push_back(f);
@@ -274,7 +274,7 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
     s.StateTimerTimer();
     s.TonEndeGemeldet();
     if (tick % 3 == 0) s.ablaufTimerTimer();
-    const int runde = static_cast<int>(s.SpielOptionen.Ergebnisse.size());
+    const int runde = static_cast<int>(s.Optionen().Ergebnisse.size());
     if (!zuege.empty() && zuege.back().ms < 0 && runde == static_cast<int>(zuege.size())) {
       zuege.back().ms = MillisecondsBetween(CurrentClock().Now(), warteBeginn);
       warteBeginn = -1;
@@ -298,8 +298,8 @@ std::vector<Zug> SpieleSpiel(SpielUmgebung& u, int falsch, int wiederholen, cons
     }
     const int32_t karte = runde == falsch ? u.AndererIndex() : u.ZielIndex();
     Zug z;
-    z.soll = s.Spielfeld[karte].BegriffNr;
-    z.ist = s.Pool().Eintraege()[s.Zielkarte].BegriffNr;
+    z.soll = s.Spielfeld()[karte].BegriffNr;
+    z.ist = s.Pool().Eintraege()[s.Zielkarte()].BegriffNr;
     z.ausgang = runde == falsch ? 0 : 1;
     z.ms = -1;
     zuege.push_back(z);

@@ -25,8 +25,8 @@ bool BisZurBewertung(FensterUmgebung& f) {
     s.ablaufTimerTimer();
     if (s.GetZustand() == Zustand::WarteAufKlick) {
       const TKartenfeld* ziel = nullptr;
-      for (size_t k = 0; k < s.Spielfeld.size(); ++k)
-        if (s.Spielfeld[k].KartenIndex == s.Zielkarte) ziel = &s.Flaechen().Karten.at(k);
+      for (size_t k = 0; k < s.Spielfeld().size(); ++k)
+        if (s.Spielfeld()[k].KartenIndex == s.Zielkarte()) ziel = &s.Flaechen().Karten.at(k);
       if (!ziel) return false;
       QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {},
                         QPoint((ziel->Links + ziel->Rechts) / 2, (ziel->Oben + ziel->Unten) / 2));
@@ -46,7 +46,7 @@ TEST(FormMainBewertung, keysArrowsAndTheScreenReaderRate) {
   a.Quittieren = false;
   a.AusspracheBewerten = true;
   a.Laute = {m.Datenbank().FindLaut("s", 1, 1).Nr};
-  m.Spiel().Aussprache = TAussprache::Weiblich;
+  m.Spiel().SetAussprache(TAussprache::Weiblich);
   m.SpielStarten(a);
   TSpiel& s = m.Spiel();
 
@@ -100,7 +100,7 @@ TEST(FormMainBewertung, keysArrowsAndTheScreenReaderRate) {
   std::vector<int32_t> gespeichert;
   for (const auto& [nr, e] : LeseBewertungen(m.Datenbank(), s.Konfiguration().SpielerNr)) gespeichert.push_back(e.Bewertung);
   EXPECT_EQ(gespeichert, (std::vector<int32_t>{2, 3}));
-  EXPECT_EQ(s.SpielOptionen.Bewertungen, (std::vector<int32_t>{2, 3, 0}));
+  EXPECT_EQ(s.Optionen().Bewertungen, (std::vector<int32_t>{2, 3, 0}));
 }
 
 }  // namespace

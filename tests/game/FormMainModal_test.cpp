@@ -61,25 +61,25 @@ TEST(FormMainModal, aRealDialogDuringARoundKeepsOneClickOneMove) {
     dialog.Buttons()[1]->click();
   });
 
-  const TKarte& karte = f.form->Spiel().Spielfeld[1];
+  const TKarte& karte = f.form->Spiel().Spielfeld()[1];
   const auto soll = karte.BegriffNr;  // the board is the next round's by the end
   const TKartenfeld feld = f.form->Spiel().Flaechen().Karten.at(1);
   QTest::mouseClick(f.form->PaintBox1, Qt::LeftButton, {}, QPoint((feld.Links + feld.Rechts) / 2, (feld.Oben + feld.Unten) / 2));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !frage.isEmpty(); }, 30000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().SpielOptionen.Ergebnisse.size() >= 1; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.form->Spiel().Optionen().Ergebnisse.size() >= 1; }, 30000));
   // Let the machine go on a little: the next round comes, nothing more is stored.
   const int danach = ticks;
   ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > danach + 10; }, 30000));
 
   EXPECT_TRUE(frage.startsWith("Der Klang zu dem Begriff")) << frage.toStdString();
   EXPECT_GE(ticksOffen, 20);
-  EXPECT_EQ(f.form->Spiel().SpielOptionen.Ergebnisse.size(), 1u);
+  EXPECT_EQ(f.form->Spiel().Optionen().Ergebnisse.size(), 1u);
   aosz zuege;
-  f.form->Datenbank().GetSpielzuege(f.form->Spiel().SpielOptionen.SpieleNr, zuege);
+  f.form->Datenbank().GetSpielzuege(f.form->Spiel().SpieleNr(), zuege);
   ASSERT_EQ(zuege.size(), 1u);
   EXPECT_EQ(zuege[0].SollBegriff, soll);
   // "Nein": speaking stays on.
-  EXPECT_EQ(f.form->Spiel().Aussprache, TAussprache::Weiblich);
+  EXPECT_EQ(f.form->Spiel().Aussprache(), TAussprache::Weiblich);
   for (QTimer* t : {&f.form->StateTimer, &f.form->ablaufTimer}) t->stop();
 }
 

@@ -220,11 +220,11 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   ASSERT_TRUE(f.BisZumWarten());
   TSpiel& s = m.Spiel();
   // Three stored moves: right, wrong (the target missed), right.
-  const TKarte a = s.Spielfeld[0];
-  const TKarte b = s.Spielfeld[1];
-  s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.0, 1, a.BegriffNr, a.BegriffNr, 1200);
-  s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.1, 0, a.BegriffNr, b.BegriffNr, 3400);
-  s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.2, 1, b.BegriffNr, b.BegriffNr, 2150);
+  const TKarte a = s.Spielfeld()[0];
+  const TKarte b = s.Spielfeld()[1];
+  s.Datenbank().InsertSpielzug(s.SpieleNr(), 1.0, 1, a.BegriffNr, a.BegriffNr, 1200);
+  s.Datenbank().InsertSpielzug(s.SpieleNr(), 1.1, 0, a.BegriffNr, b.BegriffNr, 3400);
+  s.Datenbank().InsertSpielzug(s.SpieleNr(), 1.2, 1, b.BegriffNr, b.BegriffNr, 2150);
   TformErgebnis e(&m);
   e.Anzeigen(s);
   EXPECT_EQ(e.Runden()->text(), "2 von 3 Runden richtig");
@@ -240,7 +240,7 @@ TEST(FormErgebnis, showsTheRoundsRightTheMeanTimeAndTheMissedWordsOfTheStoredMov
   EXPECT_FALSE(e.isVisible());
   // Rated, the same game shows how the words were said.
   TSpielZugang::AendereKonfiguration(s, [](TSpielKonfiguration& k) { k.AusspracheBewerten = true; });
-  s.SpielOptionen.Bewertungen = {1, 3, 0};
+  TSpielZugang::Optionen(s).Bewertungen = {1, 3, 0};
   e.Anzeigen(s);
   EXPECT_FALSE(e.Aussprache()->isHidden());
   EXPECT_EQ(e.Aussprache()->text(), "Gesprochen: 1 richtig, 0 ungenau, 1 falsch, 1 nicht bewertet");
@@ -258,7 +258,7 @@ TEST(FormErgebnis, twentyMissedWordsFitASmallScreen) {
   ASSERT_TRUE(f.BisZumWarten());
   TSpiel& s = m.Spiel();
   for (int i = 0; i < 20; ++i)
-    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, 1.0 + i / 100.0, 0, s.Spielfeld[0].BegriffNr,
+    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpieleNr(), 1.0 + i / 100.0, 0, s.Spielfeld()[0].BegriffNr,
                                              5000 + i, 1000));
   TformErgebnis e(&m);
   e.Anzeigen(s);
@@ -283,16 +283,16 @@ TEST(FormErgebnis, countsTheMovesThatClickedTheTargetsPartner) {
   f.SpielStarten(4, 3);
   ASSERT_TRUE(f.BisZumWarten());
   TSpiel& s = m.Spiel();
-  const TKarte a = s.Spielfeld[0];
-  const TKarte b = s.Spielfeld[1];
-  const TKarte c = s.Spielfeld[2];
+  const TKarte a = s.Spielfeld()[0];
+  const TKarte b = s.Spielfeld()[1];
+  const TKarte c = s.Spielfeld()[2];
   TformErgebnis e(&m);
   e.Anzeigen(s);
   EXPECT_TRUE(e.Verwechslungen()->isHidden()) << "no minimal pairs, no line";
   e.hide();
 
   const auto zug = [&](double t, int32_t ausgang, int32_t geklickt, int32_t ziel, int32_t partner) {
-    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpielOptionen.SpieleNr, t, ausgang, geklickt, ziel, 1000));
+    ASSERT_TRUE(s.Datenbank().InsertSpielzug(s.SpieleNr(), t, ausgang, geklickt, ziel, 1000));
     ASSERT_EQ(s.Datenbank().Database().Exec(
                   "insert into SPIELZUGKONTRAST(SPIELZUG_NR,KONTRAST,PROZESS,PARTNER) values(" +
                   std::to_string(s.Datenbank().LetzterSpielzug()) + ",'k - t','Vorverlagerung'," +

@@ -193,19 +193,19 @@ TEST(FormMain, viewMenuAppearsWithTheGameAndItsMarksFollowTheGame) {
   test::SpeichereArtefakt(m.grab().toImage(), "hauptfenster_spielfeld");
   // Unchecking removes the words at once, without touching the choice of the game.
   m.Begriffeanzeigen1->trigger();
-  EXPECT_FALSE(m.Spiel().SpielOptionen.WoerterZeigen);
+  EXPECT_FALSE(m.Spiel().Optionen().WoerterZeigen);
   EXPECT_NE(m.Spiel().BackBuffer(), mitWorten);
   m.Begriffeanzeigen1->trigger();
-  EXPECT_TRUE(m.Spiel().SpielOptionen.WoerterZeigen);
+  EXPECT_TRUE(m.Spiel().Optionen().WoerterZeigen);
   EXPECT_EQ(m.Spiel().BackBuffer(), mitWorten);
 
   m.ErfolgMisserfolgakustischquittieren1->trigger();
-  EXPECT_TRUE(m.Spiel().SpielOptionen.Quittieren);
+  EXPECT_TRUE(m.Spiel().Optionen().Quittieren);
   m.MnnlicheStimme1->trigger();
-  EXPECT_EQ(m.Spiel().Aussprache, TAussprache::Maennlich);
+  EXPECT_EQ(m.Spiel().Aussprache(), TAussprache::Maennlich);
   EXPECT_FALSE(m.WeiblicheStimme1->isChecked());
   m.Nein1->trigger();
-  EXPECT_EQ(m.Spiel().Aussprache, TAussprache::Keine);
+  EXPECT_EQ(m.Spiel().Aussprache(), TAussprache::Keine);
   EXPECT_FALSE(m.MnnlicheStimme1->isChecked());
 }
 
@@ -261,7 +261,7 @@ TEST(FormMain, closingDuringAGameAsksAndLeavesNoRecordings) {
   EXPECT_FALSE(m.close());
   EXPECT_EQ(f.u.prompt.Dialogs(), std::vector<std::string>{"Es läuft gerade ein Spiel mit Lena.\r\n\r\nWillst Du das "
                                                            "laufende Spiel wirklich abbrechen?"});
-  EXPECT_TRUE(m.Spiel().SpielOptionen.Laeuft);
+  EXPECT_TRUE(m.Spiel().Laeuft());
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::WarteAufKlick);
   EXPECT_EQ(TempInhalt(f), vorher);
 
@@ -310,7 +310,7 @@ TEST(FormMain, theBoardIsPlayableWithTheKeyboard) {
 
   QTest::keyClick(&box, Qt::Key_Space);
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
-  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 3);
+  EXPECT_EQ(m.Spiel().Optionen().KarteA, 3);
 }
 
 // The board's targets are the painter's hit rectangles, and a mouse click on a
@@ -340,7 +340,7 @@ TEST(FormMain, theBoardsTargetsAreThePaintersRectangles) {
   const TKartenfeld feld = flaechen.Karten[4];
   QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(feld.Rechts, feld.Unten));
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
-  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 4);
+  EXPECT_EQ(m.Spiel().Optionen().KarteA, 4);
 }
 
 // One keyboard frame on the screen: the board's goes when the focus goes to the
@@ -421,7 +421,7 @@ TEST(FormMain, cardsAreAccessibleChildrenThatCanBePressed) {
   ASSERT_NE(aktion, nullptr);
   aktion->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(m.Spiel().GetZustand(), Zustand::KarteGeklickt);
-  EXPECT_EQ(m.Spiel().SpielOptionen.KarteA, 2);
+  EXPECT_EQ(m.Spiel().Optionen().KarteA, 2);
 }
 
 // A screen reader hears what a sighted player reads: each card's word while the
@@ -436,10 +436,10 @@ TEST(FormMain, cardsDescribeTheirWordOnlyWhileWordsAreShown) {
   ASSERT_NE(box, nullptr);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(box->child(i)->text(QAccessible::Description).toStdString(),
-              m.Spiel().Spielfeld[static_cast<size_t>(i)].Begriff);  // ASCII words of the fixture
+              m.Spiel().Spielfeld()[static_cast<size_t>(i)].Begriff);  // ASCII words of the fixture
   EXPECT_EQ(box->child(4)->text(QAccessible::Description), "");
   m.Begriffeanzeigen1->trigger();
-  EXPECT_FALSE(m.Spiel().SpielOptionen.WoerterZeigen);
+  EXPECT_FALSE(m.Spiel().Optionen().WoerterZeigen);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(box->child(i)->text(QAccessible::Description), "");
 }
 

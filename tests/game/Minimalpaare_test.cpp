@@ -242,24 +242,24 @@ TEST_F(KontrastSpiel, everyBoardHoldsTheTargetBesideItsPartnerAndEachMoveKeepsIt
   a.Runden = 10;
   a.Kontraste = {{"Eins", "a \x96 b", 0}, {"Zwei", "c \x96 d", 0}};
   u.spiel->SpielStarten(a);
-  const int32_t spiel = u.spiel->SpielOptionen.SpieleNr;
+  const int32_t spiel = u.spiel->SpieleNr();
   std::vector<int32_t> partner;
   for (int runde = 0; runde < 10; ++runde) {
     ASSERT_TRUE(u.spiel->NeueRunde());
-    ASSERT_TRUE(u.spiel->PaarRunde);
-    const auto& r = *u.spiel->PaarRunde;
-    ASSERT_EQ(u.spiel->Spielfeld.size(), 4u);
+    ASSERT_TRUE(u.spiel->PaarRunde());
+    const auto& r = *u.spiel->PaarRunde();
+    ASSERT_EQ(u.spiel->Spielfeld().size(), 4u);
     std::set<int32_t> auf;
-    for (const TKarte& c : u.spiel->Spielfeld) auf.insert(c.BegriffNr);
+    for (const TKarte& c : u.spiel->Spielfeld()) auf.insert(c.BegriffNr);
     EXPECT_EQ(auf.size(), 4u);
     EXPECT_TRUE(auf.count(r.Partner));
-    EXPECT_EQ(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].BegriffNr, r.Ziel);
+    EXPECT_EQ(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte()].BegriffNr, r.Ziel);
     EXPECT_TRUE(r.Kontrast == "a \x96 b" || r.Kontrast == "c \x96 d");
     EXPECT_FALSE(auf.count(Nr("Sand")));  // a contrast not ticked
     // Round 0 clicks the partner, round 1 a card of the other pair, the rest the target.
     int32_t klick = -1;
-    for (size_t i = 0; i < u.spiel->Spielfeld.size(); ++i) {
-      const int32_t nr = u.spiel->Spielfeld[i].BegriffNr;
+    for (size_t i = 0; i < u.spiel->Spielfeld().size(); ++i) {
+      const int32_t nr = u.spiel->Spielfeld()[i].BegriffNr;
       if ((runde == 0 && nr == r.Partner) || (runde == 1 && nr != r.Partner && nr != r.Ziel) ||
           (runde > 1 && nr == r.Ziel))
         klick = static_cast<int32_t>(i);
@@ -303,7 +303,7 @@ TEST_F(KontrastSpiel, aMoveThatIsNotStoredLeavesNoContrastOnTheMoveBefore) {
       u.spiel->KlickAuswerten();
     };
     spielen();
-    const int32_t ersterPartner = u.spiel->PaarRunde->Partner;
+    const int32_t ersterPartner = u.spiel->PaarRunde()->Partner;
     const int32_t ersterZug = u.db.LetzterSpielzug();
     ASSERT_NE(ersterZug, 0);
     if (!ersteZeileDa) d.Exec("delete from SPIELZUGKONTRAST;");
@@ -333,7 +333,7 @@ TEST_F(KontrastSpiel, otherGamesStoreNoContrast) {
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
-  EXPECT_FALSE(u.spiel->PaarRunde);
+  EXPECT_FALSE(u.spiel->PaarRunde());
   u.spiel->KarteAnklicken(0);
   u.spiel->KlickAuswerten();
   u.db.Database().Query("select count(*) ANZ from SPIELZUGKONTRAST;");
@@ -352,9 +352,9 @@ TEST_F(KontrastSpiel, theOddCardComesFromTheTickedSoundBesideTheContrasts) {
   for (int runde = 0; runde < 3; ++runde) {
     ASSERT_TRUE(u.spiel->NeueRunde());
     // Four pairs are needed, the three contrasts give four: all of them, and Socke.
-    ASSERT_EQ(u.spiel->Spielfeld.size(), 9u);
+    ASSERT_EQ(u.spiel->Spielfeld().size(), 9u);
     bool socke = false;
-    for (const TKarte& c : u.spiel->Spielfeld) socke |= c.Begriff == "Socke";
+    for (const TKarte& c : u.spiel->Spielfeld()) socke |= c.Begriff == "Socke";
     EXPECT_TRUE(socke);
     u.spiel->KarteAnklicken(0);
     u.spiel->KlickAuswerten();

@@ -67,7 +67,7 @@ TEST_P(GameModalBoxes, timersFiringBeneathABoxChangeNothing) {
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   if (!c.beimStart) {
     for (int i = 0; i < 20 && u.spiel->GetZustand() != Zustand::WarteAufKlick; ++i) Ticks(u);
     ASSERT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
@@ -96,9 +96,9 @@ TEST_P(GameModalBoxes, timersFiringBeneathABoxChangeNothing) {
   u.prompt.WhileOpen = nullptr;
 
   EXPECT_EQ(ZustandNummer(u.spiel->GetZustand()), c.zustand);
-  EXPECT_EQ(static_cast<int>(u.spiel->SpielOptionen.Ergebnisse.size()), c.ergebnisse);
+  EXPECT_EQ(static_cast<int>(u.spiel->Optionen().Ergebnisse.size()), c.ergebnisse);
   aosz zuege;
-  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  u.db.GetSpielzuege(u.spiel->SpieleNr(), zuege);
   EXPECT_EQ(static_cast<int>(zuege.size()), c.zuege);
   EXPECT_EQ(static_cast<int>(u.prompt.Messages().size()), c.meldungen);
   EXPECT_EQ(static_cast<int>(u.prompt.Dialogs().size()), c.dialoge);
@@ -125,7 +125,7 @@ TEST(GameModalBoxesTiming, theMissingSoundQuestionIsNotPartOfTheMoveTime) {
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   for (int i = 0; i < 20 && u.spiel->GetZustand() != Zustand::WarteAufKlick; ++i) Ticks(u);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
   u.clock.AdvanceMs(1000);
@@ -139,7 +139,7 @@ TEST(GameModalBoxesTiming, theMissingSoundQuestionIsNotPartOfTheMoveTime) {
   u.prompt.WhileOpen = nullptr;
   ASSERT_EQ(u.prompt.Dialogs().size(), 1u);
   aosz zuege;
-  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  u.db.GetSpielzuege(u.spiel->SpieleNr(), zuege);
   ASSERT_EQ(zuege.size(), 1u);
   // 1 s of looking, the click's tick and the evaluation's tick.
   EXPECT_NEAR(zuege[0].BenoetigteZeit, 1000 + 30 + 30, 1);
@@ -157,7 +157,7 @@ TEST(GameModalBoxesTiming, theClickedWordsErrorBoxIsNotPartOfTheMoveTime) {
   a.Kartenzahl = 4;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   for (int i = 0; i < 40 && u.spiel->GetZustand() != Zustand::WarteAufKlick; ++i) Ticks(u);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::WarteAufKlick);
   u.clock.AdvanceMs(1000);
@@ -169,7 +169,7 @@ TEST(GameModalBoxesTiming, theClickedWordsErrorBoxIsNotPartOfTheMoveTime) {
   u.prompt.WhileOpen = nullptr;
   ASSERT_EQ(u.prompt.Messages().size(), 1u);
   aosz zuege;
-  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  u.db.GetSpielzuege(u.spiel->SpieleNr(), zuege);
   ASSERT_EQ(zuege.size(), 1u);
   EXPECT_NEAR(zuege[0].BenoetigteZeit, 1000 + 30 + 30, 1);
 }

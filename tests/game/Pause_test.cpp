@@ -58,7 +58,7 @@ TEST_P(GamePause, nothingAdvancesAndTheHeldTimeIsLeftOut) {
   a.Quittieren = c.quittieren;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
   std::vector<bool> gemeldet;
   TTestBeobachter beobachter(*u.spiel);
   beobachter.Gehalten = [&](bool an) { gemeldet.push_back(an); };
@@ -96,7 +96,7 @@ TEST_P(GamePause, nothingAdvancesAndTheHeldTimeIsLeftOut) {
   }
   EXPECT_FALSE(s.Angehalten());
   aosz zuege;
-  u.db.GetSpielzuege(s.SpielOptionen.SpieleNr, zuege);
+  u.db.GetSpielzuege(s.SpieleNr(), zuege);
   ASSERT_EQ(zuege.size(), 1u);
   EXPECT_EQ(zuege[0].BenoetigteZeit, c.ms);
   int fragen = 0;

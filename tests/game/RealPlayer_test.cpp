@@ -177,7 +177,7 @@ TEST(GameRealPlayer, wholeGamePlaysTheRecordings) {
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Maennlich;
+  u.spiel->SetAussprache(TAussprache::Maennlich);
 
   QElapsedTimer t;
   t.start();

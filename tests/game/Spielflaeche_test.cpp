@@ -73,10 +73,10 @@ class Spielflaeche : public ::testing::Test {
   // A view with something on every screen: the engine's board, a marked card, a
   // card face down, one out of play, two rounds played, and the round's target.
   TSpielflaeche VolleAnsicht() {
-    u.spiel->SpielOptionen.Ergebnisse = {1, 2};
-    u.spiel->Spielfeld[1].Markiert = 1;
-    u.spiel->Spielfeld[2].Aufgedeckt = 0;
-    u.spiel->Spielfeld[3].Sichtbar = 0;
+    TSpielZugang::Optionen(*u.spiel).Ergebnisse = {1, 2};
+    TSpielZugang::Spielfeld(*u.spiel)[1].Markiert = 1;
+    TSpielZugang::Spielfeld(*u.spiel)[2].Aufgedeckt = 0;
+    TSpielZugang::Spielfeld(*u.spiel)[3].Sichtbar = 0;
     TSpielflaeche a = u.spiel->Spielflaeche();
     TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);
     const TSpielflaeche frage = u.spiel->Spielflaeche();
@@ -213,9 +213,9 @@ TEST_F(Spielflaeche, aClickIsTestedAgainstThePaintersRectangles) {
     const auto [x, y] = ecken[k % 4];
     u.spiel->PaintBox1MouseDown(TMausTaste::Links, x, y);
     EXPECT_EQ(u.spiel->GetZustand(), Zustand::KarteGeklickt) << x << "," << y;
-    EXPECT_EQ(u.spiel->SpielOptionen.KarteA, static_cast<int32_t>(k));
+    EXPECT_EQ(u.spiel->Optionen().KarteA, static_cast<int32_t>(k));
     // The next card from the same board.
-    u.spiel->Spielfeld[k].Markiert = 0;
+    TSpielZugang::Spielfeld(*u.spiel)[k].Markiert = 0;
     TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
     u.spiel->DrawGame();
     ASSERT_EQ(u.spiel->Flaechen().Karten, felder);
@@ -253,8 +253,8 @@ TEST(SpielflaecheBewertung, eachButtonRatesWhereThePainterPutIt) {
     ASSERT_TRUE(u.spiel->BewertungWartet());
     u.spiel->PaintBox1MouseDown(TMausTaste::Links, x, y);
     EXPECT_FALSE(u.spiel->BewertungWartet());
-    ASSERT_EQ(u.spiel->SpielOptionen.Bewertungen.size(), 1u);
-    EXPECT_EQ(u.spiel->SpielOptionen.Bewertungen[0], static_cast<int32_t>(k.Bewertung));
+    ASSERT_EQ(u.spiel->Optionen().Bewertungen.size(), 1u);
+    EXPECT_EQ(u.spiel->Optionen().Bewertungen[0], static_cast<int32_t>(k.Bewertung));
   }
 }
 

@@ -242,7 +242,7 @@ TEST(GameStartupIndex, anUnchangedStartReadsNoPackAndWritesNothing) {
   ASSERT_EQ(zuege.size(), 3u);
   for (const test::Zug& zug : zuege) EXPECT_EQ(zug.ausgang, 1);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
-  for (const TKarte& k : u.spiel->Spielfeld) {
+  for (const TKarte& k : u.spiel->Spielfeld()) {
     u.spiel->LoadKartenBild(k.KartenIndex);
     EXPECT_TRUE(u.spiel->Pool().Eintraege()[static_cast<size_t>(k.KartenIndex)].Bild) << k.Begriff;
   }

@@ -281,7 +281,7 @@ TEST(GameStartup, systemPackWithoutPicturesLeavesThemEmpty) {
   u.spiel->SpielStarten(a);
   ASSERT_TRUE(u.spiel->NeueRunde());
   TSpielZugang::SetZustand(*u.spiel, Zustand::WarteAufKlick);
-  u.spiel->Spielfeld[0].Aufgedeckt = 0;  // face down: the empty card back
+  TSpielZugang::Spielfeld(*u.spiel)[0].Aufgedeckt = 0;  // face down: the empty card back
   u.spiel->DrawGame();
   EXPECT_FALSE(u.spiel->Flaechen().Wiederholen);
   TSpielZugang::SetZustand(*u.spiel, Zustand::FrageLaeuft);

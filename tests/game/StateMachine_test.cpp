@@ -139,7 +139,7 @@ TEST_P(GameStateMachine, script) {
   TTestBeobachter beobachter(*u.spiel);
   beobachter.Status = [&](const std::string& text) { stati.push_back(StatusToken(text)); };
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = c.aussprache;
+  u.spiel->SetAussprache(c.aussprache);
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
 
   std::istringstream in(c.script);
@@ -177,22 +177,22 @@ TEST_P(GameStateMachine, script) {
       default: FAIL() << "bad step";
     }
     ASSERT_EQ(ZustandNummer(s.GetZustand()), std::stoi(step.substr(1)));
-    if (s.GetZustand() == Zustand::KarteGeklickt && ersterKlick.empty()) ersterKlick = s.SpielOptionen.SollText;
+    if (s.GetZustand() == Zustand::KarteGeklickt && ersterKlick.empty()) ersterKlick = s.Optionen().SollText;
     // What was played in this step, told apart by the round's target.
     const std::string zielText =
-        s.Zielkarte >= 0 ? AnsiLowerCase(s.Pool().Eintraege()[static_cast<size_t>(s.Zielkarte)].Begriff) : "";
+        s.Zielkarte() >= 0 ? AnsiLowerCase(s.Pool().Eintraege()[static_cast<size_t>(s.Zielkarte())].Begriff) : "";
     for (size_t k = gespielt.size(); k < player.Gespielt.size(); ++k) gespielt.push_back(Token(player.Gespielt[k], zielText));
     // The time of a round is taken when its first question has ended, once.
     if (s.GetZustand() == Zustand::NeueRunde) ersteWarte = -1;
     if (s.GetZustand() == Zustand::WarteAufKlick) {
       if (ersteWarte < 0) {
         ersteWarte = u.clock.Now();
-        EXPECT_DOUBLE_EQ(s.SpielOptionen.FrageZeit, ersteWarte);
+        EXPECT_DOUBLE_EQ(s.Optionen().FrageZeit, ersteWarte);
       }
-      EXPECT_DOUBLE_EQ(s.SpielOptionen.FrageZeit, ersteWarte);
+      EXPECT_DOUBLE_EQ(s.Optionen().FrageZeit, ersteWarte);
     }
-    if (s.SpielOptionen.Ergebnisse.size() != ergebnisse) {
-      ergebnisse = s.SpielOptionen.Ergebnisse.size();
+    if (s.Optionen().Ergebnisse.size() != ergebnisse) {
+      ergebnisse = s.Optionen().Ergebnisse.size();
       EXPECT_NE(s.GetZustand(), Zustand::KlickAuswerten);
     }
   }
@@ -200,9 +200,9 @@ TEST_P(GameStateMachine, script) {
   EXPECT_EQ(Join(stati), c.stati);
   EXPECT_EQ(u.spiel->Status(), c.status);
   aosz zuege;
-  u.db.GetSpielzuege(u.spiel->SpielOptionen.SpieleNr, zuege);
+  u.db.GetSpielzuege(u.spiel->SpieleNr(), zuege);
   EXPECT_EQ(static_cast<int>(zuege.size()), c.zuege);
-  EXPECT_EQ(u.spiel->SpielOptionen.Ergebnisse.size(), static_cast<size_t>(c.zuege));
+  EXPECT_EQ(u.spiel->Optionen().Ergebnisse.size(), static_cast<size_t>(c.zuege));
   if (!c.antworten.empty()) {
     const std::string frage = "Der Klang zu dem Begriff \"" + Cp1252ToUtf8(ersterKlick) +
                               "\" wurde nicht gefunden!\r\n\r\nSoll ich die Wiedergabe der Begriffe deaktivieren?";
@@ -210,7 +210,7 @@ TEST_P(GameStateMachine, script) {
     EXPECT_TRUE(u.prompt.Calls()[0].dialog);
     EXPECT_EQ(u.prompt.Calls()[0].text, frage);
     EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"Ja", "Nein"}));
-    EXPECT_EQ(u.spiel->Aussprache, c.antworten[0] == 0 ? TAussprache::Keine : c.aussprache);
+    EXPECT_EQ(u.spiel->Aussprache(), c.antworten[0] == 0 ? TAussprache::Keine : c.aussprache);
   } else {
     EXPECT_TRUE(u.prompt.Calls().empty());
   }
@@ -238,12 +238,12 @@ TEST(GameStateMachineEnd, lastRoundEndsTheGameAndClicksAreIgnoredAfterwards) {
   a.Quittieren = false;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->SpielOptionen.Ergebnisse = {1, 1, 2};
+  TSpielZugang::Optionen(*u.spiel).Ergebnisse = {1, 1, 2};
   u.spiel->StateTimerTimer();
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   EXPECT_TRUE(ende);
   EXPECT_EQ(u.spiel->Status(), "Das Spiel ist beendet.");
-  EXPECT_FALSE(u.spiel->SpielOptionen.Laeuft);
+  EXPECT_FALSE(u.spiel->Laeuft());
   u.spiel->PaintBox1MouseDown(TMausTaste::Links, 500, 200);
   u.spiel->StateTimerTimer();
   u.spiel->TonEndeGemeldet();  // the end of "tuschfertig" changes nothing
@@ -270,7 +270,7 @@ TEST(GameStateMachineEnd, aRoundWithoutAnyCardEndsTheGameCleanly) {
   u.spiel->StateTimerTimer();
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::SpielVorbei);
   EXPECT_FALSE(ende);
-  EXPECT_FALSE(u.spiel->SpielOptionen.Laeuft);
+  EXPECT_FALSE(u.spiel->Laeuft());
   EXPECT_EQ(u.spiel->Status(), "Für diese Runde wurde keine Karte gefunden. Das Spiel wurde abgebrochen.");
   aos spiele;
   u.db.GetSpiele(0, spiele);
@@ -299,13 +299,13 @@ TEST(GameStateMachineEnd, aNewGameAbandonsTheRunningOne) {
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  const int32_t erstes = u.spiel->SpielOptionen.SpieleNr;
+  const int32_t erstes = u.spiel->SpieleNr();
   for (int i = 0; i < 4; ++i) u.spiel->StateTimerTimer();  // 29, 30, 31 (waiting), 31
   ASSERT_EQ(u.spiel->GetZustand(), Zustand::AufgabensoundLaeuft);
   ASSERT_TRUE(u.spiel->WiedergabeAnstehend());
   u.spiel->SpielStarten(a);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
-  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, erstes);
+  EXPECT_NE(u.spiel->SpieleNr(), erstes);
   // The old recording's end does not disturb the new game.
   u.spiel->TonEndeGemeldet();
   u.spiel->StateTimerTimer();

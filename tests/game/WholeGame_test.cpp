@@ -31,7 +31,7 @@ void PruefeSpiel(SpielUmgebung& u, int32_t spielerNr, const std::vector<test::Zu
     EXPECT_NEAR(zuege[i].BenoetigteZeit, erwartet[i].ms, toleranzMs);
     EXPECT_GT(zuege[i].BenoetigteZeit, 0);
   }
-  EXPECT_EQ(u.spiel->SpielOptionen.Ergebnisse, (std::vector<int32_t>{1, 2, 1}));
+  EXPECT_EQ(u.spiel->Optionen().Ergebnisse, (std::vector<int32_t>{1, 2, 1}));
 }
 
 TEST(GameWhole, threeRoundsDrivenByTimersAndClicks) {
@@ -52,7 +52,7 @@ TEST(GameWhole, threeRoundsDrivenByTimersAndClicks) {
   a.Runden = 3;
   a.Laute = {u.LautNr("s")};
   u.spiel->SpielStarten(a);
-  u.spiel->Aussprache = TAussprache::Weiblich;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
 
   const auto zuege = test::SpieleSpiel(u, /*falsch=*/1, /*wiederholen=*/0, [&] { u.clock.AdvanceMs(30); }, 2000);
   PruefeSpiel(u, mia, zuege, 0);

@@ -41,7 +41,7 @@ class ZweiProgramme : public ::testing::Test {
     a.Laute = {u.LautNr("s")};
     a.AusspracheBewerten = bewerten;
     u.spiel->SpielStarten(a);
-    lenasSpiel = u.spiel->SpielOptionen.SpieleNr;
+    lenasSpiel = u.spiel->SpieleNr();
     ASSERT_NE(lenasSpiel, 0);
   }
   // One tick of each timer; a click on the target while the board waits for one.
@@ -148,7 +148,7 @@ TEST_P(GameRowGone, theGameEndsWithOneMessageAndTheOtherChildsGameGetsNothing) {
             "Wimmelo-Fenster gelöscht oder eine Sicherung geladen.\r\n\r\nDas Spiel ist deshalb beendet.");
   EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"OK"}));
   EXPECT_EQ(s.GetZustand(), Zustand::SpielVorbei);
-  EXPECT_FALSE(s.SpielOptionen.Laeuft);
+  EXPECT_FALSE(s.Laeuft());
   EXPECT_FALSE(s.BewertungWartet());
   EXPECT_FALSE(beendet) << "the game-end window for a game that is gone";
   EXPECT_EQ(s.Status(), "Das Spiel wurde abgebrochen.");

@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     spiel.ablaufTimerTimer();
     if (spiel.BewertungWartet()) spiel.Bewerten(wimmelo::TBewertung::Richtig);
     if (spiel.GetZustand() == wimmelo::Zustand::WarteAufKlick) {
-      for (size_t i = 0; i < spiel.Spielfeld.size(); ++i) {
-        if (spiel.Spielfeld[i].KartenIndex != spiel.Zielkarte) continue;
+      for (size_t i = 0; i < spiel.Spielfeld().size(); ++i) {
+        if (spiel.Spielfeld()[i].KartenIndex != spiel.Zielkarte()) continue;
         const wimmelo::TKartenfeld& k = spiel.Flaechen().Karten.at(i);
         spiel.PaintBox1MouseDown(wimmelo::TMausTaste::Links, (k.Links + k.Rechts) / 2, (k.Oben + k.Unten) / 2);
         break;

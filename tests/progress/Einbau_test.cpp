@@ -227,7 +227,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   auswahl.Spielername = "Mia";
   auswahl.Runden = 10;
   spiel.SpielStarten(auswahl);
-  ASSERT_EQ(spiel.SpielOptionen.SpieleNr, olesSpiel);  // the number comes again
+  ASSERT_EQ(spiel.SpieleNr(), olesSpiel);  // the number comes again
   TSpielZugang::SetZustand(spiel, Zustand::KlickAuswerten);
   spiel.StateTimerTimer();  // one move of Mia's game
 
@@ -251,7 +251,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   ASSERT_EQ(prompt_.Dialogs().size(), 2u);
   EXPECT_EQ(prompt_.Dialogs()[1],
             "Es l\xC3\xA4uft gerade ein Spiel mit Mia.\r\n\r\nWillst Du das laufende Spiel wirklich abbrechen?");
-  EXPECT_TRUE(spiel.SpielOptionen.Laeuft);
+  EXPECT_TRUE(spiel.Laeuft());
   EXPECT_EQ(neustarts, 0);
   EXPECT_EQ(ordner.entryList(QDir::Files), vorher);  // no dated copy either
   EXPECT_EQ(db_.GetSpielerNr("Ole"), ole);
@@ -265,7 +265,7 @@ TEST_F(Einbau, LoadingABackupDuringAGameEndsTheGameFirst) {
   BindDateiwahl(nullptr);
   TSicherungsLeiste::SetNeustart(nullptr);
   EXPECT_EQ(neustarts, 1);
-  EXPECT_FALSE(spiel.SpielOptionen.Laeuft);
+  EXPECT_FALSE(spiel.Laeuft());
   // Whatever the old game's ticks and clicks do now, Ole's game stays untouched.
   for (int i = 0; i < 50; ++i) {
     spiel.StateTimerTimer();

@@ -7,6 +7,7 @@
 #include "AudioFiles.h"
 #include "Fixtures.h"
 #include "recordings/EigeneAufnahmen.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -48,8 +49,8 @@ TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndP
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(std::string(f.begriff) + " variant " + std::to_string(f.variante) + (f.an ? " on" : " off"));
-    u.spiel->Aussprache = f.stimme;
-    u.spiel->Variante = f.variante;
+    u.spiel->SetAussprache(f.stimme);
+    TSpielZugang::Variante(*u.spiel) = f.variante;
     verwenden = f.an;
     ASSERT_TRUE(u.spiel->PlayBegriff(f.begriff));
     const std::string gespielt = player.LastPlayedBytes();
@@ -62,8 +63,8 @@ TEST(OwnRecordingPriority, TheGamePlaysTheOwnRecordingOnlyForItsVoiceVariantAndP
   }
   // Deleting brings the pack's back.
   verwenden = true;
-  u.spiel->Aussprache = TAussprache::Weiblich;
-  u.spiel->Variante = 1;
+  u.spiel->SetAussprache(TAussprache::Weiblich);
+  TSpielZugang::Variante(*u.spiel) = 1;
   ASSERT_TRUE(store.Loesche({"Sonne", "tiere.set", true, 1}));
   ASSERT_TRUE(u.spiel->PlayBegriff("Sonne"));
   EXPECT_NE(player.LastPlayedBytes(), eigen);

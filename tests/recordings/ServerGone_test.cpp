@@ -74,7 +74,7 @@ TEST(RatingRecordingServerGone, endsTheRecordingWithOneMessageAndTheGameGoesOn) 
   a.Laute = {u.LautNr("s")};
   TSpiel& s = *u.spiel;
   s.SpielStarten(a);
-  const int32_t spiel = s.SpielOptionen.SpieleNr;
+  const int32_t spiel = s.SpieleNr();
   ASSERT_TRUE(test::BisZurBewertung(u));
   ASSERT_TRUE(recorder.Geraet().Laeuft()) << recorder.Geraet().Fehler();
   Laufen(u, 600);

@@ -273,7 +273,7 @@ TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
   EXPECT_TRUE(u.prompt.Calls().empty());
   EXPECT_EQ(ReadSetting("letzterspieler"), "Müller Mia");
-  const TSpielOptionen& o = u.spiel->SpielOptionen;
+  const TSpielOptionen& o = u.spiel->Optionen();
   const TSpielKonfiguration& k = u.spiel->Konfiguration();
   EXPECT_TRUE(o.Laeuft);
   EXPECT_EQ(k.SpielerNr, mia);
@@ -285,7 +285,7 @@ TEST_F(NeuesSpielBefehlTest, StoresTheChoiceAndStartsTheGame) {
   EXPECT_FALSE(o.WoerterZeigen);
   EXPECT_TRUE(o.Quittieren);
   EXPECT_EQ(u.spiel->Konfiguration().Laute, dialog.wahl.Laute);
-  EXPECT_EQ(u.spiel->Aussprache, TAussprache::Weiblich);
+  EXPECT_EQ(u.spiel->Aussprache(), TAussprache::Weiblich);
   EXPECT_EQ(u.spiel->GetZustand(), Zustand::NeueRunde);
   TSpielEinstellungen e;
   LeseEinstellungen(u.db, mia, e);
@@ -312,19 +312,19 @@ TEST_F(NeuesSpielBefehlTest, TheGameKeepsTheTermsTickedOnTheirOwn) {
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
   const auto auswahl = LeseSpielAuswahlen(u.db, mia);
   ASSERT_EQ(auswahl.size(), 1u);
-  const TGespeicherteAuswahl& a = auswahl.at(u.spiel->SpielOptionen.SpieleNr);
+  const TGespeicherteAuswahl& a = auswahl.at(u.spiel->SpieleNr());
   EXPECT_TRUE(a.Laute.empty());
   EXPECT_EQ(a.Begriffe, (std::vector<std::pair<int32_t, int32_t>>{{terme[0].Nr, u.LautNr("s")}}));
   EXPECT_EQ(a.Text, terme[0].Begriff);
 }
 
 TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {
-  u.spiel->Aussprache = TAussprache::Keine;
+  u.spiel->SetAussprache(TAussprache::Keine);
   dialog.wahl.SpracheIndex = -1;
   dialog.wahl.RundenIndex = -1;
   dialog.wahl.Spielername = "Unbekannt";
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
-  EXPECT_EQ(u.spiel->Aussprache, TAussprache::Keine);
+  EXPECT_EQ(u.spiel->Aussprache(), TAussprache::Keine);
   EXPECT_EQ(u.spiel->Konfiguration().Runden, 2);
   EXPECT_EQ(u.spiel->Konfiguration().SpielerNr, 0);
   TRvSQLite& raw = u.db.Database();
@@ -334,7 +334,7 @@ TEST_F(NeuesSpielBefehlTest, VoiceAndRoundsWithoutAValidItem) {
 
 TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) {
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
-  const int32_t spieleNr = u.spiel->SpielOptionen.SpieleNr;
+  const int32_t spieleNr = u.spiel->SpieleNr();
   struct Case {
     const char* name;
     int antwort;
@@ -355,8 +355,8 @@ TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) 
               "Spiel zu starten?");
     EXPECT_EQ(u.prompt.Calls()[0].captions, (std::vector<std::string>{"Ja", "Nein"}));
     EXPECT_EQ(dialog.aufrufe, c.dialogAufrufe);
-    EXPECT_TRUE(u.spiel->SpielOptionen.Laeuft);
-    EXPECT_EQ(u.spiel->SpielOptionen.SpieleNr, spieleNr);
+    EXPECT_TRUE(u.spiel->Laeuft());
+    EXPECT_EQ(u.spiel->SpieleNr(), spieleNr);
     EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 4);  // nothing stored
     EXPECT_EQ(Spiele(), 1);
   }
@@ -364,7 +364,7 @@ TEST_F(NeuesSpielBefehlTest, ARunningGameGoesOnUnlessTheAdultAgreesAndConfirms) 
   u.prompt.Answer(0);
   dialog.bestaetigen = true;
   EXPECT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
-  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, spieleNr);
+  EXPECT_NE(u.spiel->SpieleNr(), spieleNr);
   EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 6);
   aos s;
   u.db.GetSpiele(mia, s);
@@ -443,10 +443,10 @@ TEST_F(NeuesSpielBefehlTest, AStartThatFailsHalfWayStoresNothing) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(raw.Exec(c.trigger), 0);
     u.prompt.Clear();
-    u.spiel->SpielOptionen.Laeuft = false;
+    TSpielZugang::Optionen(*u.spiel).Laeuft = false;
     ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
     EXPECT_FALSE(u.prompt.Calls().empty());  // the failed statement was reported
-    EXPECT_EQ(u.spiel->SpielOptionen.SpieleNr, 0);
+    EXPECT_EQ(u.spiel->SpieleNr(), 0);
     raw.Query("select count(*) N from PREFS;");
     EXPECT_EQ(raw.FieldByName(1, "N"), "0");
     EXPECT_EQ(Spiele(), 0);
@@ -454,10 +454,10 @@ TEST_F(NeuesSpielBefehlTest, AStartThatFailsHalfWayStoresNothing) {
     ASSERT_EQ(raw.Exec("drop trigger Halt;"), 0);
   }
   u.prompt.Clear();
-  u.spiel->SpielOptionen.Laeuft = false;
+  TSpielZugang::Optionen(*u.spiel).Laeuft = false;
   ASSERT_TRUE(NeuesSpielBefehl(*u.spiel, u.db, dialog));
   EXPECT_TRUE(u.prompt.Calls().empty());
-  EXPECT_NE(u.spiel->SpielOptionen.SpieleNr, 0);
+  EXPECT_NE(u.spiel->SpieleNr(), 0);
   EXPECT_EQ(u.db.GetPrefInt(mia, "Spielgroesse", 0), 4);
   EXPECT_EQ(Spiele(), 1);
 }

@@ -5,6 +5,7 @@
 #include "common/Cp1252.h"
 #include "setup/StatistikLogik.h"
 #include "store/CsvExport.h"
+#include "support/SpielZugang.h"
 
 namespace wimmelo {
 namespace {
@@ -70,11 +71,11 @@ TEST(StatistikLogik, MovesShowTheAskedTermUnderSollAndTheClickedOne) {
   std::vector<std::pair<std::string, std::string>> gefragtGeklickt;
   for (int runde = 0; runde < 2; ++runde) {
     ASSERT_TRUE(u.spiel->NeueRunde());
-    u.spiel->Stoppuhr().Oeffnen();
+    TSpielZugang::Stoppuhr(*u.spiel).Oeffnen();
     u.spiel->StartZeitmessung();
     u.clock.AdvanceMs(1530);
     const int32_t i = runde == 0 ? u.AndererIndex() : u.ZielIndex();
-    gefragtGeklickt.emplace_back(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte].Begriff, u.spiel->Spielfeld[i].Begriff);
+    gefragtGeklickt.emplace_back(u.spiel->Pool().Eintraege()[u.spiel->Zielkarte()].Begriff, u.spiel->Spielfeld()[i].Begriff);
     u.spiel->KarteAnklicken(i);
     u.spiel->KlickAuswerten();
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/RundenAblauf.h"
 #include "game/Spiel.h"
@@ -18,6 +19,12 @@ struct TSpielZugang {
   // that look at one game under another configuration.
   // A pool entry to change: a loaded picture forgotten, a failed load to be tried again.
   static TKarte& PoolEintrag(TSpiel& spiel, int32_t i) { return spiel.pool_.karten_.at(static_cast<size_t>(i)); }
+  // The round data, the board and the recording variant, for tests that set them
+  // instead of playing the game there.
+  static TSpielOptionen& Optionen(TSpiel& spiel) { return spiel.optionen_; }
+  static std::vector<TKarte>& Spielfeld(TSpiel& spiel) { return spiel.spielfeld_; }
+  static int32_t& Variante(TSpiel& spiel) { return spiel.variante_; }
+  static TStoppuhr& Stoppuhr(TSpiel& spiel) { return spiel.uhr_; }
   static void AendereKonfiguration(TSpiel& spiel, const std::function<void(TSpielKonfiguration&)>& aendern) {
     TSpielKonfiguration k = spiel.Konfiguration();
     aendern(k);
