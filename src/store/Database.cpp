@@ -380,6 +380,30 @@ int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
 
 bool TDatenbank::LinkBegriffLaut(int32_t begriffNr, int32_t lautNr) { return ExecBegriffLaut(begriffNr, lautNr) == 0; }
 
+bool TDatenbank::LinkBegriffeLaute(const std::vector<std::pair<int32_t, int32_t>>& links) {
+  // Each statement carries the table's row counter once, whatever its rows: one per
+  // link was most of the index's time. Few sizes, so that each stays prepared.
+  static constexpr std::size_t kGroessen[] = {64, 16, 4, 1};
+  bool gut = true;
+  std::size_t i = 0;
+  std::vector<SqlValue> werte;
+  for (const std::size_t n : kGroessen) {
+    if (links.size() - i < n) continue;
+    std::string sql = "insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(?,?)";
+    for (std::size_t k = 1; k < n; ++k) sql += ",(?,?)";
+    sql += ";";
+    while (links.size() - i >= n) {
+      werte.clear();
+      for (std::size_t k = 0; k < n; ++k, ++i) {
+        werte.push_back(SqlValue::Num(links[i].first));
+        werte.push_back(SqlValue::Num(links[i].second));
+      }
+      gut = database_.ExecListe(sql, werte) == 0 && gut;
+    }
+  }
+  return gut;
+}
+
 void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
   out.clear();
   try {
