@@ -296,8 +296,14 @@ bool TDatenbank::SetBildeckReihe(int32_t nr, int32_t reihe) {
 bool TDatenbank::VergissBildecke(const std::vector<int32_t>& nummern) {
   if (nummern.empty()) return true;
   const std::string liste = SqlNumList(nummern);
-  const bool links = database_.Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR in (select BEGRIFFE_NR from "
-                                    "BEGRIFFE where BILDECKS_NR in (" + liste + "));") == 0;
+  const std::string begriffe = "(select BEGRIFFE_NR from BEGRIFFE where BILDECKS_NR in (" + liste + "))";
+  // When every link goes (every pack changed), the table is emptied at once instead
+  // of row by row; that was the most of such a start's time in the database.
+  database_.Query("select exists(select 1 from XBEGRIFFELAUTE where BEGRIFFE_NR not in " + begriffe + ") N;");
+  const bool alle = database_.RowCount() >= 1 && database_.FieldByName(1, "N") == "0";
+  const bool links =
+      database_.Exec(alle ? std::string("delete from XBEGRIFFELAUTE;")
+                          : "delete from XBEGRIFFELAUTE where BEGRIFFE_NR in " + begriffe + ";") == 0;
   return database_.Exec("delete from BILDECKSTAND where BILDECKS_NR in (" + liste + ");") == 0 && links;
 }
 

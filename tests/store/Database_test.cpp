@@ -421,6 +421,27 @@ TEST_F(DatabaseIndex, LinksInGroupsAreTheRowsOfSingleLinks) {
   }
 }
 
+// Forgetting packs takes their links and nothing else; when that is every link the
+// table empties, and link numbers still go on from where they were.
+TEST_F(DatabaseIndex, ForgettingPacksTakesOnlyTheirLinks) {
+  Rebuild(db_, kPacks);
+  RawDb raw(Path());
+  const int32_t tiere = db_.GetBildeckNr("/p/tiere.set"), haus = db_.GetBildeckNr("/p/haus.set");
+  const char* linksOf = "select X.XBEGRIFFELAUTE_NR, X.BEGRIFFE_NR, X.LAUTE_NR from XBEGRIFFELAUTE X join BEGRIFFE B "
+                        "on B.BEGRIFFE_NR=X.BEGRIFFE_NR where B.BILDECKS_NR=";
+  const auto hausLinks = raw.Rows(linksOf + std::to_string(haus) + " order by 1");
+  ASSERT_EQ(hausLinks.size(), 2u);
+
+  ASSERT_TRUE(db_.VergissBildecke({tiere}));
+  EXPECT_EQ(raw.Count("XBEGRIFFELAUTE"), 2);
+  EXPECT_EQ(raw.Rows(linksOf + std::to_string(haus) + " order by 1"), hausLinks);
+
+  ASSERT_TRUE(db_.VergissBildecke({tiere, haus}));
+  EXPECT_EQ(raw.Count("XBEGRIFFELAUTE"), 0);
+  EXPECT_EQ(raw.Count("BEGRIFFE"), 6);
+  EXPECT_EQ(db_.InsertBegriffLaut(1, 1), 12);
+}
+
 TEST_F(DatabaseIndex, ClearDropsLinksButKeepsTermsAndSounds) {
   Rebuild(db_, kPacks);
   EXPECT_EQ(db_.ClearBegriffeLaute(), 0);
