@@ -75,8 +75,8 @@ class TBildeckVorbereitung {
   // Workers at the latest count (for tests and the benchmark).
   std::size_t Threads() const { return workers_.size(); }
 
-  // The number of workers start-up uses for n packs: at most the hardware's
-  // threads, at most n, at most MaxThreads() (checking a pack takes about three
+  // The number of workers start-up uses for n packs: at most the processors this
+  // process may run on, at most n, at most MaxThreads() (checking a pack takes about three
   // times as long as indexing it, so a few keep ahead of the loop, with room for
   // a busy machine).
   static unsigned ThreadsFuer(std::size_t n);

@@ -197,10 +197,21 @@ std::vector<TKartenEintrag> Indexiere(TDatenbank& db, TKartenpool& pool, Begriff
                                       const std::string& dateiname) {
   std::vector<TKartenEintrag> eintraege;
   eintraege.reserve(begriffe.size());
+  // The pack's links go in together, written before anything is shown so that a
+  // message comes where it always came (after the links before it).
+  std::vector<std::pair<int32_t, int32_t>> links;
+  const auto schreibeLinks = [&] {
+    if (links.empty()) return;
+    db.LinkBegriffeLaute(links);
+    links.clear();
+  };
   for (const TVorbereiteterBegriff& b : begriffe) {
     const std::string& begriff = b.Begriff;
     pool.BegriffGefunden(begriff, bildeckNr);  // the first pack of the list wins
-    if (TrimAnsi(begriff).empty()) CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
+    if (TrimAnsi(begriff).empty()) {
+      schreibeLinks();
+      CurrentPrompt().ShowMessage("Begriff leer in Ordner " + Cp1252ToUtf8(b.Ordner));
+    }
     int32_t begriffNr;
     const auto bekannt = begriffNummern.find({begriff, bildeckNr});
     if (bekannt != begriffNummern.end()) {
@@ -210,6 +221,7 @@ std::vector<TKartenEintrag> Indexiere(TDatenbank& db, TKartenpool& pool, Begriff
       if (begriffNr != 0) begriffNummern.emplace(std::make_pair(begriff, bildeckNr), begriffNr);
     }
     const TKartenEintrag& e = eintraege.emplace_back(TKartenEintrag{b.Ordner, begriff, b.Bild, begriffNr});
+    if (!e.Bild) schreibeLinks();  // before its message
     InPool(pool, e, bildeckNr, dateiname);
     for (const TVorbereiteterLaut& l : b.Laute) {
       try {
@@ -225,13 +237,15 @@ std::vector<TKartenEintrag> Indexiere(TDatenbank& db, TKartenpool& pool, Begriff
         }
         // Nobody reads the link's row number here; asking for it was half the
         // time of the whole index.
-        db.LinkBegriffLaut(begriffNr, lautNr);
+        links.emplace_back(begriffNr, lautNr);
       } catch (const std::exception&) {
+        schreibeLinks();
         CurrentPrompt().ShowMessage(Cp1252ToUtf8(begriff) + " " + Cp1252ToUtf8(l.Laut) + " " +
                                     std::to_string(l.Position));
       }
     }
   }
+  schreibeLinks();
   return eintraege;
 }
 

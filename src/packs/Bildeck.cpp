@@ -192,7 +192,11 @@ void TBildeck::ReadTables(const uint8_t* begin, const uint8_t* end, bool enciphe
   const int64_t h = r.Int64();
   if (h < 0 || h > kMaxHeaderFields) throw FormatError{};
   r.CheckCount(h, 24);
+  // The lookup tables sized at once: growing them rehashed every record again.
   headers_.reserve(headers_.size() + static_cast<std::size_t>(h));
+  headerByName_.reserve(headerByName_.size() + static_cast<std::size_t>(h));
+  headerById_.reserve(headerById_.size() + static_cast<std::size_t>(h));
+  headerFirst_.reserve(headerFirst_.size() + static_cast<std::size_t>(h));
   for (int64_t i = 0; i < h; ++i) {
     std::string name = r.Str();
     std::string value = r.Str();
@@ -203,6 +207,8 @@ void TBildeck::ReadTables(const uint8_t* begin, const uint8_t* end, bool enciphe
   const int32_t d = r.Low32();
   r.CheckCount(d, 16);
   directories_.reserve(directories_.size() + static_cast<std::size_t>(d));
+  dirByName_.reserve(dirByName_.size() + static_cast<std::size_t>(d));
+  dirFirst_.reserve(dirFirst_.size() + static_cast<std::size_t>(d));
   for (int32_t i = 0; i < d; ++i) {
     std::string name = r.Str();
     const int32_t parent = r.Low32();
@@ -212,6 +218,7 @@ void TBildeck::ReadTables(const uint8_t* begin, const uint8_t* end, bool enciphe
   const int32_t f = r.Low32();
   r.CheckCount(f, enciphered ? 32 : 24);
   files_.reserve(files_.size() + static_cast<std::size_t>(f));
+  fileByName_.reserve(fileByName_.size() + static_cast<std::size_t>(f));
   for (int32_t i = 0; i < f; ++i) {
     TFileEntry e;
     e.Name = r.Str();

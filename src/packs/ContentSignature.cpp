@@ -82,8 +82,14 @@ bool VerifyEd25519(const std::string& publicKeyHex, const std::string& message, 
   std::string pub, sig;
   if (!BytesOfHex(publicKeyHex, pub) || pub.size() != 32 || !BytesOfHex(signatureHex, sig) || sig.size() != 64)
     return false;
-  std::unique_ptr<EVP_PKEY, PkeyDeleter> key(EVP_PKEY_new_raw_public_key(
-      EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(pub.data()), pub.size()));
+  // Made once per thread and key: building the key object cost a third of a check.
+  thread_local std::string keyHex;
+  thread_local std::unique_ptr<EVP_PKEY, PkeyDeleter> key;
+  if (!key || keyHex != publicKeyHex) {
+    key.reset(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                          reinterpret_cast<const unsigned char*>(pub.data()), pub.size()));
+    keyHex = key ? publicKeyHex : std::string();
+  }
   std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
   if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
   return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig.data()), sig.size(),

@@ -296,8 +296,14 @@ bool TDatenbank::SetBildeckReihe(int32_t nr, int32_t reihe) {
 bool TDatenbank::VergissBildecke(const std::vector<int32_t>& nummern) {
   if (nummern.empty()) return true;
   const std::string liste = SqlNumList(nummern);
-  const bool links = database_.Exec("delete from XBEGRIFFELAUTE where BEGRIFFE_NR in (select BEGRIFFE_NR from "
-                                    "BEGRIFFE where BILDECKS_NR in (" + liste + "));") == 0;
+  const std::string begriffe = "(select BEGRIFFE_NR from BEGRIFFE where BILDECKS_NR in (" + liste + "))";
+  // When every link goes (every pack changed), the table is emptied at once instead
+  // of row by row; that was the most of such a start's time in the database.
+  database_.Query("select exists(select 1 from XBEGRIFFELAUTE where BEGRIFFE_NR not in " + begriffe + ") N;");
+  const bool alle = database_.RowCount() >= 1 && database_.FieldByName(1, "N") == "0";
+  const bool links =
+      database_.Exec(alle ? std::string("delete from XBEGRIFFELAUTE;")
+                          : "delete from XBEGRIFFELAUTE where BEGRIFFE_NR in " + begriffe + ";") == 0;
   return database_.Exec("delete from BILDECKSTAND where BILDECKS_NR in (" + liste + ");") == 0 && links;
 }
 
@@ -379,6 +385,30 @@ int32_t TDatenbank::InsertBegriffLaut(int32_t begriffNr, int32_t lautNr) {
 }
 
 bool TDatenbank::LinkBegriffLaut(int32_t begriffNr, int32_t lautNr) { return ExecBegriffLaut(begriffNr, lautNr) == 0; }
+
+bool TDatenbank::LinkBegriffeLaute(const std::vector<std::pair<int32_t, int32_t>>& links) {
+  // Each statement carries the table's row counter once, whatever its rows: one per
+  // link was most of the index's time. Few sizes, so that each stays prepared.
+  static constexpr std::size_t kGroessen[] = {64, 16, 4, 1};
+  bool gut = true;
+  std::size_t i = 0;
+  std::vector<SqlValue> werte;
+  for (const std::size_t n : kGroessen) {
+    if (links.size() - i < n) continue;
+    std::string sql = "insert into XBEGRIFFELAUTE(BEGRIFFE_NR,LAUTE_NR) values(?,?)";
+    for (std::size_t k = 1; k < n; ++k) sql += ",(?,?)";
+    sql += ";";
+    while (links.size() - i >= n) {
+      werte.clear();
+      for (std::size_t k = 0; k < n; ++k, ++i) {
+        werte.push_back(SqlValue::Num(links[i].first));
+        werte.push_back(SqlValue::Num(links[i].second));
+      }
+      gut = database_.ExecListe(sql, werte) == 0 && gut;
+    }
+  }
+  return gut;
+}
 
 void TDatenbank::GetLautMoeglichkeiten(ALautAuswahl& out) {
   out.clear();

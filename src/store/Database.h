@@ -129,6 +129,9 @@ class TDatenbank {
   // The same link without asking for its row number (the index rebuild never
   // reads it); false on failure, which the wrapper has reported.
   bool LinkBegriffLaut(int32_t begriffNr, int32_t lautNr);
+  // Links (term, sound) in this order, several to a statement: the rows and their
+  // numbers are those of one LinkBegriffLaut each. False when any statement failed.
+  bool LinkBegriffeLaute(const std::vector<std::pair<int32_t, int32_t>>& links);
 
   // Queries over the index. GetLautMoeglichkeiten and GetLautAuswahlSummen throw
   // EWimmeloError "<name>: Fehler: <class>/<message>" on a conversion failure,

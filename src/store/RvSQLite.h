@@ -52,6 +52,8 @@ class TRvSQLite {
   // literals spliced in; where a value cannot be bound so (SqlValue::Bindable),
   // that very text is run instead.
   int Exec(const std::string& sql, std::initializer_list<SqlValue> values);
+  // The same with values made at run time (a statement of many rows).
+  int ExecListe(const std::string& sql, const std::vector<SqlValue>& values) { return ExecValues(sql, values); }
   void Query(const std::string& sql, std::initializer_list<SqlValue> values);
 
   // Runs `sql` without showing anything; the library's status. For work that

@@ -389,6 +389,59 @@ TEST_F(DatabaseIndex, LinksToAMissingSoundOrTermAreLeftOut) {
   }
 }
 
+// Links written several to a statement are the rows, in the order and with the
+// numbers, that one statement per link gives, whatever the count: each size of
+// statement, their leftovers, and the counter going on after them.
+TEST_F(DatabaseIndex, LinksInGroupsAreTheRowsOfSingleLinks) {
+  for (const std::size_t n : {std::size_t{1}, std::size_t{0}, std::size_t{3}, std::size_t{5}, std::size_t{64},
+                              std::size_t{150}}) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<int32_t, int32_t>> links;
+    for (std::size_t i = 0; i < n; ++i)
+      links.emplace_back(static_cast<int32_t>(1 + i % 7), static_cast<int32_t>(1 + (i * 5) % 11));
+    ASSERT_EQ(db_.ClearBegriffeLaute(), 0);
+    ASSERT_EQ(db_.BeginTransaction(), 0);
+    for (const auto& [b, l] : links) ASSERT_TRUE(db_.LinkBegriffLaut(b, l));
+    ASSERT_EQ(db_.CommitTransaction(), 0);
+    RawDb raw(Path());
+    const char* rows = "select XBEGRIFFELAUTE_NR - (select min(XBEGRIFFELAUTE_NR) from XBEGRIFFELAUTE), "
+                       "BEGRIFFE_NR, LAUTE_NR from XBEGRIFFELAUTE order by 1";
+    const auto einzeln = raw.Rows(rows);
+    const int64_t weiter = std::stoll(raw.Scalar("select seq from sqlite_sequence where name='XBEGRIFFELAUTE'"));
+
+    ASSERT_EQ(db_.ClearBegriffeLaute(), 0);
+    ASSERT_EQ(db_.BeginTransaction(), 0);
+    ASSERT_TRUE(db_.LinkBegriffeLaute(links));
+    ASSERT_EQ(db_.CommitTransaction(), 0);
+    EXPECT_EQ(raw.Rows(rows), einzeln);
+    EXPECT_EQ(raw.Scalar("select min(XBEGRIFFELAUTE_NR) from XBEGRIFFELAUTE"),
+              n == 0 ? "<null>" : std::to_string(weiter + 1));
+    EXPECT_EQ(std::stoll(raw.Scalar("select seq from sqlite_sequence where name='XBEGRIFFELAUTE'")),
+              weiter + static_cast<int64_t>(n));
+  }
+}
+
+// Forgetting packs takes their links and nothing else; when that is every link the
+// table empties, and link numbers still go on from where they were.
+TEST_F(DatabaseIndex, ForgettingPacksTakesOnlyTheirLinks) {
+  Rebuild(db_, kPacks);
+  RawDb raw(Path());
+  const int32_t tiere = db_.GetBildeckNr("/p/tiere.set"), haus = db_.GetBildeckNr("/p/haus.set");
+  const char* linksOf = "select X.XBEGRIFFELAUTE_NR, X.BEGRIFFE_NR, X.LAUTE_NR from XBEGRIFFELAUTE X join BEGRIFFE B "
+                        "on B.BEGRIFFE_NR=X.BEGRIFFE_NR where B.BILDECKS_NR=";
+  const auto hausLinks = raw.Rows(linksOf + std::to_string(haus) + " order by 1");
+  ASSERT_EQ(hausLinks.size(), 2u);
+
+  ASSERT_TRUE(db_.VergissBildecke({tiere}));
+  EXPECT_EQ(raw.Count("XBEGRIFFELAUTE"), 2);
+  EXPECT_EQ(raw.Rows(linksOf + std::to_string(haus) + " order by 1"), hausLinks);
+
+  ASSERT_TRUE(db_.VergissBildecke({tiere, haus}));
+  EXPECT_EQ(raw.Count("XBEGRIFFELAUTE"), 0);
+  EXPECT_EQ(raw.Count("BEGRIFFE"), 6);
+  EXPECT_EQ(db_.InsertBegriffLaut(1, 1), 12);
+}
+
 TEST_F(DatabaseIndex, ClearDropsLinksButKeepsTermsAndSounds) {
   Rebuild(db_, kPacks);
   EXPECT_EQ(db_.ClearBegriffeLaute(), 0);
