@@ -8,10 +8,7 @@
 #include "common/Cp1252.h"
 #include "common/Helpers.h"
 #include "packs/Bildeck.h"
-
-#if defined(__linux__)
-#include <sched.h>
-#endif
+#include "platform/Programm.h"
 
 namespace wimmelo {
 namespace {
@@ -23,18 +20,6 @@ int32_t HeaderInt(const TBildeck& b, const char* name, int32_t dir) {
   } catch (const EConvertError&) {
     return 0;
   }
-}
-
-// The processors this process may run on: more workers than those only take
-// turns, each with its own buffer and heap.
-unsigned NutzbareProzessoren() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&set));
-#endif
-  return std::thread::hardware_concurrency();
 }
 
 }  // namespace
@@ -89,7 +74,7 @@ unsigned TBildeckVorbereitung::MaxThreads() {
 }
 
 unsigned TBildeckVorbereitung::ThreadsFuer(std::size_t n) {
-  const unsigned hw = std::max(1u, NutzbareProzessoren());
+  const unsigned hw = platform::NutzbareProzessoren();
   return static_cast<unsigned>(std::min<std::size_t>({hw, MaxThreads(), n}));
 }
 

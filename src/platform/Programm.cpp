@@ -1,7 +1,9 @@
 #include "platform/Programm.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -9,6 +11,9 @@
 #include <vector>
 #else
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sched.h>
 #endif
 
 namespace wimmelo::platform {
@@ -44,6 +49,16 @@ std::optional<unsigned> EigeneBenutzerkennung() {
 #else
   return static_cast<unsigned>(::geteuid());
 #endif
+}
+
+unsigned NutzbareProzessoren() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace wimmelo::platform

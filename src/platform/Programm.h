@@ -13,4 +13,8 @@ std::string ProgrammDatei();
 // number; empty on Windows, whose temporary and profile folders are the user's own.
 std::optional<unsigned> EigeneBenutzerkennung();
 
+// The processors this process may run on (its affinity, where the system has one),
+// at least 1.
+unsigned NutzbareProzessoren();
+
 }  // namespace wimmelo::platform

@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*[<"]([^>"]+)[>"]', re.M)
-FORBIDDEN = re.compile(r"^(unistd\.h|fcntl\.h|dlfcn\.h|pwd\.h|sys/.*|pulse/.*|fontconfig/.*)$")
+FORBIDDEN = re.compile(r"^(unistd\.h|fcntl\.h|dlfcn\.h|pwd\.h|sched\.h|sys/.*|pulse/.*|fontconfig/.*)$")
 SUFFIXES = (".h", ".cpp", ".hpp", ".cc", ".c")
 
 
@@ -43,6 +43,7 @@ CASES = [
     ("game/MediaPlayer.cpp", "#include <pulse/simple.h>\n", True),
     ("app/E.cpp", "#include <dlfcn.h>\n", True),
     ("common/F.cpp", "\t#include <pwd.h>\n", True),
+    ("game/BildeckVorbereitung.cpp", "#if defined(__linux__)\n#include <sched.h>\n#endif\n", True),
     ("recordings/NebenPulse.cpp", "#include <pulse/error.h>\n", True),
     ("game/PulseAusgabe.cpp", "#include <pulse/simple.h>\n#include <unistd.h>\n", False),
     ("platform/Datei.cpp", "#include <sys/stat.h>\n#include <fcntl.h>\n", False),
