@@ -1,7 +1,7 @@
 #pragma once
 // The picture pool of one start-up: every picture entry of the packs read, the path of
 // each pack by its number, the first pack of each term, and the fixed pictures of the
-// system pack. Start-up (TSpiel) fills it; the reward, print and material windows only
+// system pack. Start-up (TKartenpoolAufbau) fills it; the reward, print and material windows only
 // read it, through the const accessors.
 #include <cstdint>
 #include <functional>

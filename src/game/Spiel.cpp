@@ -15,7 +15,11 @@
 namespace wimmelo {
 
 TSpiel::TSpiel(TDatenbank& db, IMediaPlayer& player, std::string programmOrdner)
-    : db_(db), player_(player), programmOrdner_(std::move(programmOrdner)) {}
+    : db_(db),
+      player_(player),
+      aufbau_(
+          db_, pool_, std::move(programmOrdner), [this](const std::string& w) { AddWarnung(w); },
+          [this] { DrawGame(); }) {}
 
 TSpiel::~TSpiel() = default;
 

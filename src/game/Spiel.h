@@ -19,6 +19,7 @@
 #include "game/Bildschirm.h"
 #include "game/Karte.h"
 #include "game/Kartenpool.h"
+#include "game/KartenpoolAufbau.h"
 #include "game/Klangquelle.h"
 #include "game/MediaPlayer.h"
 #include "game/Minimalpaare.h"
@@ -35,8 +36,6 @@
 #include "svd/SVGObject.h"
 
 namespace wimmelo {
-
-class TBildeck;
 
 class TSpiel {
  public:
@@ -67,7 +66,7 @@ class TSpiel {
   void FormShow(const std::string& dbPfad, int width, int height);
   // The start timer's single tick: start-up, the first-start greeting, the welcome status.
   void StartTimerTimer();
-  // Finds, checks and indexes the packs and fills the pool (see the .cpp).
+  // Finds, checks and indexes the packs and fills the pool (TKartenpoolAufbau).
   void Karteninitialisieren();
   void AddWarnung(const std::string& text);  // UTF-8
   const std::vector<std::string>& Warnungen() const { return warnungen_; }
@@ -224,13 +223,9 @@ class TSpiel {
 
   // Whether this start left out a system pack whose content was changed after
   // signing (its warning is given already).
-  bool SystemBildeckVerworfen() const { return systemVerworfen_; }
+  bool SystemBildeckVerworfen() const { return aufbau_.SystemVerworfen(); }
 
  private:
-  // `bekannt`: what the last start found of this very file (its check is not made
-  // again); else the pack is checked and `neu` receives the outcome.
-  void LeseSystemBildeck(const std::string& pfad, int32_t nr, const TBildeckStand* bekannt, TBildeckStand& neu);
-  void IndexiereBildeck(TBildeck& bildeck, int32_t bildeckNr, const std::string& dateiname);
   static constexpr const char* kPauseStatus = kPauseZeile;
   // A round that found no card ends the game, not played through; always false.
   bool RundeOhneKarte();
@@ -283,7 +278,6 @@ class TSpiel {
   // other programs on the same database.
   TSpielKennung spielZeile_;
   TSpielMarke marke_;
-  std::string programmOrdner_;
   IProgress* progress_ = nullptr;
   ISpielBeobachter keinBeobachter_;
   ISpielBeobachter* beobachter_ = &keinBeobachter_;
@@ -328,21 +322,11 @@ class TSpiel {
   bool mikrofonGemeldet_ = false;
   bool tonGemeldet_ = false;
 
-  // The system pack of this run's start-up (what it read is in the pool).
-  int32_t systemNr_ = 0;
-  std::string systemPfad_;
-  bool systemVerworfen_ = false;
-  // The minimal-pair tables of this run's packs, in list order, with the pack's path.
-  std::vector<std::pair<std::string, std::string>> paarTabellen_;
-  // Gives the warnings of damaged tables; with `schreiben` the pairs are stored anew.
-  void TrageMinimalpaareEin(bool schreiben);
+  // Start-up's index; the pool it fills is the one above, and what it read of the
+  // system pack is asked of it for the rest of the run.
+  TKartenpoolAufbau aufbau_;
   // The path of pack `nr`: this start's, else the database's.
   std::string BildeckPfadVon(int32_t nr);
-
-  // Start-up's memory of term and sound numbers: it is the only writer of these
-  // tables while it runs, so each triple needs the database only once.
-  std::map<std::pair<std::string, int32_t>, int32_t> begriffNummern_;
-  std::map<std::tuple<std::string, int32_t, int32_t>, int32_t> lautNummern_;
 
   bool shown_ = false;
   QImage backBuffer_;

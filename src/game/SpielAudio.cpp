@@ -51,8 +51,8 @@ std::string TSpiel::GetBegriffAsMP3(const std::string& begriff, int32_t bildeckN
 std::string TSpiel::GetSystemBegriffAsMP3(const std::string& name) {
   try {
     // The system pack this start-up read, not the first system row ever stored.
-    if (systemNr_ == 0) return "";
-    const auto daten = klang_.System(systemPfad_, name);
+    if (aufbau_.SystemNr() == 0) return "";
+    const auto daten = klang_.System(aufbau_.SystemPfad(), name);
     return daten ? *daten : std::string();
   } catch (const std::exception& e) {
     CurrentPrompt().ShowMessage("Fehler in GetSystemBegriffAsMP3: " + ExceptionClassName(e) + "/" + e.what());
