@@ -10,23 +10,13 @@
 #include "ControlsApp.h"
 #include "common/Clock.h"
 #include "controls/VerlaufsPanel.h"
+#include "support/Malzaehler.h"
 
 using wimmelo::TformProgress;
 
 namespace {
 
-// Counts the paints a widget receives.
-class Maler : public QObject {
- public:
-  explicit Maler(QWidget* w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using wimmelo::test::Maler;
 
 // The clock of a test, bound while it lives.
 struct Uhr {

@@ -8,22 +8,12 @@
 #include "FensterTest.h"
 #include "game/Progress.h"
 #include "mainwindow/PaintBox.h"
+#include "support/Malzaehler.h"
 
 namespace wimmelo {
 namespace {
 
-// Counts the paints a widget receives.
-class Maler : public QObject {
- public:
-  explicit Maler(QWidget* w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
+using test::Maler;
 
 // Notes, when start-up shows its progress, how often the game area had been painted
 // and how many passes of the event loop the test had made.
