@@ -27,7 +27,6 @@
 #include "platform/Datei.h"
 #include "store/Aussprache.h"
 #include "store/BildeckPfad.h"
-#include "store/RvSQLite.h"
 
 namespace wimmelo {
 
@@ -274,8 +273,7 @@ void TKartenpoolAufbau::Aufbauen(IProgress* fortschritt) {
     // An index of a build that rebuilt every link at every start, or links whose
     // packs this start does not know: they all go, as they always went.
     if (staende.empty() && mitStand) {
-      db_.Database().Query("select exists(select 1 from XBEGRIFFELAUTE) N;");
-      if (db_.Database().FieldByName(1, "N") == "1") aendern = true;
+      if (db_.HatBegriffeLaute()) aendern = true;
     }
     if (!vergessen.empty()) aendern = true;
 
@@ -375,12 +373,7 @@ void TKartenpoolAufbau::Aufbauen(IProgress* fortschritt) {
               // Every term known so far, in table order (the first row of a text
               // wins, as in GetBegriffNr); new terms are added as they are inserted.
               nummernGeladen = true;
-              TRvSQLite& sql = db_.Database();
-              sql.Query("select BEGRIFFE_NR,BEGRIFF,BILDECKS_NR from BEGRIFFE where ORDNER='' order by BEGRIFFE_NR;");
-              for (int r = 1; r <= sql.RowCount(); ++r)
-                begriffNummern_.emplace(
-                    std::make_pair(sql.FieldByName(r, "BEGRIFF"), StrToInt(sql.FieldByName(r, "BILDECKS_NR"))),
-                    StrToInt(sql.FieldByName(r, "BEGRIFFE_NR")));
+              db_.BegriffNummern(begriffNummern_);
             }
             neu.Begriffe = KartenText(Indexiere(db_, pool_, begriffNummern_, lautNummern_,
                                                 v.Begriffe, nr, dateiname));

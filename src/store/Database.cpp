@@ -346,6 +346,20 @@ int32_t TDatenbank::GetSystemBildeckNr() {
 
 int TDatenbank::ClearBegriffeLaute() { return database_.Exec("delete from XBEGRIFFELAUTE;", {}); }
 
+bool TDatenbank::HatBegriffeLaute() {
+  database_.Query("select exists(select 1 from XBEGRIFFELAUTE) N;", {});
+  return database_.FieldByName(1, "N") == "1";
+}
+
+void TDatenbank::BegriffNummern(std::map<std::pair<std::string, int32_t>, int32_t>& out) {
+  database_.Query("select BEGRIFFE_NR,BEGRIFF,BILDECKS_NR from BEGRIFFE where ORDNER='' order by BEGRIFFE_NR;", {});
+  const int nr = database_.ColumnIndex("BEGRIFFE_NR"), begriff = database_.ColumnIndex("BEGRIFF"),
+            bildeck = database_.ColumnIndex("BILDECKS_NR");
+  for (int r = 1; r <= database_.RowCount(); ++r)
+    out.emplace(std::make_pair(database_.Cell(r, begriff), StrToInt(database_.Cell(r, bildeck))),
+                StrToInt(database_.Cell(r, nr)));
+}
+
 int32_t TDatenbank::GetBegriffNr(const std::string& begriff, int32_t bildeckNr, const std::string& ordner) {
   database_.Query("select BEGRIFFE_NR from BEGRIFFE where BEGRIFF=? and BILDECKS_NR=? and ORDNER=?;",
                   {SqlValue::Text(begriff), SqlValue::Num(bildeckNr), SqlValue::Text(ordner)});

@@ -121,6 +121,11 @@ class TDatenbank {
 
   // Term and sound index.
   int ClearBegriffeLaute();
+  // Whether any term-sound link is stored.
+  bool HatBegriffeLaute();
+  // Every term of the top folder as (text, pack) -> number, in table order: the first
+  // row of a text and pack wins, as in GetBegriffNr. Entries already in `out` stay.
+  void BegriffNummern(std::map<std::pair<std::string, int32_t>, int32_t>& out);
   // Finds the term by text, pack and folder text, or inserts it; 0 on failure.
   int32_t GetBegriffNr(const std::string& begriff, int32_t bildeckNr, const std::string& ordner);
   TDBLaute FindLaut(const std::string& laut, int32_t position, int32_t typ);  // Nr -1 when none
